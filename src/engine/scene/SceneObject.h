@@ -1,0 +1,102 @@
+#pragma once
+// A named node of the scene graph. Parents own their children; game code holds shared
+// pointers, so an object destroyed by the scene stays valid (and out of the scene) for as long
+// as somebody still points at it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class SceneObject;
+using ObjectPtr = std::shared_ptr<SceneObject>;
+
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+ public:
+  static ObjectPtr create(const std::string& name) { return ObjectPtr(new SceneObject(name)); }
+  ~SceneObject();
+
+  const std::string& name() const { return name_; }
+  void setName(const std::string& name) { name_ = name; }
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<ObjectPtr>& children() const { return children_; }
+  // Appends child (detached from its old parent first). If this object is in the scene, the
+  // child is not entered by this call: callers enter it explicitly (the scene loader does).
+  void addChild(const ObjectPtr& child);
+  // Removes child from this object's children; leaves the scene first if it was in it.
+  void removeChild(SceneObject* child);
+  // First descendant (depth first, children in order) with that name, or null. Not this object.
+  SceneObject* find(const std::string& name) const;
+  // Descendant by a path of names separated by '/', each step a direct child.
+  SceneObject* findPath(const std::string& path) const;
+  ObjectPtr shared() { return shared_from_this(); }
+
+  // Local transform. The angle is the rotation about z in radians; orientation keeps the
+  // description's four numbers and is kept in step with the angle.
+  Vec3 position() const { return position_; }
+  void setPosition(const Vec3& p) { position_ = p; }
+  float angle() const { return angle_; }
+  void setAngle(float radians);
+  Quat orientation() const { return orientation_; }
+  void setOrientation(const Quat& q);
+  // With this set, the object's world angle is its own angle: its parent's rotation neither
+  // turns it nor swings its position around the parent.
+  bool ignoreParentOrientation() const { return ignoreParentOrientation_; }
+  void setIgnoreParentOrientation(bool on) { ignoreParentOrientation_ = on; }
+  bool visible() const { return visible_; }
+  void setVisible(bool on) { visible_ = on; }
+
+  Vec3 worldPosition() const;
+  float worldAngle() const;
+  void setWorldPosition(const Vec3& p);
+  void setWorldAngle(float radians);
+
+  // Components, in the order they were added. The object owns them.
+  Component* addComponent(std::unique_ptr<Component> component);
+  template <typename T>
+  T* add(std::unique_ptr<T> component) {
+    return static_cast<T*>(addComponent(std::move(component)));
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // First component of that registered class name, or null.
+  Component* component(const std::string& className) const;
+  template <typename T>
+  T* get() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+
+  bool inScene() const { return inScene_; }
+  // Enters this object, then its children in order, then calls onEnterScene of its components.
+  // Does nothing for an object already in the scene.
+  void enterScene();
+  // Calls onLeaveScene of the components, then leaves the children.
+  void leaveScene();
+  // The warm-up the scene loader asks for after building an object (resolves lazy resources).
+  void prepare();
+
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class Scene;
+  explicit SceneObject(std::string name) : name_(std::move(name)) {}
+  std::string name_;
+  SceneObject* parent_ = nullptr;
+  std::vector<ObjectPtr> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 position_;
+  float angle_ = 0.0f;
+  Quat orientation_;
+  bool ignoreParentOrientation_ = false;
+  bool visible_ = true;
+  bool inScene_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace engine

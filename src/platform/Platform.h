@@ -1,0 +1,205 @@
+#pragma once
+// The platform interface: everything the engine needs from the machine, behind one small class.
+// Two backends implement it: a desktop window (SDL2) and a headless one (SDL's offscreen video
+// driver, software renderer and dummy audio driver) for scripted runs and tests.
+// Everything here is called on the main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Color {
+  float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+};
+
+// A vertex in screen pixels (origin at the top-left of the game's screen area), with a colour
+// that modulates the texture and texture coordinates in 0..1.
+struct Vertex {
+  float x = 0.0f, y = 0.0f;
+  Color color;
+  float u = 0.0f, v = 0.0f;
+};
+
+enum class Blend { None, Alpha, Add, Modulate };
+
+using TextureId = std::uint32_t;  // 0 is "no texture": geometry is then drawn in its plain colour
+using SampleId = std::uint32_t;   // 0 is "no sample"
+using ChannelId = std::int32_t;   // -1 is "not playing"
+
+struct TextureInfo {
+  int width = 0;
+  int height = 0;
+};
+
+// One glyph of a rasterised font, in atlas pixels.
+struct Glyph {
+  char32_t codepoint = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // cell in the atlas (full line height)
+  int advance = 0;                          // pen advance in pixels
+};
+
+struct GlyphAtlas {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // white glyphs, coverage in alpha
+  std::vector<Glyph> glyphs;       // in the order of the requested glyph set
+  int lineHeight = 0;
+  int ascent = 0;
+};
+
+enum class TouchPhase { Began, Moved, Ended };
+
+struct Event {
+  enum class Kind {
+    Quit,
+    Touch,              // touchId, phase, x, y (screen pixels)
+    KeyDown,            // name
+    KeyUp,              // name
+    ControllerAdded,    // touchId holds the controller's instance id
+    ControllerRemoved,  // likewise
+    FocusLost,
+    FocusGained,
+    Resized,            // the screen area changed size
+    System,             // name: a platform system event raised by hand (scripts, tools)
+  };
+  Kind kind = Kind::Quit;
+  int touchId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  float x = 0.0f, y = 0.0f;
+  std::string name;
+};
+
+// A platform timestamp: seconds and nanoseconds of a monotonic clock. Stored by the game as the
+// list of its two numbers.
+struct Timestamp {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+};
+
+// Drawing of one frame. Coordinates are pixels of the game's screen area.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // Loads an image from the virtual file system. Returns 0 (and logs) when it cannot be read.
+  virtual TextureId loadTexture(const std::string& path, TextureInfo* info) = 0;
+  // Makes a texture from straight RGBA pixels, row by row from the top.
+  virtual TextureId createTexture(int width, int height, const std::uint8_t* rgba) = 0;
+  virtual void destroyTexture(TextureId texture) = 0;
+  // Clamped textures stop at their edges; unclamped ones repeat (the renderer splits quads).
+  virtual void setTextureClamp(TextureId texture, bool clamp) = 0;
+  // Bytes of texture memory held, for memory reports.
+  virtual std::size_t textureBytes() const = 0;
+  virtual void clear(Color color) = 0;
+  // Draws indexed triangles. texture 0 draws plain colour.
+  virtual void drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) = 0;
+  virtual void present() = 0;
+  // Writes what the last presented frame showed as a PNG. False on failure.
+  virtual bool saveScreenshot(const std::string& path) = 0;
+};
+
+// Sound effects and music, through SDL2_mixer.
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  // Loads a sample from the virtual file system; the extension may be left off (the platform
+  // tries its own formats). 0 when it cannot be read. Loading the same path again is cheap.
+  virtual SampleId loadSample(const std::string& path) = 0;
+  // Volume 0..1 (times the effect volume). Returns the channel, or -1.
+  virtual ChannelId play(SampleId sample, float volume, bool loop) = 0;
+  virtual void setChannelVolume(ChannelId channel, float volume) = 0;
+  virtual void stop(ChannelId channel) = 0;
+  virtual bool isPlaying(ChannelId channel) const = 0;
+  virtual void setEffectVolume(float volume) = 0;
+  virtual float effectVolume() const = 0;
+  virtual bool playMusic(const std::string& path, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  virtual void setMusicVolume(float volume) = 0;
+  virtual float musicVolume() const = 0;
+};
+
+// Read-only files below the data directory.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Reads a whole file. Paths are relative to the data directory; any path that would leave it
+  // (absolute, or with a ".." component) is refused.
+  virtual std::optional<std::string> readFile(const std::string& path) const = 0;
+  virtual bool exists(const std::string& path) const = 0;
+  // The host path of a data file, for libraries that open files themselves; empty if refused.
+  virtual std::string hostPath(const std::string& path) const = 0;
+};
+
+// A key-value store whose values survive the process. Writes are crash safe.
+class KeyValueStore {
+ public:
+  virtual ~KeyValueStore() = default;
+  virtual std::optional<std::string> get(const std::string& key) const = 0;
+  virtual void set(const std::string& key, const std::string& value) = 0;
+  // Makes every set since the last commit durable. False (and logged) on failure.
+  virtual bool commit() = 0;
+};
+
+struct Config {
+  bool headless = false;
+  std::string dataDir;        // empty: found from the binary's location
+  std::string saveDir;        // empty: the user's data directory
+  std::string deviceKind = "iPad";
+  std::string logFile;        // empty: no log file
+  int windowWidth = 0;        // 0: portrait 3:4 fitted to the display (headless: 768x1024)
+  int windowHeight = 0;
+  std::uint64_t seed = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual Renderer& renderer() = 0;
+  virtual Audio& audio() = 0;
+  virtual const FileSystem& files() const = 0;
+  virtual KeyValueStore& localStore() = 0;
+
+  // Next pending input or window event; false when there is none.
+  virtual bool pollEvent(Event& event) = 0;
+  // Queues a synthetic event (scripted input, synthetic touches); it comes out of pollEvent.
+  virtual void pushEvent(const Event& event) = 0;
+
+  // Size of the game's screen area in pixels.
+  virtual int screenWidth() const = 0;
+  virtual int screenHeight() const = 0;
+  // Touch coordinates are screen pixels here, so the scale is 1.
+  virtual float touchToScreenScale() const { return 1.0f; }
+  virtual void toggleFullscreen() = 0;
+
+  // Monotonic time. Headless: advances by exactly 1/60 s at each present.
+  virtual Timestamp timestamp() const = 0;
+  static double interval(const Timestamp& from, const Timestamp& to) {
+    return static_cast<double>(to.seconds - from.seconds) +
+           static_cast<double>(to.nanoseconds - from.nanoseconds) * 1e-9;
+  }
+  // Wall-clock seconds since 2000-01-01 UTC. Headless: a fixed start advanced like timestamp().
+  virtual double secondsSince2000() const = 0;
+
+  // Glyphs of a face found through fontconfig by pattern (e.g. "Comfortaa:bold"), at a pixel size.
+  virtual std::optional<GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
+                                                  const std::u32string& glyphs) = 0;
+
+  virtual void showAlert(const std::string& title, const std::string& message) = 0;
+  virtual bool openUrl(const std::string& url) = 0;
+  virtual void setClipboard(const std::string& text) = 0;
+
+  virtual bool headless() const = 0;
+  virtual const std::string& deviceKind() const = 0;
+  virtual int processorCount() const = 0;
+  virtual const std::string& bundleVersion() const = 0;
+  virtual std::uint64_t seed() const = 0;
+};
+
+// Builds the backend the config asks for. Returns null (and logs why) when it cannot start.
+std::unique_ptr<Platform> createPlatform(const Config& config);
+
+}  // namespace platform
