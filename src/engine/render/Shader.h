@@ -21,6 +21,7 @@ struct Shader {
   Vec2 translation;          // texture coordinate offset
   float rotation = 0.0f;     // texture coordinate rotation, radians
   Vec2 scale{1.0f, 1.0f};    // texture coordinate scale (above 1 repeats an unclamped texture)
+  bool visible = true;       // false only for the shader "none", which draws nothing
 };
 using ShaderPtr = std::shared_ptr<Shader>;
 

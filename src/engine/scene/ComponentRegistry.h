@@ -86,6 +86,14 @@ class ComponentRegistry {
   bool has(const std::string& name) const { return classes_.count(name) != 0; }
   // Constructs a component of that class, or null (and logs) when the class is unknown.
   std::unique_ptr<Component> create(const std::string& name) const;
+  // The typed form for code that builds components itself; asserts that the class is registered
+  // as a T.
+  template <typename T>
+  std::unique_ptr<T> make(const std::string& name) const {
+    std::unique_ptr<Component> c = create(name);
+    assert(c && dynamic_cast<T*>(c.get()));
+    return std::unique_ptr<T>(static_cast<T*>(c.release()));
+  }
   // Assigns a member by name, searching the class and then its bases. False when no such member
   // exists or the value does not fit it.
   bool set(Component& component, const std::string& member, const Value& value) const;

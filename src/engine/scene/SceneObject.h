@@ -82,11 +82,15 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   void prepare();
 
   bool destroyed() const { return destroyed_; }
+  // The prefab path the object was built from, if any.
+  const std::string& prefab() const { return prefab_; }
+  void setPrefab(const std::string& path) { prefab_ = path; }
 
  private:
   friend class Scene;
   explicit SceneObject(std::string name) : name_(std::move(name)) {}
   std::string name_;
+  std::string prefab_;
   SceneObject* parent_ = nullptr;
   std::vector<ObjectPtr> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,0 +1,51 @@
+#pragma once
+// A retained button drawn every frame in the GUI pass with the GUI's skinned button: it grows
+// by a tenth while held and delivers clicks and double-clicks to its handlers. position is the
+// top-left corner, in GUI units.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/gui/Font.h"
+#include "engine/render/Shader.h"
+#include "frame/CGameComponent.h"
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace frame {
+
+class CAnimatePropertyAction;
+
+class CGUIButton : public CGameComponent {
+ public:
+  using Handler = std::function<void(CGUIButton& button)>;
+
+  CGUIButton();
+  ~CGUIButton() override;
+  void onRenderGUI() override;
+
+  engine::ShaderPtr skin;        // the idle look
+  engine::ShaderPtr skinActive;  // the look while held; none keeps the idle look
+  bool active = true;            // false: drawn faded, clicks are not delivered
+  std::string text;
+  engine::FontPtr font;          // none keeps the GUI's current font
+  float scale = 1.0f;            // font scale of the label
+  float alpha = 1.0f;
+  bool disabled = false;         // true: drawn, but never reacts
+  bool pressed = false;          // held in the previous frame
+  float zoom = 0.0f;             // growth as a fraction of the size
+  std::unique_ptr<CAnimatePropertyAction> animator;  // 0.1 s linear tween of zoom
+  engine::Vec2 position;
+  engine::Vec2 size;
+  Handler onClick;
+  Handler onDoubleClick;
+};
+
+// Registers "CGUIButton" with its members.
+void registerGuiButtonClass(engine::ComponentRegistry& registry);
+
+}  // namespace frame

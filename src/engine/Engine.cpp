@@ -1,0 +1,126 @@
+#include "engine/Engine.h"
+
+#include <cassert>
+
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Textures.h"
+#include "engine/sound/SoundEnvironment.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+Engine* theEngine = nullptr;
+// A frame longer than this (a stall, a debugger stop) is cut so the world does not jump.
+constexpr double kMaxFrameLength = 0.1;
+// Fixed steps per frame at most, so a slow frame cannot snowball.
+constexpr int kMaxFixedSteps = 6;
+}  // namespace
+
+Engine::Engine(platform::Platform& platform) : platform_(platform), random_(platform.seed()) {
+  assert(!theEngine && "one engine per process");
+  theEngine = this;
+  textures_ = std::make_unique<Textures>(platform.renderer(), platform.files());
+  shaders_ = std::make_unique<Shaders>(*textures_);
+  renderQueue_ = std::make_unique<RenderQueue>(platform.renderer());
+  gui_ = std::make_unique<Gui>(*this);
+  input_ = std::make_unique<Input>();
+  sound_ = std::make_unique<SoundEnvironment>(platform.audio());
+  physics_ = std::make_unique<Physics>();
+}
+
+Engine::~Engine() {
+  // Components leave before the subsystems they use go away.
+  if (scene_.root()) scene_.root()->leaveScene();
+  scene_.setRoot(nullptr);
+  theEngine = nullptr;
+}
+
+Engine& Engine::instance() {
+  assert(theEngine);
+  return *theEngine;
+}
+
+double Engine::randomUnit() {
+  return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
+}
+
+void Engine::handleEvents() {
+  input_->beginFrame();
+  platform::Event event;
+  while (platform_.pollEvent(event)) {
+    if (event.kind == platform::Event::Kind::Quit) quit_ = true;
+    if (eventHook_ && eventHook_(event)) continue;
+    if (event.kind == platform::Event::Kind::KeyDown && event.name == "f9") debugDraw_ = !debugDraw_;
+    input_->handle(event);
+  }
+}
+
+bool Engine::runFrame() {
+  const platform::Timestamp now = platform_.timestamp();
+  if (firstFrame_ || platform_.headless()) {
+    // Headless runs advance exactly 1/60 s a frame, so a script replays the same world.
+    frameLength_ = 1.0 / 60.0;
+    firstFrame_ = false;
+  } else {
+    frameLength_ = std::min(kMaxFrameLength, std::max(0.0, platform::Platform::interval(lastFrame_, now)));
+  }
+  lastFrame_ = now;
+  worldTime_ += frameLength_;
+  ++frameNumber_;
+
+  handleEvents();
+
+  scene_.forEachObject([](SceneObject& o) {
+    for (std::size_t i = 0; i < o.components().size(); ++i)
+      if (o.components()[i]->inScene()) o.components()[i]->onUpdate();
+  });
+
+  accumulator_ += frameLength_;
+  int steps = 0;
+  // The small tolerance keeps a 1/60 s frame from missing a 1/60 s step to rounding.
+  while (accumulator_ + 1e-9 >= fixedStep_ && steps < kMaxFixedSteps) {
+    scene_.forEachObject([](SceneObject& o) {
+      for (std::size_t i = 0; i < o.components().size(); ++i)
+        if (o.components()[i]->inScene()) o.components()[i]->onUpdateFixed();
+    });
+    physics_->step(static_cast<float>(fixedStep_));
+    accumulator_ -= fixedStep_;
+    ++steps;
+  }
+  if (steps == kMaxFixedSteps) accumulator_ = std::min(accumulator_, fixedStep_);
+  if (accumulator_ < 0.0) accumulator_ = 0.0;
+
+  if (framePass_) framePass_();
+  scene_.runDestructions(worldTime_);
+
+  drawFrame();
+  return !quit_;
+}
+
+void Engine::drawFrame() {
+  platform::Renderer& renderer = platform_.renderer();
+  if (clearColor_) renderer.clear(*clearColor_);
+  renderQueue_->begin();
+  scene_.forEachObject([this](SceneObject& o) {
+    if (!o.visible()) return;
+    for (std::size_t i = 0; i < o.components().size(); ++i)
+      if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
+  });
+  if (debugDraw_) physics_->debugDraw(*renderQueue_);
+  renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
+
+  gui_->beginFrame();
+  scene_.forEachObject([](SceneObject& o) {
+    for (std::size_t i = 0; i < o.components().size(); ++i)
+      if (o.components()[i]->inScene()) o.components()[i]->onRenderGUI();
+  });
+  gui_->endFrame();
+  renderer.present();
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/gui/Font.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/gui/Utf8.h"
+#include "engine/render/Textures.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kFacesFile = "fonts/faces.json";
+constexpr const char* kFallbackPattern = "sans:bold";
+}  // namespace
+
+Font::Font(const platform::GlyphAtlas& atlas, TexturePtr texture)
+    : atlasWidth_(atlas.width), atlasHeight_(atlas.height), lineHeight_(atlas.lineHeight), texture_(std::move(texture)) {
+  for (const platform::Glyph& g : atlas.glyphs) glyphs_.emplace(g.codepoint, g);
+}
+
+std::string Font::patternForFace(const platform::FileSystem& files, const std::string& face) {
+  if (std::optional<std::string> text = files.readFile(kFacesFile)) {
+    const nlohmann::json faces = nlohmann::json::parse(*text, nullptr, false);
+    if (faces.is_object())
+      if (auto it = faces.find(face); it != faces.end() && it->is_string()) return it->get<std::string>();
+  }
+  platform::log("Unknown font face", face, kFallbackPattern);
+  return kFallbackPattern;
+}
+
+std::shared_ptr<Font> Font::create(platform::Platform& platform, Textures& textures, const std::string& glyphs,
+                                   const std::string& face, int pixelSize) {
+  const std::string pattern = patternForFace(platform.files(), face);
+  std::optional<platform::GlyphAtlas> atlas = platform.rasteriseFont(pattern, pixelSize, decodeUtf8(glyphs));
+  if (!atlas || atlas->width <= 0 || atlas->height <= 0 ||
+      atlas->rgba.size() != static_cast<std::size_t>(atlas->width) * static_cast<std::size_t>(atlas->height) * 4) {
+    platform::log("Font could not be made", face, pattern, pixelSize);
+    return std::make_shared<Font>(platform::GlyphAtlas{}, nullptr);
+  }
+  TexturePtr texture = textures.make(atlas->width, atlas->height, atlas->rgba.data());
+  return std::make_shared<Font>(*atlas, std::move(texture));
+}
+
+float Font::width(const std::u32string& line, float scale) const {
+  float w = 0.0f;
+  for (char32_t c : line)
+    if (auto it = glyphs_.find(c); it != glyphs_.end()) w += static_cast<float>(it->second.advance) * scale;
+  return w;
+}
+
+std::vector<std::u32string> Font::lines(const std::string& text, float scale, float lineWidth) const {
+  std::vector<std::u32string> out;
+  if (text.empty()) return out;
+  const std::u32string all = decodeUtf8(text);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = all.find(U'\n', start);
+    const std::u32string paragraph = all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+    if (lineWidth <= 0.0f) {
+      out.push_back(paragraph);
+    } else {
+      // Greedy breaking between words; a word wider than the line keeps a line of its own.
+      std::u32string current;
+      std::size_t at = 0;
+      while (at <= paragraph.size()) {
+        const std::size_t space = paragraph.find(U' ', at);
+        const std::u32string word = paragraph.substr(at, space == std::u32string::npos ? std::u32string::npos : space - at);
+        const std::u32string candidate = current.empty() ? word : current + U' ' + word;
+        if (current.empty() || width(candidate, scale) <= lineWidth) {
+          current = candidate;
+        } else {
+          out.push_back(current);
+          current = word;
+        }
+        if (space == std::u32string::npos) break;
+        at = space + 1;
+      }
+      out.push_back(current);
+    }
+    if (end == std::u32string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+Vec2 Font::measure(const std::string& text, float scale, float lineWidth) const {
+  const std::vector<std::u32string> broken = lines(text, scale, lineWidth);
+  float w = 0.0f;
+  for (const auto& line : broken) w = std::max(w, width(line, scale));
+  return {w, static_cast<float>(broken.size()) * lineHeight() * scale};
+}
+
+std::vector<GlyphQuad> Font::layout(const std::string& text, Vec2 topLeft, float scale, float lineWidth) const {
+  std::vector<GlyphQuad> quads;
+  if (atlasWidth_ <= 0 || atlasHeight_ <= 0) return quads;
+  const float aw = static_cast<float>(atlasWidth_), ah = static_cast<float>(atlasHeight_);
+  float y = topLeft.y;
+  for (const auto& line : lines(text, scale, lineWidth)) {
+    float x = topLeft.x;
+    for (char32_t c : line) {
+      auto it = glyphs_.find(c);
+      if (it == glyphs_.end()) continue;
+      const platform::Glyph& g = it->second;
+      if (g.width > 0 && g.height > 0)
+        quads.push_back({x, y, static_cast<float>(g.width) * scale, static_cast<float>(g.height) * scale,
+                         static_cast<float>(g.x) / aw, static_cast<float>(g.y) / ah,
+                         static_cast<float>(g.x + g.width) / aw, static_cast<float>(g.y + g.height) / ah});
+      x += static_cast<float>(g.advance) * scale;
+    }
+    y += lineHeight() * scale;
+  }
+  return quads;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// A font: the glyphs of one glyph set, rasterised by the platform from a face at a pixel size,
+// in one atlas texture. Text is laid out in units of atlas pixels times a scale (the GUI draws
+// one atlas pixel per GUI unit at scale 1). Characters outside the glyph set are skipped: they
+// cannot show. The scale belongs to the font: callers that change it set it back.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+#include "platform/Platform.h"
+
+namespace engine {
+
+class Textures;
+
+// One glyph placed by a layout: a rectangle (top-left and size, same units as the layout) and
+// its cell in the atlas (texture coordinates 0..1).
+struct GlyphQuad {
+  float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+  float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+};
+
+class Font {
+ public:
+  // A font over a rasterised atlas. A null texture still measures but has nothing to draw.
+  Font(const platform::GlyphAtlas& atlas, TexturePtr texture);
+
+  // Rasterises glyphs (UTF-8) of face at pixelSize through the platform and makes the atlas
+  // texture. Failures are logged; the font is then empty (it measures 0 and draws nothing).
+  static std::shared_ptr<Font> create(platform::Platform& platform, Textures& textures, const std::string& glyphs,
+                                      const std::string& face, int pixelSize);
+  // The fontconfig pattern of a face name, from "fonts/faces.json"; an unknown face (or a
+  // missing map) gives "sans:bold" with a log line.
+  static std::string patternForFace(const platform::FileSystem& files, const std::string& face);
+
+  float scale() const { return scale_; }
+  void setScale(float scale) { scale_ = scale; }
+  // Line height at scale 1, atlas pixels.
+  float lineHeight() const { return static_cast<float>(lineHeight_); }
+  bool has(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
+  bool empty() const { return glyphs_.empty(); }
+  const TexturePtr& texture() const { return texture_; }
+
+  // Width (widest line) and height (lines times line height) of text at scale. With a line
+  // width above 0, lines break between words to stay within it. Empty text measures 0 x 0.
+  Vec2 measure(const std::string& text, float scale, float lineWidth = 0.0f) const;
+  // The glyph rectangles of text with its top-left corner at topLeft, lines broken as measure().
+  std::vector<GlyphQuad> layout(const std::string& text, Vec2 topLeft, float scale, float lineWidth = 0.0f) const;
+
+ private:
+  std::vector<std::u32string> lines(const std::string& text, float scale, float lineWidth) const;
+  float width(const std::u32string& line, float scale) const;
+  std::map<char32_t, platform::Glyph> glyphs_;
+  int atlasWidth_ = 0, atlasHeight_ = 0;
+  int lineHeight_ = 0;
+  TexturePtr texture_;
+  float scale_ = 1.0f;
+};
+using FontPtr = std::shared_ptr<Font>;
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/gui/Gui.h"
+
+
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Textures.h"
+#include "engine/render/UvTransform.h"
+
+namespace engine {
+
+namespace {
+// What text sprites can show: printable ASCII and the currency signs the shop uses.
+constexpr const char* kSharedGlyphs =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~€£¥";
+}  // namespace
+
+Gui::Gui(Engine& engine) : engine_(engine) {}
+
+void Gui::setUiDimensions(float x, float y, float width, float height) {
+  if (width <= 0.0f || height <= 0.0f) return;  // a zero area has no mapping
+  ui_ = UiRect{x, y, width, height};
+}
+
+void Gui::setViewport(float left, float top, float width, float height) {
+  if (width <= 0.0f || height <= 0.0f) return;
+  viewport_ = UiRect{left, top, width, height};
+}
+
+GuiSpace Gui::space() const {
+  platform::Platform& p = engine_.platform();
+  GuiSpace s = GuiSpace::forScreen(static_cast<float>(p.screenWidth()), static_cast<float>(p.screenHeight()),
+                                   p.touchToScreenScale());
+  if (ui_) s.ui = *ui_;
+  if (viewport_) s.viewport = *viewport_;
+  return s;
+}
+
+void Gui::setFontScale(float scale) {
+  if (font_) font_->setScale(scale);
+}
+
+void Gui::drawQuads(const std::vector<Corners>& quads, const std::vector<UvRect>& uvs, const Shader& shader) {
+  if (quads.empty()) return;
+  const GuiSpace s = space();
+  std::vector<platform::Vertex> vertices;
+  std::vector<int> indices;
+  vertices.reserve(quads.size() * 4);
+  indices.reserve(quads.size() * 6);
+  for (std::size_t q = 0; q < quads.size(); ++q) {
+    const UvRect& uv = uvs[q];
+    const float us[4] = {uv.u0, uv.u1, uv.u1, uv.u0};
+    const float vs[4] = {uv.v0, uv.v0, uv.v1, uv.v1};
+    const int base = static_cast<int>(vertices.size());
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 p = s.guiToScreen(quads[q][i]);
+      float u = us[i], v = vs[i];
+      applyUvTransform(shader, u, v);
+      vertices.push_back({p.x, p.y, color_, u, v});
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+  }
+  engine_.platform().renderer().drawTriangles(shader.texture ? shader.texture->id : 0, shader.blend, vertices.data(),
+                                              static_cast<int>(vertices.size()), indices.data(),
+                                              static_cast<int>(indices.size()));
+}
+
+void Gui::rect(float x, float y, float width, float height, const ShaderPtr& shader) {
+  if (!shader || !shader->visible) return;
+  drawQuads({{Vec2{x, y}, Vec2{x + width, y}, Vec2{x + width, y + height}, Vec2{x, y + height}}}, {UvRect{}},
+            *shader);
+}
+
+void Gui::rectRotated(float cx, float cy, float width, float height, float angle, const ShaderPtr& shader) {
+  if (!shader || !shader->visible) return;
+  const float hw = width * 0.5f, hh = height * 0.5f;
+  const Vec2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+  Corners corners;
+  // With y downward, a positive rotation of the plane turns clockwise on screen.
+  for (int i = 0; i < 4; ++i) corners[i] = Vec2{cx, cy} + rotate(local[i], angle);
+  drawQuads({corners}, {UvRect{}}, *shader);
+}
+
+void Gui::text(float x, float y, const std::string& text, float lineWidth) {
+  if (!font_ || !font_->texture()) return;
+  // The atlas is white glyphs with coverage in alpha: drawn blended, tinted by the colour.
+  Shader glyphs;
+  glyphs.texture = font_->texture();
+  glyphs.blend = platform::Blend::Alpha;
+  std::vector<Corners> quads;
+  std::vector<UvRect> uvs;
+  for (const GlyphQuad& q : font_->layout(text, {x, y}, font_->scale(), lineWidth)) {
+    quads.push_back({Vec2{q.x, q.y}, Vec2{q.x + q.width, q.y}, Vec2{q.x + q.width, q.y + q.height},
+                     Vec2{q.x, q.y + q.height}});
+    uvs.push_back({q.u0, q.v0, q.u1, q.v1});
+  }
+  drawQuads(quads, uvs, glyphs);  // one call for the whole text
+}
+
+Vec2 Gui::measureText(const std::string& text, float lineWidth) const {
+  return font_ ? font_->measure(text, font_->scale(), lineWidth) : Vec2{};
+}
+
+ButtonState Gui::button(float x, float y, float width, float height, const std::string& label) {
+  const ButtonState state =
+      buttons_.evaluate({x, y, width, height}, engine_.input().touches(), space(), engine_.worldTime());
+  const ShaderPtr& skin = state == ButtonState::Held && pressedSkin_ ? pressedSkin_ : skin_;
+  rect(x, y, width, height, skin);
+  if (!label.empty()) {
+    const Vec2 size = measureText(label);
+    text(x + (width - size.x) * 0.5f, y + (height - size.y) * 0.5f, label);
+  }
+  return state;
+}
+
+std::vector<GuiTouch> Gui::touchesIn(float x, float y, float width, float height) const {
+  const GuiSpace s = space();
+  const GuiRect area{x, y, width, height};
+  std::vector<GuiTouch> out;
+  for (const Touch& t : engine_.input().touches()) {
+    const Vec2 p = s.screenToGui(t.position);
+    if (area.contains(p)) out.push_back({t.id, t.phase, p});
+  }
+  return out;
+}
+
+FontPtr Gui::sharedFont(const std::string& face, int pixelSize) {
+  FontPtr& font = sharedFonts_[{face, pixelSize}];
+  if (!font) font = Font::create(engine_.platform(), engine_.textures(), kSharedGlyphs, face, pixelSize);
+  return font;
+}
+
+void Gui::beginFrame() {
+  color_ = {};
+  buttons_.beginFrame(engine_.worldTime());
+}
+
+void Gui::endFrame() {
+  // Skins are set by whoever draws a button; a frame's skins do not leak into the next.
+  skin_.reset();
+  pressedSkin_.reset();
+}
+
+}  // namespace engine

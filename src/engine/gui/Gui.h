@@ -1,0 +1,102 @@
+#pragma once
+// The immediate-mode GUI: draws rectangles, text and buttons straight to the platform
+// renderer, in call order, over the world. Coordinates are GUI units (origin at the centre, x to
+// the right, y downward, 1024 across); rectangles are given by their top-left corner. Drawing
+// calls belong inside onRenderGUI; the conversions and touch queries work at any time. Owned
+// by the engine; main thread only.
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/gui/ButtonTracker.h"
+#include "engine/gui/Font.h"
+#include "engine/gui/GuiSpace.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Shader.h"
+#include "platform/Platform.h"
+
+namespace engine {
+
+class Engine;
+
+// A touch as the GUI sees it.
+struct GuiTouch {
+  int id = 0;
+  platform::TouchPhase phase = platform::TouchPhase::Began;
+  Vec2 position;  // GUI units
+};
+
+class Gui {
+ public:
+  explicit Gui(Engine& engine);
+
+  // The UI area in GUI units (x, y: the GUI point of its centre) and the viewport it fills, in
+  // screen pixels. Until set, the whole screen, 1024 units across.
+  void setUiDimensions(float x, float y, float width, float height);
+  void setViewport(float left, float top, float width, float height);
+  UiRect uiDimensions() const { return space().ui; }
+  UiRect viewport() const { return space().viewport; }
+  GuiSpace space() const;
+
+  Vec2 guiToScreen(Vec2 gui) const { return space().guiToScreen(gui); }
+  Vec2 screenToGui(Vec2 screen) const { return space().screenToGui(screen); }
+  Vec2 guiToTouch(Vec2 gui) const { return space().guiToTouch(gui); }
+  Vec2 touchToGui(Vec2 touch) const { return space().touchToGui(touch); }
+
+  // Drawing state. The colour (r, g, b, a, 0..1) tints everything drawn after it.
+  void setColor(float r, float g, float b, float a) { color_ = {r, g, b, a}; }
+  platform::Color color() const { return color_; }
+  void setFont(const FontPtr& font) { font_ = font; }
+  const FontPtr& font() const { return font_; }
+  // The current font's own scale (nothing without a font).
+  void setFontScale(float scale);
+  float fontScale() const { return font_ ? font_->scale() : 1.0f; }
+  // The skins the next buttons draw with; a null pressed skin keeps the idle skin while held.
+  void setButtonSkin(const ShaderPtr& skin) { skin_ = skin; }
+  void setButtonPressedSkin(const ShaderPtr& skin) { pressedSkin_ = skin; }
+
+  // A rectangle with the shader's texture stretched over it. A null shader draws nothing.
+  void rect(float x, float y, float width, float height, const ShaderPtr& shader);
+  // A rectangle centred at (cx, cy), turned by angle radians (clockwise on screen).
+  void rectRotated(float cx, float cy, float width, float height, float angle, const ShaderPtr& shader);
+  // Text with the current font at its scale, top-left at (x, y); lines break between words to
+  // stay within lineWidth when it is above 0.
+  void text(float x, float y, const std::string& text, float lineWidth = 0.0f);
+  Vec2 measureText(const std::string& text, float lineWidth = 0.0f) const;
+  // A button: the skin (the pressed skin while held) with the label centred on it, and what
+  // the touches of this frame did to it.
+  ButtonState button(float x, float y, float width, float height, const std::string& label);
+  // The touches of this frame (down or ended in it) whose current position lies in the
+  // rectangle, in id order.
+  std::vector<GuiTouch> touchesIn(float x, float y, float width, float height) const;
+
+  // A font of face at pixel size over printable ASCII and a few currency signs, made once and
+  // shared (text sprites use it).
+  FontPtr sharedFont(const std::string& face, int pixelSize);
+
+  // Called by the engine around the components' onRenderGUI: the colour starts white, buttons
+  // forget clicks too old to pair, and the skins are cleared at the end.
+  void beginFrame();
+  void endFrame();
+
+ private:
+  using Corners = std::array<Vec2, 4>;  // top-left, top-right, bottom-right, bottom-left
+  // Quads in GUI units with their texture cells, in the current colour, in one renderer call.
+  void drawQuads(const std::vector<Corners>& quads, const std::vector<UvRect>& uvs, const Shader& shader);
+  Engine& engine_;
+  std::optional<UiRect> ui_;
+  std::optional<UiRect> viewport_;
+  platform::Color color_;
+  FontPtr font_;
+  ShaderPtr skin_;
+  ShaderPtr pressedSkin_;
+  ButtonTracker buttons_;
+  std::map<std::pair<std::string, int>, FontPtr> sharedFonts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The input state of the current frame, fed by the engine with the platform's events: touches
+// (screen pixels), held keys and keys pressed this frame (by the platform's key names) and the
+// connected game controllers. Owned by the engine; main thread only.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "platform/Platform.h"
+
+namespace engine {
+
+struct Touch {
+  int id = 0;
+  platform::TouchPhase phase = platform::TouchPhase::Began;  // the latest phase seen
+  Vec2 position;  // screen pixels, the latest seen
+  Vec2 start;     // screen pixels, where the touch began
+  bool began = false;  // these three: seen in this frame
+  bool moved = false;
+  bool ended = false;
+  bool down() const { return phase != platform::TouchPhase::Ended; }
+};
+
+class Input {
+ public:
+  // Starts a frame: touches that ended last frame go, the this-frame flags clear.
+  void beginFrame();
+  // Takes one platform event; events that are not input are ignored.
+  void handle(const platform::Event& event);
+
+  // Touches that are down or ended in this frame, by id.
+  std::vector<Touch> touches() const;
+  const Touch* touch(int id) const;
+  bool keyHeld(const std::string& name) const { return held_.count(name) != 0; }
+  // Went down in this frame (also when it came up again in the same frame).
+  bool keyPressed(const std::string& name) const { return pressed_.count(name) != 0; }
+  const std::set<std::string>& heldKeys() const { return held_; }
+  int controllerCount() const { return static_cast<int>(controllers_.size()); }
+
+  // Queues a synthetic touch (screen pixels) with the platform; it arrives next frame like a
+  // real one. Needs the engine.
+  static void sendTouch(int id, platform::TouchPhase phase, float screenX, float screenY);
+
+ private:
+  std::map<int, Touch> touches_;
+  std::set<std::string> held_;
+  std::set<std::string> pressed_;
+  std::set<int> controllers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/render/Textures.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+Textures::Textures(platform::Renderer& renderer, const platform::FileSystem& files)
+    : renderer_(renderer), files_(files) {}
+
+Textures::~Textures() {
+  // Shaders may outlive the library; their textures then keep a dead id and draw nothing.
+  for (auto& [path, texture] : byPath_) {
+    renderer_.destroyTexture(texture->id);
+    texture->id = 0;
+  }
+  for (auto& texture : made_) {
+    renderer_.destroyTexture(texture->id);
+    texture->id = 0;
+  }
+}
+
+TexturePtr Textures::get(const std::string& path) {
+  if (recorder_) recorder_(path);
+  if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+  if (!files_.exists(path)) {
+    platform::log("Texture not found", path);
+    return nullptr;
+  }
+  platform::TextureInfo info;
+  const platform::TextureId id = renderer_.loadTexture(path, &info);  // logs its own failure
+  if (id == 0) return nullptr;
+  auto texture = std::make_shared<Texture>();
+  texture->path = path;
+  texture->id = id;
+  texture->width = info.width;
+  texture->height = info.height;
+  renderer_.setTextureClamp(id, texture->clamp);
+  byPath_.emplace(path, texture);
+  return texture;
+}
+
+TexturePtr Textures::make(int width, int height, const std::uint8_t* rgba) {
+  assert(width > 0 && height > 0 && rgba);
+  const platform::TextureId id = renderer_.createTexture(width, height, rgba);
+  if (id == 0) {
+    platform::log("Texture could not be made", width, height);
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>();
+  texture->id = id;
+  texture->width = width;
+  texture->height = height;
+  renderer_.setTextureClamp(id, texture->clamp);
+  made_.push_back(texture);
+  return texture;
+}
+
+std::size_t Textures::freeUnused() {
+  const std::size_t before = renderer_.textureBytes();
+  for (auto it = byPath_.begin(); it != byPath_.end();) {
+    if (it->second.use_count() == 1) {
+      renderer_.destroyTexture(it->second->id);
+      it = byPath_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto unused = std::stable_partition(made_.begin(), made_.end(),
+                                      [](const TexturePtr& t) { return t.use_count() > 1; });
+  for (auto it = unused; it != made_.end(); ++it) renderer_.destroyTexture((*it)->id);
+  made_.erase(unused, made_.end());
+  const std::size_t after = renderer_.textureBytes();
+  return before > after ? before - after : 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+SceneObject::~SceneObject() {
+  for (auto& child : children_) child->parent_ = nullptr;
+}
+
+void SceneObject::addChild(const ObjectPtr& child) {
+  assert(child && child.get() != this);
+  if (child->parent_ == this) return;
+  ObjectPtr keep = child;  // the old parent may hold the last reference
+  if (child->parent_) child->parent_->removeChild(child.get());
+  child->parent_ = this;
+  children_.push_back(child);
+}
+
+void SceneObject::removeChild(SceneObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [child](const ObjectPtr& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  ObjectPtr keep = *it;
+  if (keep->inScene_) keep->leaveScene();
+  keep->parent_ = nullptr;
+  children_.erase(std::find(children_.begin(), children_.end(), keep));
+}
+
+SceneObject* SceneObject::find(const std::string& name) const {
+  for (const auto& child : children_) {
+    if (child->name_ == name) return child.get();
+    if (SceneObject* found = child->find(name)) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* SceneObject::findPath(const std::string& path) const {
+  const SceneObject* at = this;
+  std::size_t start = 0;
+  while (at && start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const SceneObject* next = nullptr;
+    for (const auto& child : at->children_)
+      if (child->name_ == step) {
+        next = child.get();
+        break;
+      }
+    at = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<SceneObject*>(at == this ? nullptr : at);
+}
+
+void SceneObject::setAngle(float radians) {
+  angle_ = radians;
+  orientation_ = quatFromAngle(radians);
+}
+
+void SceneObject::setOrientation(const Quat& q) {
+  orientation_ = q;
+  angle_ = quatAngle(q);
+}
+
+Vec3 SceneObject::worldPosition() const {
+  if (!parent_) return position_;
+  const Vec3 base = parent_->worldPosition();
+  if (ignoreParentOrientation_) return base + position_;
+  const Vec2 turned = rotate({position_.x, position_.y}, parent_->worldAngle());
+  return {base.x + turned.x, base.y + turned.y, base.z + position_.z};
+}
+
+float SceneObject::worldAngle() const {
+  if (!parent_ || ignoreParentOrientation_) return angle_;
+  return parent_->worldAngle() + angle_;
+}
+
+void SceneObject::setWorldPosition(const Vec3& p) {
+  if (!parent_) {
+    position_ = p;
+    return;
+  }
+  const Vec3 base = parent_->worldPosition();
+  const Vec3 local = p - base;
+  if (ignoreParentOrientation_) {
+    position_ = local;
+    return;
+  }
+  const Vec2 back = rotate({local.x, local.y}, -parent_->worldAngle());
+  position_ = {back.x, back.y, local.z};
+}
+
+void SceneObject::setWorldAngle(float radians) {
+  if (!parent_ || ignoreParentOrientation_)
+    setAngle(radians);
+  else
+    setAngle(radians - parent_->worldAngle());
+}
+
+Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
+  assert(component && !component->object_);
+  component->object_ = this;
+  components_.push_back(std::move(component));
+  Component* added = components_.back().get();
+  if (inScene_) {
+    added->inScene_ = true;
+    added->onEnterScene();
+  }
+  return added;
+}
+
+Component* SceneObject::component(const std::string& className) const {
+  for (const auto& c : components_)
+    if (c->className() == className) return c.get();
+  return nullptr;
+}
+
+void SceneObject::enterScene() {
+  if (inScene_) return;
+  inScene_ = true;
+  const std::vector<ObjectPtr> children = children_;
+  for (const auto& child : children) child->enterScene();
+  // Index loop: a component's onEnterScene may add components to this object.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->inScene_) continue;
+    c->inScene_ = true;
+    c->onEnterScene();
+  }
+}
+
+void SceneObject::leaveScene() {
+  if (!inScene_) return;
+  ObjectPtr keep = shared_from_this();
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->inScene_) continue;
+    c->inScene_ = false;
+    c->onLeaveScene();
+  }
+  const std::vector<ObjectPtr> children = children_;
+  for (const auto& child : children) child->leaveScene();
+  inScene_ = false;
+}
+
+void SceneObject::prepare() {
+  // Nothing is loaded lazily yet: shaders and textures resolve when the description is read.
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "frame/boot.h"
+
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "frame/CGameComponent.h"
+#include "frame/Screen.h"
+#include "frame/bench.h"
+#include "frame/core.h"
+#include "frame/mainstages.h"
+#include "frame/mthread.h"
+#include "frame/sound.h"
+#include "components/GUIButton.h"
+#include "components/collider2d.h"
+#include "frame/engineclasses.h"
+#include "frame/systemevents.h"
+#include "platform/Log.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+void runCore(Engine& engine) {
+  platform::logLine("-- Core: init --");
+  registerEngineClasses(engine.components());
+  Screen = ScreenLimits{};
+  createScheduler([&engine] { return engine.worldTime(); });
+  engine.setFramePass([] { mthread().update(); });
+  engine.setEventHook([](const platform::Event& e) { return routePlatformEvent(e); });
+  platform::logLine("-- Core: loaded --");
+}
+
+void runBench() {
+  platform::logLine("-- bench: start --");
+  bootStartTimestamp = Engine::instance().platform().timestamp();
+  init_stage_one();
+  mthread().run(
+      [] {
+        yield();
+        init_stage_two();
+        core::replaceScene("scenes/menu.scene");
+      },
+      "boot");
+  platform::logLine("--  bench: finished  --");
+}
+
+void runBoot(Engine& engine) {
+  platform::logLine("-- Boot: Start --");
+  createSound(engine.sound());
+  registerGameComponentClass(engine.components());
+  registerGuiButtonClass(engine.components());
+  registerColliderClass(engine.components());
+  platform::logLine("-- Boot: Success --");
+
+  const float w = static_cast<float>(engine.platform().screenWidth());
+  const float h = static_cast<float>(engine.platform().screenHeight());
+  Screen.width = w;
+  Screen.height = h;
+  Screen.min = engine.gui().screenToGui({0.0f, 0.0f});
+  Screen.max = engine.gui().screenToGui({w, h});
+  runBench();
+}
+
+}  // namespace
+
+void boot(Engine& engine) {
+  runCore(engine);
+  // The platform's first event is a resize, which raises "setup_viewport" and "screen_resize"
+  // before the first frame draws.
+  runBoot(engine);
+}
+
+void shutdown(Engine& engine) {
+  mthread().killAll();
+  if (engine.scene().root()) engine.scene().root()->leaveScene();
+}
+
+}  // namespace frame

@@ -1,0 +1,17 @@
+#pragma once
+// Start-up: the core script (description loaders, the screen record, the scheduler), boot
+// (platform handles, component classes, the screen limits) and bench (the two start-up stages,
+// the second one in a task a few scheduler passes later).
+
+namespace engine {
+class Engine;
+}
+
+namespace frame {
+
+// Runs core, boot and bench in this order, in the frame the game is launched in.
+void boot(engine::Engine& engine);
+// Ends every task and takes the scene down, before the engine goes.
+void shutdown(engine::Engine& engine);
+
+}  // namespace frame

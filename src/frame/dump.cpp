@@ -1,0 +1,78 @@
+#include "frame/dump.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "frame/Screen.h"
+#include "frame/tablejson.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using nlohmann::json;
+
+namespace {
+
+// Rounds to a millionth so that the dump reads well and hashes the same on every run.
+double tidy(double v) { return std::round(v * 1e6) / 1e6; }
+
+json objectJson(const engine::SceneObject& o) {
+  const engine::Vec3 p = o.worldPosition();
+  json j = {{"name", o.name()},
+            {"position", {tidy(p.x), tidy(p.y), tidy(p.z)}},
+            {"angle", tidy(o.worldAngle())}};
+  json components = json::array();
+  for (const auto& c : o.components()) components.push_back(c->className());
+  if (!components.empty()) j["components"] = components;
+  json children = json::array();
+  for (const auto& child : o.children())
+    if (child->inScene()) children.push_back(objectJson(*child));
+  if (!children.empty()) j["children"] = children;
+  return j;
+}
+
+json screenJson() {
+  json j = {{"width", Screen.width},
+            {"height", Screen.height},
+            {"min", {Screen.min.x, Screen.min.y}},
+            {"max", {Screen.max.x, Screen.max.y}}};
+  if (Screen.aspect) j["aspect"] = *Screen.aspect;
+  if (Screen.UI) j["UI"] = {{"width", Screen.UI->width}, {"height", Screen.UI->height}};
+  return j;
+}
+
+}  // namespace
+
+json buildDump() {
+  engine::Engine& engine = engine::Engine::instance();
+  json dump;
+  dump["frame"] = engine.frameNumber();
+  dump["time"] = tidy(engine.worldTime());
+  dump["gamestate"] = tableToJson(state::gamestate().getTable());
+  dump["savedgame"] = tableToJson(state::savedgame().getTable());
+  dump["states"] = stackToJson(state::gamestate().get("states"));
+  dump["controller"] = controllerJson();
+  dump["Screen"] = screenJson();
+  dump["scene"] = engine.scene().root() ? objectJson(*engine.scene().root()) : json();
+  json log = json::array();
+  for (const auto& line : platform::recentLogLines()) log.push_back(line);
+  dump["log"] = log;
+  return dump;
+}
+
+std::uint64_t stateHash() {
+  engine::Engine& engine = engine::Engine::instance();
+  json state = {{"scene", engine.scene().root() ? objectJson(*engine.scene().root()) : json()},
+                {"gamestate", tableToJson(state::gamestate().getTable())}};
+  // FNV-1a over the canonical text.
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : state.dump()) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace frame

@@ -1,0 +1,197 @@
+#include "frame/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace frame::script {
+
+const std::vector<CommandSpec>& commandTable() {
+  static const std::vector<CommandSpec> table = {
+      {"frames", {Arg::Int}, "frames N: run N frames"},
+      {"seconds", {Arg::Number}, "seconds S: run S seconds of world time"},
+      {"touch", {Arg::Phase, Arg::Int, Arg::Number, Arg::Number}, "touch began|moved|ended ID X Y (GUI units)"},
+      {"tap", {Arg::Number, Arg::Number}, "tap X Y: a touch that begins and ends a frame later"},
+      {"key", {Arg::UpDown, Arg::Rest}, "key down|up NAME"},
+      {"press", {Arg::Rest}, "press NAME: key down, and up a frame later"},
+      {"controller", {Arg::ConnectDisconnect}, "controller connect|disconnect"},
+      {"event", {Arg::Rest}, "event NAME: a platform system event"},
+      {"screenshot", {Arg::Word}, "screenshot FILE.png"},
+      {"dump", {Arg::Word}, "dump FILE.json"},
+      {"expect", {Arg::Word, Arg::Op, Arg::Rest}, "expect PATH OP VALUE (OP: == != < <= > >=)"},
+      {"debugdraw", {Arg::OnOff}, "debugdraw on|off: outlines of colliders and joints"},
+      {"quit", {}, "quit: end the run with success"},
+  };
+  return table;
+}
+
+namespace {
+
+bool isInt(const std::string& w) {
+  if (w.empty()) return false;
+  char* end = nullptr;
+  std::strtol(w.c_str(), &end, 10);
+  return *end == '\0';
+}
+
+bool isNumber(const std::string& w) {
+  if (w.empty()) return false;
+  char* end = nullptr;
+  std::strtod(w.c_str(), &end);
+  return *end == '\0';
+}
+
+bool oneOf(const std::string& w, std::initializer_list<const char*> options) {
+  for (const char* o : options)
+    if (w == o) return true;
+  return false;
+}
+
+// Checks one word against its kind; returns what was expected when it does not fit.
+std::optional<std::string> check(Arg kind, const std::string& w) {
+  switch (kind) {
+    case Arg::Int:
+      return isInt(w) ? std::nullopt : std::optional<std::string>("a whole number");
+    case Arg::Number:
+      return isNumber(w) ? std::nullopt : std::optional<std::string>("a number");
+    case Arg::Word:
+    case Arg::Rest:
+      return std::nullopt;
+    case Arg::Phase:
+      return oneOf(w, {"began", "moved", "ended"}) ? std::nullopt : std::optional<std::string>("began, moved or ended");
+    case Arg::UpDown:
+      return oneOf(w, {"down", "up"}) ? std::nullopt : std::optional<std::string>("down or up");
+    case Arg::OnOff:
+      return oneOf(w, {"on", "off"}) ? std::nullopt : std::optional<std::string>("on or off");
+    case Arg::ConnectDisconnect:
+      return oneOf(w, {"connect", "disconnect"}) ? std::nullopt : std::optional<std::string>("connect or disconnect");
+    case Arg::Op:
+      return oneOf(w, {"==", "!=", "<", "<=", ">", ">="}) ? std::nullopt
+                                                           : std::optional<std::string>("one of == != < <= > >=");
+  }
+  return std::nullopt;
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+ParseResult parse(const std::string& text) {
+  ParseResult result;
+  std::istringstream lines(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(lines, raw)) {
+    ++lineNo;
+    std::string line = raw;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line = trim(line);
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    Command command;
+    command.line = lineNo;
+    words >> command.name;
+    const CommandSpec* spec = nullptr;
+    for (const auto& s : commandTable())
+      if (command.name == s.name) spec = &s;
+    if (!spec) {
+      result.error = "line " + std::to_string(lineNo) + ": unknown command '" + command.name + "'";
+      return result;
+    }
+    for (std::size_t i = 0; i < spec->args.size(); ++i) {
+      std::string word;
+      if (spec->args[i] == Arg::Rest) {
+        std::getline(words, word);
+        word = trim(word);
+      } else {
+        words >> word;
+      }
+      if (word.empty()) {
+        result.error = "line " + std::to_string(lineNo) + ": " + spec->help;
+        return result;
+      }
+      if (auto expected = check(spec->args[i], word)) {
+        result.error = "line " + std::to_string(lineNo) + ": '" + word + "' should be " + *expected + " (" +
+                       spec->help + ")";
+        return result;
+      }
+      command.args.push_back(word);
+    }
+    std::string extra;
+    if (words >> extra) {
+      result.error = "line " + std::to_string(lineNo) + ": unexpected '" + extra + "' (" + spec->help + ")";
+      return result;
+    }
+    result.commands.push_back(std::move(command));
+  }
+  return result;
+}
+
+using nlohmann::json;
+
+const json* lookup(const json& dump, const std::string& path, json& scratch) {
+  const json* at = &dump;
+  std::size_t start = 0;
+  while (at && start <= path.size()) {
+    const std::size_t dot = path.find('.', start);
+    const std::string step = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (step == "#" && (at->is_array() || at->is_object() || at->is_string())) {
+      scratch = at->is_string() ? at->get<std::string>().size() : at->size();
+      at = &scratch;
+    } else if (at->is_object()) {
+      auto it = at->find(step);
+      at = it == at->end() ? nullptr : &*it;
+    } else if (at->is_array()) {
+      char* end = nullptr;
+      const long index = std::strtol(step.c_str(), &end, 10);
+      at = (*end == '\0' && !step.empty() && index >= 0 && static_cast<std::size_t>(index) < at->size())
+               ? &(*at)[static_cast<std::size_t>(index)]
+               : nullptr;
+    } else {
+      at = nullptr;
+    }
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return at;
+}
+
+bool compare(const json* actual, const std::string& op, const std::string& literal, std::string& message) {
+  json expected = json::parse(literal, nullptr, false);
+  if (expected.is_discarded()) expected = literal;  // a bare word is a text
+  if (!actual) {
+    const bool ok = expected.is_null() ? op == "==" : op == "!=";
+    if (!ok) message = "not found";
+    return ok;
+  }
+  int order = 0;
+  bool comparable = true;
+  if (actual->is_number() && expected.is_number()) {
+    const double a = actual->get<double>(), b = expected.get<double>();
+    order = a < b ? -1 : (a > b ? 1 : 0);
+  } else if (actual->is_string() && expected.is_string()) {
+    const int c = actual->get<std::string>().compare(expected.get<std::string>());
+    order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+  } else {
+    comparable = false;
+    order = *actual == expected ? 0 : 1;
+  }
+  bool ok = false;
+  if (op == "==") ok = order == 0;
+  else if (op == "!=") ok = order != 0;
+  else if (!comparable) ok = false;
+  else if (op == "<") ok = order < 0;
+  else if (op == "<=") ok = order <= 0;
+  else if (op == ">") ok = order > 0;
+  else if (op == ">=") ok = order >= 0;
+  if (!ok) message = "is " + actual->dump();
+  return ok;
+}
+
+}  // namespace frame::script

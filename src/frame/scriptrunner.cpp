@@ -1,0 +1,121 @@
+#include "frame/scriptrunner.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "platform/Log.h"
+
+namespace frame::script {
+
+using nlohmann::json;
+
+ScriptRunner::ScriptRunner(engine::Engine& engine, std::vector<Command> commands, DumpFn dump,
+                           SystemEventFn systemEvent)
+    : engine_(engine), commands_(std::move(commands)), dump_(std::move(dump)), systemEvent_(std::move(systemEvent)) {}
+
+void ScriptRunner::sendTouch(const std::string& phase, int id, float guiX, float guiY) {
+  const engine::Vec2 screen = engine_.gui().guiToScreen({guiX, guiY});
+  platform::Event e;
+  e.kind = platform::Event::Kind::Touch;
+  e.touchId = id;
+  e.phase = phase == "began" ? platform::TouchPhase::Began
+            : phase == "moved" ? platform::TouchPhase::Moved
+                               : platform::TouchPhase::Ended;
+  e.x = screen.x;
+  e.y = screen.y;
+  engine_.platform().pushEvent(e);
+}
+
+ScriptRunner::Status ScriptRunner::beforeFrame() {
+  if (!failure_.empty()) return Status::Failed;
+  if (finished_) return Status::Finished;
+  while (!nextFrame_.empty()) {
+    nextFrame_.front()();
+    nextFrame_.pop_front();
+  }
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return Status::Running;
+  }
+  if (waitUntil_ >= 0.0) {
+    if (engine_.worldTime() + 1e-9 < waitUntil_) return Status::Running;
+    waitUntil_ = -1.0;
+  }
+  while (next_ < commands_.size()) {
+    const Command& c = commands_[next_++];
+    if (!execute(c)) return Status::Failed;
+    if (finished_) return Status::Finished;
+    if (waitFrames_ > 0 || waitUntil_ >= 0.0 || !nextFrame_.empty()) {
+      if (waitFrames_ > 0) --waitFrames_;
+      return Status::Running;
+    }
+  }
+  finished_ = true;
+  return Status::Finished;
+}
+
+bool ScriptRunner::execute(const Command& c) {
+  const auto& a = c.args;
+  auto fail = [&](const std::string& why) {
+    failure_ = "script line " + std::to_string(c.line) + ": " + why;
+    return false;
+  };
+  if (c.name == "frames") {
+    waitFrames_ = std::max(0, std::stoi(a[0]));
+  } else if (c.name == "seconds") {
+    waitUntil_ = engine_.worldTime() + std::stod(a[0]);
+  } else if (c.name == "touch") {
+    sendTouch(a[0], std::stoi(a[1]), std::stof(a[2]), std::stof(a[3]));
+    waitFrames_ = 1;
+  } else if (c.name == "tap") {
+    const float x = std::stof(a[0]), y = std::stof(a[1]);
+    sendTouch("began", 0, x, y);
+    nextFrame_.push_back([this, x, y] { sendTouch("ended", 0, x, y); });
+  } else if (c.name == "key" || c.name == "press") {
+    const bool press = c.name == "press";
+    const std::string name = press ? a[0] : a[1];
+    platform::Event e;
+    e.kind = (press || a[0] == "down") ? platform::Event::Kind::KeyDown : platform::Event::Kind::KeyUp;
+    e.name = name;
+    engine_.platform().pushEvent(e);
+    if (press)
+      nextFrame_.push_back([this, name] {
+        platform::Event up;
+        up.kind = platform::Event::Kind::KeyUp;
+        up.name = name;
+        engine_.platform().pushEvent(up);
+      });
+    else
+      waitFrames_ = 1;
+  } else if (c.name == "controller") {
+    platform::Event e;
+    e.kind = a[0] == "connect" ? platform::Event::Kind::ControllerAdded : platform::Event::Kind::ControllerRemoved;
+    e.touchId = 1000;  // the scripted controller's instance id
+    engine_.platform().pushEvent(e);
+    waitFrames_ = 1;
+  } else if (c.name == "event") {
+    systemEvent_(a[0]);
+  } else if (c.name == "screenshot") {
+    if (!engine_.platform().renderer().saveScreenshot(a[0])) return fail("cannot write screenshot " + a[0]);
+    platform::log("Screenshot", a[0]);
+  } else if (c.name == "dump") {
+    std::ofstream out(a[0]);
+    out << dump_().dump(2) << '\n';
+    if (!out) return fail("cannot write dump " + a[0]);
+  } else if (c.name == "expect") {
+    const json dumped = dump_();
+    json scratch;
+    std::string why;
+    if (!compare(lookup(dumped, a[0], scratch), a[1], a[2], why))
+      return fail("expect " + a[0] + " " + a[1] + " " + a[2] + " failed: " + a[0] + " " + why);
+  } else if (c.name == "debugdraw") {
+    engine_.setDebugDraw(a[0] == "on");
+  } else if (c.name == "quit") {
+    finished_ = true;
+  }
+  return true;
+}
+
+}  // namespace frame::script

@@ -1,0 +1,79 @@
+#pragma once
+// A dynamic table of the game's records: keys are numbers or texts, values are Values. The list
+// part is the run of number keys 1..n.
+//
+// Walking order (entries()) is fixed so that the stored text of a table is the same from run to
+// run: number keys ascending, then text keys in the order they were first written.
+//
+// Tables are shared by reference (TablePtr). So that a table which holds itself, directly or
+// through others, is not leaked, a reference that would close a cycle of strong references is
+// held weakly: the strong references always form an acyclic graph. A cycle therefore lives as
+// long as some table of it is held from outside through its strong references, which is how
+// the game uses its tables (a record held by a global or a local, walked from the top).
+// Main thread only.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "frame/tablevalue.h"
+
+namespace frame {
+
+class Table {
+ public:
+  Table() = default;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // The value under key; nil when absent (also when a weakly held table is gone).
+  Value get(const Key& key) const;
+  // Stores value under key; nil removes the key.
+  void set(const Key& key, Value value);
+  // Stores value under key as a strong reference without looking for the cycle it may close.
+  // Whoever builds tables this way must pass them all to settleReferences() before letting go
+  // of them (or clear() them). For the text reader, whose tables may link in any order.
+  void setUnsettled(const Key& key, Value value);
+  bool has(const Key& key) const { return !get(key).isNil(); }
+
+  // Length of the list part: the largest n such that keys 1..n are all present.
+  std::size_t length() const;
+  // Appends at length() + 1.
+  void append(Value value);
+  // Removes list element pos (1-based, within the list part) and moves the later ones down.
+  void remove(std::size_t pos);
+
+  // Every entry in walking order.
+  std::vector<std::pair<Key, Value>> entries() const;
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  // Removes every entry.
+  void clear();
+
+  // Makes the strength of every table reference reachable from roots match a depth-first walk
+  // from them: references back to a table on the walk's current path are weak, all others
+  // strong. Everything reachable is then held from the roots. Returns the length of the
+  // longest chain of strong references from a root (a root alone counts 1). Walks without
+  // recursion, so any graph is safe. Used by the text reader, whose input may link its tables
+  // in any order.
+  static std::size_t settleReferences(const std::vector<TablePtr>& roots);
+
+ private:
+  // Whether target can be reached from `from` through strong references (from itself counts).
+  static bool reachesStrongly(const Table* from, const Table* target);
+  // Every stored value, in walking order, for in-place changes.
+  template <typename F>
+  void forEachSlot(F&& f);
+
+  std::map<double, Value> numbers_;
+  std::vector<std::pair<std::string, Value>> texts_;
+  std::unordered_map<std::string, std::size_t> textIndex_;  // text key -> position in texts_
+};
+
+// A new empty table.
+TablePtr newTable();
+
+}  // namespace frame

@@ -1,0 +1,53 @@
+#pragma once
+// A tracked table: a view of one table whose absent fields read as the number 0 and whose
+// fields can carry change callbacks. The saved game and the game state are tracked tables.
+// All data lives in the underlying table; the callbacks belong to this object (a new tracked
+// table over the same data starts with none). Tables nested inside are plain. Main thread only.
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "frame/table.h"
+
+namespace frame {
+
+class CTrackedTable {
+ public:
+  using Callback = std::function<void(const Value& value)>;
+
+  // Over a new empty table.
+  CTrackedTable();
+  // Over data, which is not copied; data must not be null.
+  explicit CTrackedTable(TablePtr data);
+  CTrackedTable(CTrackedTable&&) = default;
+  CTrackedTable& operator=(CTrackedTable&&) = default;
+  CTrackedTable(const CTrackedTable&) = delete;
+  CTrackedTable& operator=(const CTrackedTable&) = delete;
+
+  // The value under key; the number 0 when absent.
+  Value get(const Key& key) const;
+  // The value under key as a number: 0 when absent or not a number.
+  double number(const Key& key) const { return get(key).number(); }
+  // The table under key, or null.
+  TablePtr table(const Key& key) const { return get(key).table(); }
+
+  // Stores value (nil removes the key, which reads 0 again), then calls the key's callbacks in
+  // registration order with the new value: on every write, also of an unchanged value. A
+  // callback registered while they run is called from the next write on. The names of the
+  // tracked table's own operations, "onUpdate" and "getTable", never reach the data.
+  void set(const Key& key, Value value);
+  // Appends a callback for key; there is no way to remove one.
+  void onUpdate(const Key& key, Callback callback);
+  // The underlying table. Code that needs all entries walks it.
+  const TablePtr& getTable() const { return data_; }
+
+ private:
+  TablePtr data_;
+  std::map<Key, std::vector<Callback>> callbacks_;
+};
+
+// A tracked table over table (not copied); table must not be null.
+CTrackedTable track(TablePtr table);
+
+}  // namespace frame

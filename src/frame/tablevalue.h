@@ -1,0 +1,102 @@
+#pragma once
+// One value of the game's dynamic tables (the saved game, the game state and what they hold):
+// nothing, a number, a text, a boolean, a table or a reference to a game object. Tables are
+// shared by reference.
+//
+// A table reference that would close a cycle of tables is held weakly (see Table): such a
+// reference lasts as long as the tables of its cycle are held from outside.
+
+#include <cassert>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace engine {
+class Component;
+}
+
+namespace frame {
+
+class Table;
+using TablePtr = std::shared_ptr<Table>;
+
+class Value {
+ public:
+  enum class Kind { Nil, Number, Text, Boolean, Table, Object };
+
+  // Nil: no value. Storing nil under a key removes the key.
+  Value() = default;
+  template <typename T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+  Value(T number) : data_(static_cast<double>(number)) {}
+  Value(bool boolean) : data_(boolean) {}
+  Value(std::string text) : data_(std::move(text)) {}
+  Value(std::string_view text) : data_(std::string(text)) {}
+  Value(const char* text) : data_(std::string(text)) {}
+  // A null table is nil.
+  Value(TablePtr table);
+  // A game object the value refers to without owning it (the game controller); null is nil.
+  Value(engine::Component* object);
+
+  Kind kind() const;
+  bool isNil() const { return kind() == Kind::Nil; }
+  bool isNumber() const { return std::holds_alternative<double>(data_); }
+  bool isText() const { return std::holds_alternative<std::string>(data_); }
+  bool isBoolean() const { return std::holds_alternative<bool>(data_); }
+  bool isTable() const { return kind() == Kind::Table; }
+  bool isObject() const { return std::holds_alternative<engine::Component*>(data_); }
+  // Present and not false: the values a condition of the game's scripts takes as true.
+  bool truthy() const;
+
+  // The held value; the number 0, an empty text, false or null when the value is of another kind.
+  double number() const { return isNumber() ? std::get<double>(data_) : 0.0; }
+  const std::string& text() const;
+  bool boolean() const { return isBoolean() && std::get<bool>(data_); }
+  TablePtr table() const;
+  engine::Component* object() const { return isObject() ? std::get<engine::Component*>(data_) : nullptr; }
+
+  // Numbers, texts and booleans by value; tables and objects by identity.
+  friend bool operator==(const Value& a, const Value& b);
+
+ private:
+  friend class Table;
+  struct WeakTable {
+    std::weak_ptr<Table> table;
+  };
+  static Value weak(const TablePtr& table);
+  // The table this value refers to, weakly or not (null otherwise).
+  Table* tableTarget() const;
+  bool isStrongTable() const { return std::holds_alternative<TablePtr>(data_); }
+  bool isWeakTable() const { return std::holds_alternative<WeakTable>(data_); }
+
+  std::variant<std::monostate, double, std::string, bool, TablePtr, WeakTable, engine::Component*> data_;
+};
+
+// A table key: a number (the list part is 1..n) or a text. Numbers sort before texts.
+class Key {
+ public:
+  template <typename T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+  Key(T number) : data_(static_cast<double>(number)) {
+    assert(!std::isnan(std::get<double>(data_)) && "a table key cannot be NaN");
+  }
+  Key(std::string text) : data_(std::move(text)) {}
+  Key(std::string_view text) : data_(std::string(text)) {}
+  Key(const char* text) : data_(std::string(text)) {}
+
+  bool isNumber() const { return std::holds_alternative<double>(data_); }
+  double number() const { return isNumber() ? std::get<double>(data_) : 0.0; }
+  const std::string& text() const;
+  Value toValue() const;
+
+  friend bool operator==(const Key& a, const Key& b) = default;
+  friend auto operator<=>(const Key& a, const Key& b) { return a.data_ <=> b.data_; }
+
+ private:
+  std::variant<double, std::string> data_;
+};
+
+}  // namespace frame

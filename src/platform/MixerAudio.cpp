@@ -1,0 +1,189 @@
+#include "platform/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kStereo = 2;
+constexpr int kBufferFrames = 1024;
+constexpr const char* kFormats[] = {".ogg", ".wav", ".flac", ".mp3"};
+
+int mixerVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool hasExtension(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+}  // namespace
+
+MixerAudio::MixerAudio(const FileSystem& files, const Clock& clock) : files_(files), clock_(clock) {
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
+    log("Audio could not be opened", Mix_GetError());
+    return;
+  }
+  opened_ = true;
+  Mix_AllocateChannels(kChannels);
+}
+
+MixerAudio::~MixerAudio() {
+  if (opened_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  if (music_) Mix_FreeMusic(music_);
+  for (auto& [id, sample] : samples_)
+    if (sample.chunk) Mix_FreeChunk(sample.chunk);
+  if (opened_) Mix_CloseAudio();
+  Mix_Quit();
+}
+
+double MixerAudio::now() const {
+  const Timestamp t = clock_.timestamp();
+  return static_cast<double>(t.seconds) + static_cast<double>(t.nanoseconds) * 1e-9;
+}
+
+std::optional<std::string> MixerAudio::find(const std::string& path) const {
+  if (hasExtension(path) && files_.exists(path)) return path;
+  for (const char* format : kFormats)
+    if (files_.exists(path + format)) return path + format;
+  return std::nullopt;
+}
+
+SampleId MixerAudio::loadSample(const std::string& path) {
+  if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+  const std::optional<std::string> found = find(path);
+  if (!found) {
+    log("Sound file not found", path);
+    return 0;
+  }
+  const std::string host = files_.hostPath(*found);
+  Sample sample;
+  if (opened_) {
+    sample.chunk = Mix_LoadWAV(host.c_str());
+    if (!sample.chunk) {
+      log("Cannot decode sound", *found, Mix_GetError());
+      return 0;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const double bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    sample.seconds = bytesPerSecond > 0 ? static_cast<double>(sample.chunk->alen) / bytesPerSecond : 0.0;
+  } else if (found->size() >= 4 && SDL_strcasecmp(found->c_str() + found->size() - 4, ".wav") == 0) {
+    // Without a device the mixer decodes nothing; a WAV file can still be checked by SDL.
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(host.c_str(), &spec, &data, &length)) {
+      log("Cannot decode sound", *found, SDL_GetError());
+      return 0;
+    }
+    SDL_FreeWAV(data);
+  }
+  const SampleId id = nextId_++;
+  samples_.emplace(id, sample);
+  byPath_.emplace(path, id);
+  return id;
+}
+
+ChannelId MixerAudio::play(SampleId sample, float volume, bool loop) {
+  auto it = samples_.find(sample);
+  if (it == samples_.end()) return -1;
+  if (!opened_) {
+    if (!loggedSilent_) log("Audio is closed: sounds are not played");
+    loggedSilent_ = true;
+    return -1;
+  }
+  ChannelId channel = -1;
+  if (clock_.stepped()) {
+    for (ChannelId c = 0; c < kChannels && channel < 0; ++c)
+      if (!isPlaying(c)) channel = c;
+    if (channel < 0) return -1;
+    if (Mix_PlayChannel(channel, it->second.chunk, loop ? -1 : 0) < 0) return -1;
+  } else {
+    channel = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) return -1;
+  }
+  channels_[static_cast<std::size_t>(channel)] = {true, loop, now() + it->second.seconds, volume};
+  applyVolume(channel);
+  return channel;
+}
+
+void MixerAudio::applyVolume(ChannelId channel) {
+  Mix_Volume(channel, mixerVolume(channels_[static_cast<std::size_t>(channel)].volume * effectVolume_));
+}
+
+void MixerAudio::setChannelVolume(ChannelId channel, float volume) {
+  if (!opened_ || !validChannel(channel)) return;
+  channels_[static_cast<std::size_t>(channel)].volume = volume;
+  applyVolume(channel);
+}
+
+void MixerAudio::stop(ChannelId channel) {
+  if (!opened_ || !validChannel(channel)) return;
+  Mix_HaltChannel(channel);
+  channels_[static_cast<std::size_t>(channel)].active = false;
+}
+
+bool MixerAudio::isPlaying(ChannelId channel) const {
+  if (!opened_ || !validChannel(channel)) return false;
+  const Channel& c = channels_[static_cast<std::size_t>(channel)];
+  if (clock_.stepped()) return c.active && (c.loop || now() < c.endsAt);
+  return Mix_Playing(channel) != 0;
+}
+
+void MixerAudio::setEffectVolume(float volume) {
+  effectVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (!opened_) return;
+  for (ChannelId c = 0; c < kChannels; ++c) applyVolume(c);
+}
+
+bool MixerAudio::playMusic(const std::string& path, bool loop) {
+  stopMusic();
+  const std::optional<std::string> found = find(path);
+  if (!found) {
+    log("Music file not found", path);
+    return false;
+  }
+  if (!opened_) return false;
+  music_ = Mix_LoadMUS(files_.hostPath(*found).c_str());
+  if (!music_) {
+    log("Cannot decode music", *found, Mix_GetError());
+    return false;
+  }
+  Mix_VolumeMusic(mixerVolume(musicVolume_));
+  if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    log("Cannot play music", *found, Mix_GetError());
+    return false;
+  }
+  return true;
+}
+
+void MixerAudio::stopMusic() {
+  if (!music_) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(music_);
+  music_ = nullptr;
+}
+
+void MixerAudio::setMusicVolume(float volume) {
+  musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (opened_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+}  // namespace platform

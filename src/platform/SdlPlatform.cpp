@@ -1,0 +1,264 @@
+#include "platform/SdlPlatform.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kHeadlessWidth = 768;
+constexpr int kHeadlessHeight = 1024;
+constexpr double kWindowShareOfDisplay = 0.9;
+
+std::string basePath() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::string path(base);
+  SDL_free(base);
+  return path;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> createPlatform(const Config& config) { return SdlPlatform::create(config); }
+
+SdlPlatform::SdlPlatform(const Config& config)
+    : config_(config), clock_(config.headless), bundleVersion_(AEROBOLT_VERSION) {}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform(config));
+  if (!p->startSdl()) return nullptr;
+
+  const std::optional<std::filesystem::path> data = DataFileSystem::locate(config.dataDir, basePath());
+  if (!data) return nullptr;
+  p->files_ = std::make_unique<DataFileSystem>(*data);
+  const std::optional<std::filesystem::path> saves = FileKeyValueStore::locate(config.saveDir);
+  if (!saves) return nullptr;
+  log("Save directory", saves->string());
+  p->store_ = std::make_unique<FileKeyValueStore>(*saves);
+
+  if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
+  p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_);
+  p->input_ = std::make_unique<SdlInput>();
+  p->processorCount_ = std::max(1, SDL_GetCPUCount());
+  // The game sets up its viewport from the first screen size, as after any resize.
+  p->queue(Event::Kind::Resized);
+  log("Platform started", config.headless ? "headless" : "window", p->screenWidth(), p->screenHeight());
+  return p;
+}
+
+bool SdlPlatform::startSdl() {
+  if (config_.headless) {
+    // Set over whatever the environment says: headless runs must be the same everywhere.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  } else {
+    // Mouse and touches are told apart by the platform itself, so neither is doubled.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  }
+  if (SDL_Init(0) != 0) {
+    log("SDL could not start", SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!config_.headless) {
+      log("SDL video could not start", SDL_GetError());
+      return false;
+    }
+    log("Offscreen video could not start; using the dummy driver", SDL_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      log("SDL video could not start", SDL_GetError());
+      return false;
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) log("SDL audio could not start", SDL_GetError());
+  // Headless runs take no input from the machine's controllers: only scripted events.
+  if (!config_.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    log("SDL game controllers could not start", SDL_GetError());
+  if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0) log("SDL_image could not start", IMG_GetError());
+  if (TTF_Init() != 0) {
+    log("SDL_ttf could not start", TTF_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::openWindow() {
+  int width = config_.windowWidth, height = config_.windowHeight;
+  if (width <= 0 || height <= 0) {
+    // Portrait 3:4, as tall as most of the display allows.
+    SDL_Rect usable{0, 0, kHeadlessWidth, kHeadlessHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) log("No display bounds", SDL_GetError());
+    height = std::max(64, static_cast<int>(usable.h * kWindowShareOfDisplay));
+    width = height * 3 / 4;
+  }
+  window_ = SDL_CreateWindow("Aerobolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    log("Cannot open the window", SDL_GetError());
+    return false;
+  }
+  sdlRenderer_ = SDL_CreateRenderer(window_, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!sdlRenderer_) {
+    log("No accelerated renderer; drawing in software", SDL_GetError());
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!sdlRenderer_) {
+    log("Cannot make a renderer", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) log("Renderer", info.name);
+  int outputWidth = width, outputHeight = height;
+  SDL_GetRendererOutputSize(sdlRenderer_, &outputWidth, &outputHeight);
+  renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, *files_, clock_, outputWidth, outputHeight);
+  return renderer_->ready();
+}
+
+bool SdlPlatform::openOffscreen() {
+  const int width = config_.windowWidth > 0 ? config_.windowWidth : kHeadlessWidth;
+  const int height = config_.windowHeight > 0 ? config_.windowHeight : kHeadlessHeight;
+  offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!offscreen_) {
+    log("Cannot make the offscreen surface", width, height, SDL_GetError());
+    return false;
+  }
+  sdlRenderer_ = SDL_CreateSoftwareRenderer(offscreen_);
+  if (!sdlRenderer_) {
+    log("Cannot make the software renderer", SDL_GetError());
+    return false;
+  }
+  renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, *files_, clock_, width, height);
+  return renderer_->ready();
+}
+
+SdlPlatform::~SdlPlatform() {
+  // Everything that holds SDL resources goes before SDL itself.
+  input_.reset();
+  audio_.reset();
+  renderer_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (offscreen_) SDL_FreeSurface(offscreen_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) {
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+void SdlPlatform::queue(Event::Kind kind) {
+  Event e;
+  e.kind = kind;
+  queue_.push_back(e);
+}
+
+bool SdlPlatform::pollEvent(Event& event) {
+  // Headless runs see only the events pushed to them.
+  if (window_) {
+    SDL_Event e;
+    while (queue_.empty() && SDL_PollEvent(&e)) translate(e);
+  }
+  if (queue_.empty()) return false;
+  event = std::move(queue_.front());
+  queue_.pop_front();
+  return true;
+}
+
+void SdlPlatform::translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      queue(Event::Kind::Quit);
+      return;
+    case SDL_WINDOWEVENT:
+      windowEvent(e.window);
+      return;
+    case SDL_KEYDOWN:
+      // Fullscreen keys are the platform's own; the game still sees the key.
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)))
+        toggleFullscreen();
+      break;
+    default:
+      break;
+  }
+  int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(sdlRenderer_, &outputWidth, &outputHeight);
+  const float scaleX = windowWidth > 0 ? static_cast<float>(outputWidth) / static_cast<float>(windowWidth) : 1.0f;
+  const float scaleY = windowHeight > 0 ? static_cast<float>(outputHeight) / static_cast<float>(windowHeight) : 1.0f;
+  input_->translate(e, renderer_->area(), scaleX, scaleY, outputWidth, outputHeight, queue_);
+}
+
+void SdlPlatform::windowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      int width = 0, height = 0;
+      SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+      if (renderer_->outputResized(width, height)) queue(Event::Kind::Resized);
+      return;
+    }
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // Minimising also takes the focus: the game hears of it once.
+      if (focused_) queue(Event::Kind::FocusLost);
+      focused_ = false;
+      return;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+      if (!focused_) queue(Event::Kind::FocusGained);
+      focused_ = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlPlatform::toggleFullscreen() {
+  if (!window_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    log("Cannot toggle fullscreen", SDL_GetError());
+}
+
+std::optional<GlyphAtlas> SdlPlatform::rasteriseFont(const std::string& pattern, int pixelSize,
+                                                     const std::u32string& glyphs) {
+  return fonts_.rasterise(pattern, pixelSize, glyphs);
+}
+
+void SdlPlatform::showAlert(const std::string& title, const std::string& message) {
+  log("Alert", title, message);
+  if (window_ && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) != 0)
+    log("Cannot show the alert", SDL_GetError());
+}
+
+bool SdlPlatform::openUrl(const std::string& url) {
+  log("Open URL", url);
+  if (!window_) return true;
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    log("Cannot open URL", url, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void SdlPlatform::setClipboard(const std::string& text) {
+  log("Clipboard", text);
+  if (window_ && SDL_SetClipboardText(text.c_str()) != 0) log("Cannot set the clipboard", SDL_GetError());
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+// The platform over SDL2, in one of two backends sharing this core: a desktop window, or headless
+// (offscreen video, software renderer into a surface, dummy audio, stepped clock, no window).
+// Internal to the platform: the engine sees only Platform.h.
+
+#include <SDL.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/DataFileSystem.h"
+#include "platform/FileKeyValueStore.h"
+#include "platform/FontRasteriser.h"
+#include "platform/MixerAudio.h"
+#include "platform/Platform.h"
+#include "platform/SdlInput.h"
+#include "platform/SdlRenderer.h"
+
+namespace platform {
+
+class SdlPlatform final : public Platform {
+ public:
+  // Starts SDL and the backend config asks for; null (logged) when it cannot.
+  static std::unique_ptr<SdlPlatform> create(const Config& config);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  Renderer& renderer() override { return *renderer_; }
+  Audio& audio() override { return *audio_; }
+  const FileSystem& files() const override { return *files_; }
+  KeyValueStore& localStore() override { return *store_; }
+
+  bool pollEvent(Event& event) override;
+  void pushEvent(const Event& event) override { queue_.push_back(event); }
+
+  int screenWidth() const override { return renderer_->area().width; }
+  int screenHeight() const override { return renderer_->area().height; }
+  void toggleFullscreen() override;
+
+  Timestamp timestamp() const override { return clock_.timestamp(); }
+  double secondsSince2000() const override { return clock_.secondsSince2000(); }
+
+  std::optional<GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
+                                          const std::u32string& glyphs) override;
+
+  void showAlert(const std::string& title, const std::string& message) override;
+  bool openUrl(const std::string& url) override;
+  void setClipboard(const std::string& text) override;
+
+  bool headless() const override { return config_.headless; }
+  const std::string& deviceKind() const override { return config_.deviceKind; }
+  int processorCount() const override { return processorCount_; }
+  const std::string& bundleVersion() const override { return bundleVersion_; }
+  std::uint64_t seed() const override { return config_.seed; }
+
+ private:
+  explicit SdlPlatform(const Config& config);
+  bool startSdl();
+  bool openWindow();
+  bool openOffscreen();
+  void translate(const SDL_Event& e);
+  void windowEvent(const SDL_WindowEvent& e);
+  void queue(Event::Kind kind);
+
+  Config config_;
+  Clock clock_;
+  std::string bundleVersion_;
+  int processorCount_ = 1;
+  bool sdlStarted_ = false;
+  bool focused_ = true;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* offscreen_ = nullptr;  // headless output
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<DataFileSystem> files_;
+  std::unique_ptr<FileKeyValueStore> store_;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<MixerAudio> audio_;
+  std::unique_ptr<SdlInput> input_;
+  FontRasteriser fonts_;
+  std::deque<Event> queue_;
+};
+
+}  // namespace platform

@@ -1,0 +1,248 @@
+#include "platform/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <memory>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/TextureTiling.h"
+
+namespace platform {
+
+namespace {
+
+SDL_BlendMode sdlBlend(Blend blend) {
+  switch (blend) {
+    case Blend::None:
+      return SDL_BLENDMODE_NONE;
+    case Blend::Alpha:
+      return SDL_BLENDMODE_BLEND;
+    case Blend::Add:
+      return SDL_BLENDMODE_ADD;
+    case Blend::Modulate:
+      return SDL_BLENDMODE_MOD;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+Uint8 channel(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Vertex sdlVertex(const Vertex& v) {
+  return {{v.x, v.y}, {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)}, {v.u, v.v}};
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Repeated failures of one kind are logged a few times, not every frame.
+constexpr int kLogRepeats = 3;
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const FileSystem& files, Clock& clock, int outputWidth,
+                         int outputHeight)
+    : renderer_(renderer), files_(files), clock_(clock), outputWidth_(outputWidth), outputHeight_(outputHeight) {
+  assert(renderer_ && outputWidth > 0 && outputHeight > 0);
+  area_ = screenAreaFor(outputWidth, outputHeight);
+  makeFrameTextures();
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  releaseFrameTextures();
+}
+
+bool SdlRenderer::makeFrameTextures() {
+  releaseFrameTextures();
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, area_.width, area_.height);
+  shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, area_.width, area_.height);
+  if (!frame_ || !shown_) {
+    log("Cannot make the frame textures", area_.width, area_.height, SDL_GetError());
+    releaseFrameTextures();
+    return false;
+  }
+  SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_SetRenderTarget(renderer_, shown_);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderTarget(renderer_, frame_);
+  SDL_RenderClear(renderer_);
+  return true;
+}
+
+void SdlRenderer::releaseFrameTextures() {
+  if (frame_ || shown_) SDL_SetRenderTarget(renderer_, nullptr);
+  if (frame_) SDL_DestroyTexture(frame_);
+  if (shown_) SDL_DestroyTexture(shown_);
+  frame_ = shown_ = nullptr;
+}
+
+void SdlRenderer::logOnce(int& counter, const char* what) {
+  if (counter++ < kLogRepeats) log(what, SDL_GetError());
+}
+
+bool SdlRenderer::outputResized(int outputWidth, int outputHeight) {
+  if (outputWidth <= 0 || outputHeight <= 0) return false;  // minimised: keep the frame as it is
+  outputWidth_ = outputWidth;
+  outputHeight_ = outputHeight;
+  const ScreenArea next = screenAreaFor(outputWidth, outputHeight);
+  const bool sizeChanged = next.width != area_.width || next.height != area_.height;
+  area_ = next;
+  if (sizeChanged) makeFrameTextures();
+  return sizeChanged;
+}
+
+TextureId SdlRenderer::loadTexture(const std::string& path, TextureInfo* info) {
+  const std::string host = files_.hostPath(path);
+  if (host.empty()) return 0;
+  SurfacePtr loaded(IMG_Load(host.c_str()));
+  if (!loaded) {
+    log("Cannot load texture", path, IMG_GetError());
+    return 0;
+  }
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) {
+    log("Cannot convert texture", path, SDL_GetError());
+    return 0;
+  }
+  // The converted surface may pad its rows; the texture takes them one by one.
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+  for (int row = 0; row < rgba->h; ++row)
+    std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4, pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w * 4);
+  const TextureId id = createTexture(rgba->w, rgba->h, pixels.data());
+  if (id != 0 && info) *info = {rgba->w, rgba->h};
+  return id;
+}
+
+TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {
+  assert(rgba);
+  if (width <= 0 || height <= 0) {
+    log("Cannot make texture", width, height);
+    return 0;
+  }
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!texture || SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
+    log("Cannot make texture", width, height, SDL_GetError());
+    if (texture) SDL_DestroyTexture(texture);
+    return 0;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  const TextureId id = nextId_++;
+  textures_.emplace(id, Entry{texture, width, height, true});
+  return id;
+}
+
+void SdlRenderer::destroyTexture(TextureId texture) {
+  auto it = textures_.find(texture);
+  if (it == textures_.end()) return;
+  SDL_DestroyTexture(it->second.texture);
+  textures_.erase(it);
+}
+
+void SdlRenderer::setTextureClamp(TextureId texture, bool clamp) {
+  if (auto it = textures_.find(texture); it != textures_.end()) it->second.clamp = clamp;
+}
+
+std::size_t SdlRenderer::textureBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [id, entry] : textures_)
+    bytes += static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+  return bytes;
+}
+
+void SdlRenderer::clear(Color color) {
+  if (!ready()) return;
+  SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount) {
+  assert(vertexCount >= 0 && indexCount >= 0 && indexCount % 3 == 0);
+  if (!ready() || vertexCount <= 0 || indexCount <= 0) return;
+  SDL_Texture* sdlTexture = nullptr;
+  const Entry* entry = nullptr;
+  if (texture != 0) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) {
+      if (unknownTextures_++ < kLogRepeats) log("Draw with unknown texture", texture);
+      return;
+    }
+    entry = &it->second;
+    sdlTexture = entry->texture;
+    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
+  }
+
+  sdlVertices_.clear();
+  int result = 0;
+  if (entry && !textureCoordinatesInRange(vertices, indices, indexCount)) {
+    split_.clear();
+    bool overflow = false;
+    splitAtTextureTiles(vertices, vertexCount, indices, indexCount, !entry->clamp, split_, &overflow);
+    if (overflow) logOnce(tileOverflows_, "Texture coordinates span too many tiles; drawn clamped");
+    if (split_.empty()) return;
+    for (const Vertex& v : split_) sdlVertices_.push_back(sdlVertex(v));
+    result = SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()),
+                                nullptr, 0);
+  } else {
+    for (int i = 0; i < vertexCount; ++i) sdlVertices_.push_back(sdlVertex(vertices[i]));
+    result = SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices, indexCount);
+  }
+  if (result != 0) logOnce(geometryFailures_, "Cannot draw triangles");
+}
+
+void SdlRenderer::present() {
+  if (ready()) {
+    SDL_SetRenderTarget(renderer_, shown_);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect target{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderCopy(renderer_, shown_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, frame_);
+  }
+  clock_.frameShown();
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+  if (!ready()) return false;
+  SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, area_.width, area_.height, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!shot) {
+    log("Cannot take screenshot", SDL_GetError());
+    return false;
+  }
+  SDL_SetRenderTarget(renderer_, shown_);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+  SDL_SetRenderTarget(renderer_, frame_);
+  if (read != 0) {
+    log("Cannot take screenshot", SDL_GetError());
+    return false;
+  }
+  // The window shows the frame opaque, whatever alpha the drawing left in it.
+  for (int row = 0; row < shot->h; ++row) {
+    auto* p = static_cast<std::uint8_t*>(shot->pixels) + static_cast<std::ptrdiff_t>(row) * shot->pitch;
+    for (int x = 0; x < shot->w; ++x) p[x * 4 + 3] = 255;
+  }
+  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
+    log("Cannot write screenshot", path, IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

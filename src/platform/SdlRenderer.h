@@ -1,0 +1,73 @@
+#pragma once
+// The renderer over an SDL_Renderer. Frames are drawn into a texture the size of the screen area
+// that keeps its pixels from frame to frame (the game may draw without clearing); present copies
+// the frame into the window's screen area with black bars around it, and keeps a copy of what was
+// shown for screenshots.
+
+// Internal to the platform: the engine sees only Platform.h.
+
+#include <SDL_render.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/ScreenArea.h"
+
+namespace platform {
+
+class Clock;
+
+class SdlRenderer final : public Renderer {
+ public:
+  // Draws with renderer (not owned; it must outlive this) into an area of the output, whose size
+  // is outputWidth x outputHeight. The clock is told of every presented frame.
+  SdlRenderer(SDL_Renderer* renderer, const FileSystem& files, Clock& clock, int outputWidth, int outputHeight);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // False when the frame textures could not be made (logged).
+  bool ready() const { return frame_ != nullptr && shown_ != nullptr; }
+  const ScreenArea& area() const { return area_; }
+  // The output changed size; true when the screen area changed (the frame is then black).
+  bool outputResized(int outputWidth, int outputHeight);
+
+  TextureId loadTexture(const std::string& path, TextureInfo* info) override;
+  TextureId createTexture(int width, int height, const std::uint8_t* rgba) override;
+  void destroyTexture(TextureId texture) override;
+  void setTextureClamp(TextureId texture, bool clamp) override;
+  std::size_t textureBytes() const override;
+  void clear(Color color) override;
+  void drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount) override;
+  void present() override;
+  bool saveScreenshot(const std::string& path) override;
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool clamp = true;
+  };
+  bool makeFrameTextures();
+  void releaseFrameTextures();
+  void logOnce(int& counter, const char* what);
+
+  SDL_Renderer* renderer_;
+  const FileSystem& files_;
+  Clock& clock_;
+  ScreenArea area_;
+  int outputWidth_ = 0, outputHeight_ = 0;
+  SDL_Texture* frame_ = nullptr;  // being drawn
+  SDL_Texture* shown_ = nullptr;  // last presented
+  std::map<TextureId, Entry> textures_;
+  TextureId nextId_ = 1;
+  std::vector<Vertex> split_;
+  std::vector<SDL_Vertex> sdlVertices_;
+  int geometryFailures_ = 0;
+  int tileOverflows_ = 0;
+  int unknownTextures_ = 0;
+};
+
+}  // namespace platform

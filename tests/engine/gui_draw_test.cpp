@@ -1,0 +1,196 @@
+// The GUI and the camera inside an engine over a recording platform: what reaches the
+// renderer, fonts made through the platform, buttons over real input, camera conversions.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/TextSprite.h"
+#include "engine/render/Textures.h"
+#include "engine/scene/SceneObject.h"
+#include "render_fakes.h"
+
+namespace {
+
+using engine::Vec2;
+
+engine::ShaderPtr shaderOn(platform::TextureId id, platform::Blend blend = platform::Blend::Alpha) {
+  auto s = std::make_shared<engine::Shader>();
+  if (id != 0) {
+    auto t = std::make_shared<engine::Texture>();
+    t->id = id;
+    s->texture = t;
+  }
+  s->blend = blend;
+  return s;
+}
+
+class GuiDrawTest : public ::testing::Test {
+ protected:
+  GuiDrawTest() {
+    platform.fakeFiles().files["fonts/faces.json"] = R"({"Kronika": "Comfortaa:bold"})";
+    engine = std::make_unique<engine::Engine>(platform);
+    // The 640 x 1136 screen: 1024 x 1817.6 GUI units, 0.625 pixels each.
+    engine->gui().setUiDimensions(0.0f, 0.0f, 1024.0f, 1817.6f);
+    engine->gui().setViewport(0.0f, 0.0f, 640.0f, 1136.0f);
+  }
+  std::vector<fakes::DrawCall>& calls() { return platform.fakeRenderer().calls; }
+  void touch(int id, platform::TouchPhase phase, Vec2 gui) {
+    platform::Event e;
+    e.kind = platform::Event::Kind::Touch;
+    e.touchId = id;
+    e.phase = phase;
+    const Vec2 s = engine->gui().guiToScreen(gui);
+    e.x = s.x;
+    e.y = s.y;
+    engine->input().handle(e);
+  }
+  void nextFrame() {
+    engine->input().beginFrame();
+    engine->gui().beginFrame();
+    calls().clear();
+  }
+  fakes::Platform platform;
+  std::unique_ptr<engine::Engine> engine;
+};
+
+TEST_F(GuiDrawTest, RectanglesMapToScreenPixelsInTheCurrentColour) {
+  engine::Gui& gui = engine->gui();
+  gui.beginFrame();
+  gui.setColor(1.0f, 0.5f, 0.25f, 0.5f);
+  gui.rect(-512.0f, -908.8f, 1024.0f, 1817.6f, shaderOn(3));
+  gui.rect(0.0f, 0.0f, 160.0f, 16.0f, shaderOn(0, platform::Blend::None));  // plain colour
+  gui.rect(0.0f, 0.0f, 10.0f, 10.0f, nullptr);
+  gui.rect(0.0f, 0.0f, 10.0f, 10.0f, engine->shaders().none());
+  ASSERT_EQ(calls().size(), 2u);
+  const auto& full = calls()[0].vertices;
+  EXPECT_NEAR(full[0].x, 0.0f, 1e-3f);
+  EXPECT_NEAR(full[0].y, 0.0f, 1e-3f);
+  EXPECT_NEAR(full[2].x, 640.0f, 1e-3f);
+  EXPECT_NEAR(full[2].y, 1136.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(full[0].color.g, 0.5f);
+  EXPECT_FLOAT_EQ(full[0].color.a, 0.5f);
+  EXPECT_EQ(calls()[0].texture, 3u);
+  EXPECT_EQ(calls()[1].texture, 0u);
+  EXPECT_EQ(calls()[1].blend, platform::Blend::None);
+  EXPECT_NEAR(calls()[1].vertices[2].x - calls()[1].vertices[0].x, 100.0f, 1e-3f);
+
+  gui.beginFrame();  // a new frame starts white
+  EXPECT_FLOAT_EQ(gui.color().b, 1.0f);
+}
+
+TEST_F(GuiDrawTest, RotatedRectanglesTurnAboutTheirCentre) {
+  engine->gui().rectRotated(0.0f, 0.0f, 200.0f, 100.0f, 1.5707963f, shaderOn(1));
+  ASSERT_EQ(calls().size(), 1u);
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (const auto& v : calls()[0].vertices) {
+    minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+  }
+  EXPECT_NEAR(maxX - minX, 100.0f * 0.625f, 1e-2f);
+  EXPECT_NEAR(maxY - minY, 200.0f * 0.625f, 1e-2f);
+  EXPECT_NEAR((minX + maxX) * 0.5f, 320.0f, 1e-2f);
+}
+
+TEST_F(GuiDrawTest, FontsComeFromTheFaceMapAndDrawTheirGlyphs) {
+  engine::FontPtr font = engine::Font::create(platform, engine->textures(), "ab ", "Kronika", 30);
+  ASSERT_TRUE(font->texture());
+  EXPECT_EQ(platform.patterns.back(), "Comfortaa:bold");
+  engine::Font::create(platform, engine->textures(), "ab", "Nope", 30);
+  EXPECT_EQ(platform.patterns.back(), "sans:bold");
+  EXPECT_TRUE(engine::Font::create(platform, engine->textures(), "ab", "Kronika", 0)->empty());
+
+  engine::Gui& gui = engine->gui();
+  gui.setFont(font);
+  gui.setFontScale(2.0f);
+  EXPECT_FLOAT_EQ(font->scale(), 2.0f);
+  const Vec2 size = gui.measureText("a bz");  // z is not in the set
+  EXPECT_FLOAT_EQ(size.x, 60.0f);
+  EXPECT_FLOAT_EQ(size.y, 40.0f);
+  gui.text(0.0f, 0.0f, "a bz");
+  ASSERT_EQ(calls().size(), 1u);  // the whole text in one call
+  EXPECT_EQ(calls()[0].texture, font->texture()->id);
+  EXPECT_EQ(calls()[0].blend, platform::Blend::Alpha);
+  ASSERT_EQ(calls()[0].vertices.size(), 12u);  // a, the blank's cell, b
+  EXPECT_NEAR(calls()[0].vertices[8].x, 320.0f + 40.0f * 0.625f, 1e-3f);
+}
+
+TEST_F(GuiDrawTest, ButtonsShowThePressedSkinWhileHeld) {
+  engine::Gui& gui = engine->gui();
+  const auto skin = shaderOn(1), pressed = shaderOn(2);
+  auto frame = [&] {
+    gui.setButtonSkin(skin);
+    gui.setButtonPressedSkin(pressed);
+    return gui.button(-100.0f, -50.0f, 200.0f, 100.0f, "");
+  };
+  nextFrame();
+  EXPECT_EQ(frame(), engine::ButtonState::Idle);
+  EXPECT_EQ(calls().at(0).texture, 1u);
+  nextFrame();
+  touch(1, platform::TouchPhase::Began, {0.0f, 0.0f});
+  EXPECT_EQ(frame(), engine::ButtonState::Held);
+  EXPECT_EQ(calls().at(0).texture, 2u);
+  EXPECT_EQ(gui.touchesIn(-100.0f, -50.0f, 200.0f, 100.0f).size(), 1u);
+  EXPECT_TRUE(gui.touchesIn(200.0f, 0.0f, 10.0f, 10.0f).empty());
+  nextFrame();
+  touch(1, platform::TouchPhase::Ended, {5.0f, 5.0f});
+  EXPECT_EQ(frame(), engine::ButtonState::Clicked);
+  EXPECT_EQ(calls().at(0).texture, 1u);
+  gui.endFrame();
+  nextFrame();
+  EXPECT_EQ(gui.button(-100.0f, -50.0f, 200.0f, 100.0f, ""), engine::ButtonState::Idle);
+  EXPECT_TRUE(calls().empty());  // the skins went with the last frame
+}
+
+TEST_F(GuiDrawTest, SyntheticTouchesArriveThroughThePlatform) {
+  engine::Input::sendTouch(1000, platform::TouchPhase::Began, 12.0f, 34.0f);
+  ASSERT_EQ(platform.events.size(), 1u);
+  EXPECT_EQ(platform.events[0].kind, platform::Event::Kind::Touch);
+  EXPECT_EQ(platform.events[0].touchId, 1000);
+  EXPECT_FLOAT_EQ(platform.events[0].y, 34.0f);
+}
+
+TEST_F(GuiDrawTest, CameraConvertsBetweenWorldAndGui) {
+  engine::ObjectPtr eye = engine::SceneObject::create("My camera");
+  eye->setPosition({300.0f, 200.0f, 1000.0f});
+  auto* camera = eye->add(std::make_unique<engine::Camera>());
+  const Vec2 centre = camera->worldToGui({300.0f, 200.0f, 0.0f});
+  EXPECT_NEAR(centre.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(centre.y, 0.0f, 1e-3f);
+  const engine::Vec3 onPlane = camera->guiToPlane({-400.0f, 700.0f});
+  const Vec2 back = camera->worldToGui(onPlane);
+  EXPECT_NEAR(back.x, -400.0f, 1e-2f);
+  EXPECT_NEAR(back.y, 700.0f, 1e-2f);
+  EXPECT_LT(onPlane.y, 200.0f);  // GUI down is world down
+
+  engine->scene().root()->addChild(eye);
+  engine->scene().root()->enterScene();
+  engine->scene().setActiveCamera(camera);
+  engine->scene().root()->removeChild(eye.get());
+  EXPECT_EQ(engine->scene().activeCamera(), nullptr);
+}
+
+TEST_F(GuiDrawTest, TextSpritesShareAFontPerFaceAndSize) {
+  engine::ObjectPtr o = engine::SceneObject::create("labels");
+  for (int i = 0; i < 2; ++i) {
+    auto* label = o->add(std::make_unique<engine::TextSprite>());
+    label->font = "Kronika";
+    label->fontSize = 24;
+    label->text = "12";
+    label->size = {48.0f, 48.0f};
+  }
+  engine::RenderQueue queue(platform.renderer());
+  queue.begin();
+  for (const auto& c : o->components()) c->collectDrawables(queue);
+  EXPECT_EQ(platform.patterns.size(), 1u);
+  EXPECT_EQ(queue.itemCount(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+// Recording stand-ins for the platform's renderer, files and mixer, for the drawing, GUI and
+// sound tests.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace fakes {
+
+struct DrawCall {
+  platform::TextureId texture = 0;
+  platform::Blend blend = platform::Blend::None;
+  std::vector<platform::Vertex> vertices;
+  std::vector<int> indices;
+};
+
+class Renderer : public platform::Renderer {
+ public:
+  platform::TextureId loadTexture(const std::string& path, platform::TextureInfo* info) override {
+    ++loads[path];
+    if (failing.count(path)) return 0;
+    if (info) *info = {64, 32};
+    return addTexture(64 * 32 * 4);
+  }
+  platform::TextureId createTexture(int width, int height, const std::uint8_t*) override {
+    return addTexture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  }
+  void destroyTexture(platform::TextureId texture) override { bytes.erase(texture); }
+  void setTextureClamp(platform::TextureId, bool) override {}
+  std::size_t textureBytes() const override {
+    std::size_t total = 0;
+    for (const auto& [id, b] : bytes) total += b;
+    return total;
+  }
+  void clear(platform::Color) override {}
+  void drawTriangles(platform::TextureId texture, platform::Blend blend, const platform::Vertex* vertices,
+                     int vertexCount, const int* indices, int indexCount) override {
+    calls.push_back({texture, blend, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
+  }
+  void present() override {}
+  bool saveScreenshot(const std::string&) override { return false; }
+
+  std::map<std::string, int> loads;
+  std::set<std::string> failing;
+  std::map<platform::TextureId, std::size_t> bytes;
+  std::vector<DrawCall> calls;
+
+ private:
+  platform::TextureId addTexture(std::size_t size) {
+    bytes[++next_] = size;
+    return next_;
+  }
+  platform::TextureId next_ = 0;
+};
+
+class Files : public platform::FileSystem {
+ public:
+  std::optional<std::string> readFile(const std::string& path) const override {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  bool exists(const std::string& path) const override { return files.count(path) != 0; }
+  std::string hostPath(const std::string& path) const override { return "/data/" + path; }
+  std::map<std::string, std::string> files;
+};
+
+}  // namespace fakes
+
+namespace fakes {
+
+// A platform of the fakes above, with silent audio and a font rasteriser that makes every
+// glyph a 10-pixel-wide cell of a 20-pixel line.
+class Audio : public platform::Audio {
+ public:
+  platform::SampleId loadSample(const std::string&) override { return 0; }
+  platform::ChannelId play(platform::SampleId, float, bool) override { return -1; }
+  void setChannelVolume(platform::ChannelId, float) override {}
+  void stop(platform::ChannelId) override {}
+  bool isPlaying(platform::ChannelId) const override { return false; }
+  void setEffectVolume(float) override {}
+  float effectVolume() const override { return 1.0f; }
+  bool playMusic(const std::string&, bool) override { return false; }
+  void stopMusic() override {}
+  void setMusicVolume(float) override {}
+  float musicVolume() const override { return 1.0f; }
+};
+
+class Store : public platform::KeyValueStore {
+ public:
+  std::optional<std::string> get(const std::string&) const override { return std::nullopt; }
+  void set(const std::string&, const std::string&) override {}
+  bool commit() override { return true; }
+};
+
+class Platform : public platform::Platform {
+ public:
+  platform::Renderer& renderer() override { return renderer_; }
+  platform::Audio& audio() override { return audio_; }
+  const platform::FileSystem& files() const override { return files_; }
+  platform::KeyValueStore& localStore() override { return store_; }
+  bool pollEvent(platform::Event& event) override {
+    if (events.empty()) return false;
+    event = events.front();
+    events.erase(events.begin());
+    return true;
+  }
+  void pushEvent(const platform::Event& event) override { events.push_back(event); }
+  int screenWidth() const override { return width; }
+  int screenHeight() const override { return height; }
+  void toggleFullscreen() override {}
+  platform::Timestamp timestamp() const override { return {}; }
+  double secondsSince2000() const override { return 0.0; }
+  std::optional<platform::GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
+                                                    const std::u32string& glyphs) override {
+    patterns.push_back(pattern);
+    if (pixelSize <= 0) return std::nullopt;
+    platform::GlyphAtlas atlas;
+    atlas.width = 10 * static_cast<int>(glyphs.size());
+    atlas.height = 20;
+    atlas.lineHeight = 20;
+    atlas.rgba.assign(static_cast<std::size_t>(atlas.width) * 20 * 4, 255);
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+      atlas.glyphs.push_back({glyphs[i], static_cast<int>(i) * 10, 0, 10, 20, 10});
+    return atlas;
+  }
+  void showAlert(const std::string&, const std::string&) override {}
+  bool openUrl(const std::string&) override { return false; }
+  void setClipboard(const std::string&) override {}
+  bool headless() const override { return true; }
+  const std::string& deviceKind() const override { return kind_; }
+  int processorCount() const override { return 1; }
+  const std::string& bundleVersion() const override { return kind_; }
+  std::uint64_t seed() const override { return 1; }
+
+  Renderer& fakeRenderer() { return renderer_; }
+  Files& fakeFiles() { return files_; }
+  int width = 640, height = 1136;
+  std::vector<platform::Event> events;
+  std::vector<std::string> patterns;
+
+ private:
+  Renderer renderer_;
+  Audio audio_;
+  Files files_;
+  Store store_;
+  std::string kind_ = "iPad";
+};
+
+}  // namespace fakes

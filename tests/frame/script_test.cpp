@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "frame/script.h"
+#include "frame/script.h"
+
+namespace {
+
+using frame::script::parse;
+
+TEST(ScriptParse, AcceptsEveryCommandAndSkipsComments) {
+  const auto r = parse(
+      "# boot to the menu\n"
+      "frames 3\n"
+      "seconds 0.5   # half a second\n"
+      "touch began 2 -100 250.5\n"
+      "tap 0 0\n"
+      "key down joystick a\n"
+      "press q\n"
+      "controller connect\n"
+      "event memory warning\n"
+      "screenshot out.png\n"
+      "dump out.json\n"
+      "expect gamestate.state == menu\n"
+      "debugdraw on\n"
+      "\n"
+      "quit\n");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.commands.size(), 13u);
+  EXPECT_EQ(r.commands[0].name, "frames");
+  EXPECT_EQ(r.commands[0].line, 2);
+  EXPECT_EQ(r.commands[4].args, (std::vector<std::string>{"down", "joystick a"}));
+  EXPECT_EQ(r.commands[7].args, (std::vector<std::string>{"memory warning"}));
+  EXPECT_EQ(r.commands[10].args, (std::vector<std::string>{"gamestate.state", "==", "menu"}));
+}
+
+TEST(ScriptParse, ReportsTheLineOfTheFirstError) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"frames 1\nfly 3\n", "line 2: unknown command 'fly'"},
+      {"frames x\n", "line 1: 'x' should be a whole number"},
+      {"touch pressed 1 0 0\n", "line 1: 'pressed' should be began, moved or ended"},
+      {"tap 1\n", "line 1: tap X Y"},
+      {"expect a ~ 1\n", "line 1: '~' should be one of == != < <= > >="},
+      {"quit now\n", "line 1: unexpected 'now'"},
+      {"\n\n# c\ndebugdraw maybe\n", "line 4: 'maybe' should be on or off"},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse(c.text);
+    EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << " gave " << r.error;
+  }
+}
+
+TEST(ScriptExpect, ComparesDumpValuesByPath) {
+  const nlohmann::json dump = nlohmann::json::parse(
+      R"({"gamestate": {"state": "menu", "score": 3}, "states": ["menu", "flight"], "log": ["a", "b"]})");
+  struct Case {
+    const char* path;
+    const char* op;
+    const char* literal;
+    bool ok;
+  } cases[] = {
+      {"gamestate.state", "==", "menu", true},
+      {"gamestate.state", "==", "\"menu\"", true},
+      {"gamestate.state", "!=", "flight", true},
+      {"gamestate.score", ">=", "3", true},
+      {"gamestate.score", "<", "3", false},
+      {"states.1", "==", "flight", true},
+      {"states.2", "==", "null", true},
+      {"states.2", "==", "flight", false},
+      {"log.#", "==", "2", true},
+      {"gamestate.missing", "!=", "1", true},
+      {"gamestate.state", ">", "1", false},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json scratch;
+    std::string why;
+    EXPECT_EQ(frame::script::compare(frame::script::lookup(dump, c.path, scratch), c.op, c.literal, why), c.ok)
+        << c.path << " " << c.op << " " << c.literal;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Tables and tracked tables: walking order, the list part, cycles without leaks, reads of absent
+// fields as 0 and change callbacks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/table.h"
+#include "frame/tabletracked.h"
+
+namespace {
+
+using frame::CTrackedTable;
+using frame::newTable;
+using frame::TablePtr;
+using frame::Value;
+
+std::vector<std::string> keysOf(const frame::Table& t) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : t.entries())
+    keys.push_back(key.isNumber() ? std::to_string(static_cast<int>(key.number())) : key.text());
+  return keys;
+}
+
+TEST(Table, WalksNumbersAscendingThenTextsInFirstWriteOrder) {
+  frame::Table t;
+  t.set("zeta", 1);
+  t.set(3, 1);
+  t.set("alpha", 1);
+  t.set(1, 1);
+  t.set("mid", 1);
+  t.set("zeta", 2);     // rewriting keeps the place
+  t.set("alpha", Value());  // removing closes the gap
+  t.set("alpha", 3);    // and writing again comes last
+  EXPECT_EQ(keysOf(t), (std::vector<std::string>{"1", "3", "zeta", "mid", "alpha"}));
+  EXPECT_EQ(t.get("zeta").number(), 2);
+  EXPECT_EQ(t.get("mid").number(), 1);
+}
+
+TEST(Table, ListPartGrowsAndShrinks) {
+  frame::Table t;
+  for (const char* s : {"a", "b", "c", "d"}) t.append(s);
+  t.set(6, "beyond a gap");
+  EXPECT_EQ(t.length(), 4u);
+  t.remove(2);
+  EXPECT_EQ(t.length(), 3u);
+  EXPECT_EQ(t.get(2).text(), "c");
+  EXPECT_EQ(t.get(3).text(), "d");
+  EXPECT_FALSE(t.has(4));
+  t.remove(9);  // outside the list part: nothing
+  EXPECT_EQ(t.length(), 3u);
+  EXPECT_TRUE(t.has(6));
+}
+
+TEST(Table, AbsentKeysOfPlainTablesReadNil) {
+  frame::Table t;
+  EXPECT_TRUE(t.get("missing").isNil());
+  EXPECT_TRUE(t.get(1).isNil());
+}
+
+TEST(Table, CyclesAreFreedWithTheirLastOutsideHolder) {
+  std::weak_ptr<frame::Table> watchA, watchB;
+  {
+    TablePtr a = newTable(), b = newTable();
+    watchA = a;
+    watchB = b;
+    a->set("self", a);
+    a->set("b", b);
+    b->set("a", a);
+    b->set("b", b);
+    // Held from a: everything stays reachable both ways.
+    b.reset();
+    ASSERT_TRUE(a->get("b").table());
+    EXPECT_EQ(a->get("b").table()->get("a").table(), a);
+    EXPECT_EQ(a->get("self").table(), a);
+  }
+  // Under LeakSanitizer a leaked cycle would also be reported.
+  EXPECT_TRUE(watchA.expired());
+  EXPECT_TRUE(watchB.expired());
+}
+
+TEST(Table, ReferencesAreEqualByIdentity) {
+  TablePtr a = newTable(), b = newTable();
+  EXPECT_EQ(Value(a), Value(a));
+  EXPECT_FALSE(Value(a) == Value(b));
+  EXPECT_EQ(Value(2), Value(2.0));
+  EXPECT_FALSE(Value(0) == Value(false));
+  EXPECT_FALSE(Value("1") == Value(1));
+  EXPECT_TRUE(Value(0).truthy());
+  EXPECT_FALSE(Value(false).truthy());
+  EXPECT_FALSE(Value().truthy());
+  EXPECT_TRUE(Value(TablePtr()).isNil());
+}
+
+TEST(TrackedTable, AbsentFieldsReadZeroAndRunNothing) {
+  CTrackedTable t;
+  int calls = 0;
+  t.onUpdate("converted", [&](const Value&) { ++calls; });
+  EXPECT_EQ(t.get("converted"), Value(0));
+  EXPECT_EQ(t.number("totalBamboo") + 12, 12);
+  t.set("converted", 1);
+  t.set("converted", Value());
+  EXPECT_EQ(t.get("converted"), Value(0));
+  EXPECT_FALSE(t.getTable()->has("converted"));
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(TrackedTable, CallbacksRunInOrderOnEveryWrite) {
+  CTrackedTable t;
+  std::vector<std::string> calls;
+  t.onUpdate("gamesPlayed", [&](const Value& v) { calls.push_back("first " + std::to_string(int(v.number()))); });
+  t.onUpdate("gamesPlayed", [&](const Value& v) { calls.push_back("second " + std::to_string(int(v.number()))); });
+  t.onUpdate("other", [&](const Value&) { calls.push_back("other"); });
+  t.set("gamesPlayed", 4);
+  t.set("gamesPlayed", 4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 4", "second 4", "first 4", "second 4"}));
+}
+
+TEST(TrackedTable, CallbacksSeeTheValueStoredAndMayRegisterMore) {
+  CTrackedTable t;
+  std::vector<double> seen;
+  t.onUpdate("x", [&](const Value& v) {
+    seen.push_back(t.number("x"));
+    seen.push_back(v.number());
+    t.onUpdate("x", [&](const Value& later) { seen.push_back(-later.number()); });
+  });
+  t.set("x", 1);  // the callback added now runs from the next write
+  t.set("x", 2);
+  EXPECT_EQ(seen, (std::vector<double>{1, 1, 2, 2, -2}));
+}
+
+TEST(TrackedTable, NestedTablesArePlain) {
+  TablePtr data = newTable();
+  TablePtr heroes = newTable();
+  heroes->append(false);
+  heroes->append(true);
+  data->set("heroLocked", heroes);
+  CTrackedTable t = frame::track(data);
+  int calls = 0;
+  t.onUpdate("heroLocked", [&](const Value&) { ++calls; });
+  t.table("heroLocked")->set(2, false);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(data->get("heroLocked").table()->get(2), Value(false));
+  EXPECT_TRUE(t.table("heroLocked")->get(3).isNil());
+}
+
+TEST(TrackedTable, SharesItsDataButNotItsCallbacks) {
+  TablePtr data = newTable();
+  CTrackedTable first = frame::track(data);
+  int calls = 0;
+  first.onUpdate("gas", [&](const Value&) { ++calls; });
+  CTrackedTable second = frame::track(data);
+  second.set("gas", 3);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(first.number("gas"), 3);
+  EXPECT_EQ(first.getTable(), data);
+}
+
+TEST(TrackedTable, ItsOwnOperationNamesNeverReachTheData) {
+  CTrackedTable t;
+  t.set("onUpdate", 1);
+  t.set("getTable", 1);
+  EXPECT_TRUE(t.getTable()->empty());
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "headless_fixture.h"
+
+namespace {
+
+using platform::Blend;
+using platform::Color;
+using platform::Event;
+using platform::Vertex;
+using platform_test::HeadlessTest;
+
+std::string readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Draws plain, blended, added and repeating textured geometry, then presents.
+void drawScene(platform::Renderer& r, bool repeat) {
+  r.clear({0.1f, 0.2f, 0.3f, 1.0f});
+  const Vertex plain[] = {{10, 10, {1, 0, 0, 1}}, {300, 40, {0, 1, 0, 1}}, {60, 400, {0, 0, 1, 0.5f}}};
+  const int tri[] = {0, 1, 2};
+  r.drawTriangles(0, Blend::Alpha, plain, 3, tri, 3);
+
+  std::uint8_t checker[4 * 4 * 4];
+  for (int i = 0; i < 16; ++i) {
+    const bool dark = ((i % 4) + (i / 4)) % 2 == 0;
+    const std::uint8_t c = dark ? 40 : 230;
+    std::uint8_t* p = checker + i * 4;
+    p[0] = c;
+    p[1] = static_cast<std::uint8_t>(255 - c);
+    p[2] = 128;
+    p[3] = 255;
+  }
+  const platform::TextureId texture = r.createTexture(4, 4, checker);
+  ASSERT_NE(texture, 0u);
+  r.setTextureClamp(texture, !repeat);
+  const Vertex quad[] = {{200, 300, {}, -0.5f, 0}, {700, 300, {}, 2.5f, 0}, {700, 900, {1, 1, 1, 0.8f}, 2.5f, 3},
+                         {200, 900, {}, -0.5f, 3}};
+  const int two[] = {0, 1, 2, 0, 2, 3};
+  r.drawTriangles(texture, Blend::Alpha, quad, 4, two, 6);
+  const Vertex glow[] = {{0, 0, {0.5f, 0.5f, 0, 1}}, {768, 0, {0.5f, 0.5f, 0, 1}}, {0, 200, {0, 0, 0, 1}}};
+  r.drawTriangles(0, Blend::Add, glow, 3, tri, 3);
+  r.present();
+  r.destroyTexture(texture);
+}
+
+TEST_F(HeadlessTest, ScreenshotsAreTheSameFromRunToRun) {
+  drawScene(platform->renderer(), true);
+  ASSERT_TRUE(platform->renderer().saveScreenshot((dir.path() / "a.png").string()));
+  ASSERT_TRUE(platform->renderer().saveScreenshot((dir.path() / "b.png").string()));
+  platform.reset();
+  platform = start();
+  drawScene(platform->renderer(), true);
+  ASSERT_TRUE(platform->renderer().saveScreenshot((dir.path() / "c.png").string()));
+  platform->renderer().clear({0.1f, 0.2f, 0.3f, 1.0f});
+  platform->renderer().present();
+  ASSERT_TRUE(platform->renderer().saveScreenshot((dir.path() / "blank.png").string()));
+  drawScene(platform->renderer(), false);
+  ASSERT_TRUE(platform->renderer().saveScreenshot((dir.path() / "clamped.png").string()));
+
+  const std::string a = readBytes(dir.path() / "a.png");
+  ASSERT_GT(a.size(), 8u);
+  EXPECT_EQ(a.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+  EXPECT_EQ(a, readBytes(dir.path() / "b.png"));
+  EXPECT_EQ(a, readBytes(dir.path() / "c.png")) << "another run draws the same bytes";
+  EXPECT_NE(a, readBytes(dir.path() / "blank.png")) << "the geometry shows";
+  EXPECT_NE(a, readBytes(dir.path() / "clamped.png")) << "repeating and clamped textures differ";
+  EXPECT_FALSE(platform->renderer().saveScreenshot((dir.path() / "no" / "such" / "dir.png").string()));
+}
+
+TEST_F(HeadlessTest, ScreenshotShowsThePresentedFrameAndFramesKeepTheirPixels) {
+  platform::Renderer& r = platform->renderer();
+  drawScene(r, true);
+  ASSERT_TRUE(r.saveScreenshot((dir.path() / "first.png").string()));
+  // Drawn but not yet presented: the screenshot still shows the last presented frame.
+  r.clear({1, 1, 1, 1});
+  ASSERT_TRUE(r.saveScreenshot((dir.path() / "unpresented.png").string()));
+  EXPECT_EQ(readBytes(dir.path() / "first.png"), readBytes(dir.path() / "unpresented.png"));
+
+  // A frame that draws nothing shows what the previous frame left.
+  r.present();
+  ASSERT_TRUE(r.saveScreenshot((dir.path() / "white.png").string()));
+  r.present();
+  ASSERT_TRUE(r.saveScreenshot((dir.path() / "still_white.png").string()));
+  EXPECT_EQ(readBytes(dir.path() / "white.png"), readBytes(dir.path() / "still_white.png"));
+  EXPECT_NE(readBytes(dir.path() / "white.png"), readBytes(dir.path() / "first.png"));
+}
+
+TEST_F(HeadlessTest, TexturesLoadFromDataFilesAndAreCounted) {
+  platform::Renderer& r = platform->renderer();
+  EXPECT_EQ(r.textureBytes(), 0u);
+  drawScene(r, true);
+  ASSERT_TRUE(r.saveScreenshot((data() / "shot.png").string()));
+  platform::TextureInfo info;
+  const platform::TextureId id = r.loadTexture("shot.png", &info);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(info.width, 768);
+  EXPECT_EQ(info.height, 1024);
+  EXPECT_EQ(r.textureBytes(), 768u * 1024u * 4u);
+  r.destroyTexture(id);
+  EXPECT_EQ(r.textureBytes(), 0u);
+
+  platform_test::writeFile(data() / "broken.png", "not an image");
+  EXPECT_EQ(r.loadTexture("broken.png", &info), 0u);
+  EXPECT_EQ(r.loadTexture("missing.png", &info), 0u);
+  EXPECT_EQ(r.loadTexture("../shot.png", &info), 0u);
+  const std::uint8_t pixel[4] = {1, 2, 3, 4};
+  EXPECT_EQ(r.createTexture(0, 1, pixel), 0u);
+}
+
+TEST_F(HeadlessTest, ScreenAreaFollowsTheWindowShape) {
+  EXPECT_EQ(platform->screenWidth(), 768);
+  EXPECT_EQ(platform->screenHeight(), 1024);
+  platform.reset();
+  platform = start(1280, 720);
+  EXPECT_EQ(platform->screenWidth(), 720);
+  EXPECT_EQ(platform->screenHeight(), 720);
+  drawScene(platform->renderer(), true);
+  ASSERT_TRUE(platform->renderer().saveScreenshot((data() / "square.png").string()));
+  platform::TextureInfo info;
+  ASSERT_NE(platform->renderer().loadTexture("square.png", &info), 0u);
+  EXPECT_EQ(info.width, 720) << "screenshots hold the screen area";
+  EXPECT_EQ(info.height, 720);
+}
+
+TEST_F(HeadlessTest, ClockStepsOneSixtiethPerPresentedFrame) {
+  const platform::Timestamp start = platform->timestamp();
+  const double wallStart = platform->secondsSince2000();
+  EXPECT_EQ(start.seconds, 1000);
+  EXPECT_EQ(start.nanoseconds, 0);
+  EXPECT_DOUBLE_EQ(wallStart, 757382400.0);
+  EXPECT_EQ(platform->timestamp().nanoseconds, start.nanoseconds) << "reading the clock does not move it";
+  platform::Timestamp previous = start;
+  for (int frame = 1; frame <= 150; ++frame) {
+    platform->renderer().present();
+    const platform::Timestamp now = platform->timestamp();
+    EXPECT_NEAR(platform::Platform::interval(previous, now), 1.0 / 60.0, 1e-8) << frame;
+    previous = now;
+  }
+  EXPECT_EQ(previous.seconds, 1002);
+  EXPECT_EQ(previous.nanoseconds, 500'000'000);
+  EXPECT_DOUBLE_EQ(platform->secondsSince2000() - wallStart, 2.5);
+}
+
+TEST_F(HeadlessTest, EventsStartWithAResizeAndComeOutInOrder) {
+  Event e;
+  ASSERT_TRUE(platform->pollEvent(e));
+  EXPECT_EQ(e.kind, Event::Kind::Resized);
+  EXPECT_FALSE(platform->pollEvent(e));
+
+  Event touch;
+  touch.kind = Event::Kind::Touch;
+  touch.touchId = 1000;
+  touch.x = 12;
+  touch.y = 34;
+  Event key;
+  key.kind = Event::Kind::KeyDown;
+  key.name = "joystick a";
+  platform->pushEvent(touch);
+  platform->pushEvent(key);
+  ASSERT_TRUE(platform->pollEvent(e));
+  EXPECT_EQ(e.kind, Event::Kind::Touch);
+  EXPECT_EQ(e.touchId, 1000);
+  EXPECT_FLOAT_EQ(e.y, 34.0f);
+  ASSERT_TRUE(platform->pollEvent(e));
+  EXPECT_EQ(e.name, "joystick a");
+  EXPECT_FALSE(platform->pollEvent(e));
+}
+
+TEST_F(HeadlessTest, ReportsItsConfigurationAndMachine) {
+  EXPECT_TRUE(platform->headless());
+  EXPECT_EQ(platform->deviceKind(), "iPad");
+  EXPECT_EQ(platform->seed(), 7u);
+  EXPECT_GE(platform->processorCount(), 1);
+  EXPECT_FALSE(platform->bundleVersion().empty());
+  EXPECT_TRUE(platform->openUrl("https://example.invalid/"));
+  platform->showAlert("Title", "Message");
+  platform->setClipboard("copied");
+  platform->toggleFullscreen();
+  EXPECT_EQ(platform->screenWidth(), 768);
+}
+
+TEST_F(HeadlessTest, LocalStoreLivesInTheSaveDirectory) {
+  platform->localStore().set("savedgame", "v3");
+  ASSERT_TRUE(platform->localStore().commit());
+  platform.reset();
+  platform = start();
+  EXPECT_EQ(platform->localStore().get("savedgame"), "v3");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "save" / "savedgame"));
+}
+
+TEST(HeadlessStart, FailsWithoutItsDataDirectory) {
+  platform::Config config;
+  config.headless = true;
+  config.dataDir = "/nonexistent/aerobolt/data";
+  config.saveDir = (std::filesystem::temp_directory_path() / "aerobolt-unused-save").string();
+  EXPECT_EQ(platform::createPlatform(config), nullptr);
+}
+
+}  // namespace

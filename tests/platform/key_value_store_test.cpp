@@ -1,0 +1,143 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileKeyValueStore.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileKeyValueStore;
+using platform_test::TempDir;
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(FileKeyValueStore, KeepsValuesAcrossInstancesOnlyOnceCommitted) {
+  TempDir dir;
+  {
+    FileKeyValueStore store(dir.path());
+    EXPECT_EQ(store.get("savedgame"), std::nullopt);
+    store.set("savedgame", "{version=3}\n\ttabs and \"quotes\"\r\n");
+    store.set("empty", "");
+    EXPECT_EQ(store.get("savedgame"), "{version=3}\n\ttabs and \"quotes\"\r\n") << "pending values read back";
+    EXPECT_EQ(FileKeyValueStore(dir.path()).get("savedgame"), std::nullopt) << "not durable before commit";
+    EXPECT_TRUE(store.commit());
+    store.set("uncommitted", "lost");
+  }
+  FileKeyValueStore again(dir.path());
+  EXPECT_EQ(again.get("savedgame"), "{version=3}\n\ttabs and \"quotes\"\r\n");
+  EXPECT_EQ(again.get("empty"), "");
+  EXPECT_EQ(again.get("uncommitted"), std::nullopt);
+  EXPECT_EQ(readWhole(dir.path() / "savedgame"), "{version=3}\n\ttabs and \"quotes\"\r\n") << "file holds the text";
+
+  again.set("savedgame", "second");
+  EXPECT_TRUE(again.commit());
+  EXPECT_EQ(FileKeyValueStore(dir.path()).get("savedgame"), "second");
+}
+
+TEST(FileKeyValueStore, RefusesKeysThatAreNotPlainFileNames) {
+  TempDir dir;
+  FileKeyValueStore store(dir.path());
+  const char* const refused[] = {"", ".", "..", "../escape", "a/b", "with space", "semi;colon", "tilde~tmp", "é"};
+  for (const char* key : refused) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(FileKeyValueStore::validKey(key));
+    store.set(key, "x");
+    EXPECT_EQ(store.get(key), std::nullopt);
+  }
+  for (const char* key : {"savedgame", "a.b-c_D9", ".hidden", "..."}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(FileKeyValueStore::validKey(key));
+  }
+  EXPECT_TRUE(store.commit());
+  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escape"));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FileKeyValueStore, FailedCommitKeepsValuesPendingForTheNextOne) {
+  TempDir dir;
+  const fs::path storeDir = dir.path() / "store";
+  FileKeyValueStore store(storeDir);
+  store.set("savedgame", "new");
+  fs::remove_all(storeDir);
+  std::ofstream(storeDir) << "a file where the directory was";
+  EXPECT_FALSE(store.commit());
+  EXPECT_EQ(store.get("savedgame"), "new");
+  fs::remove(storeDir);
+  fs::create_directories(storeDir);
+  EXPECT_TRUE(store.commit());
+  EXPECT_EQ(readWhole(storeDir / "savedgame"), "new");
+}
+
+TEST(FileKeyValueStore, RemovesLeftoverTemporaryFilesAtStart) {
+  TempDir dir;
+  platform_test::writeFile(dir.path() / "savedgame", "old");
+  platform_test::writeFile(dir.path() / "savedgame~tmp", "half wri");
+  FileKeyValueStore store(dir.path());
+  EXPECT_FALSE(fs::exists(dir.path() / "savedgame~tmp"));
+  EXPECT_EQ(store.get("savedgame"), "old");
+}
+
+// Value number n: its number, a bar, then a run of one letter whose length depends on n, so a
+// torn or mixed write cannot pass for a whole value.
+std::string valueNumber(unsigned n) {
+  return std::to_string(n) + "|" + std::string(200000 + (n % 7) * 30000, static_cast<char>('a' + n % 26));
+}
+
+bool isWholeValue(const std::string& text) {
+  const std::size_t bar = text.find('|');
+  if (bar == std::string::npos || bar == 0) return false;
+  for (std::size_t i = 0; i < bar; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return text == valueNumber(static_cast<unsigned>(std::stoul(text.substr(0, bar))));
+}
+
+TEST(FileKeyValueStore, KillDuringCommitLeavesOldOrNewValue) {
+  TempDir dir;
+  {
+    FileKeyValueStore store(dir.path());
+    store.set("savedgame", valueNumber(0));
+    ASSERT_TRUE(store.commit());
+  }
+  std::mt19937 random(20240101);
+  std::uniform_int_distribution<int> delayMicros(0, 20000);
+  unsigned start = 1;
+  for (int round = 0; round < 200; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FileKeyValueStore store(dir.path());
+      for (unsigned n = start;; ++n) {
+        store.set("savedgame", valueNumber(n));
+        store.commit();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const std::optional<std::string> value = FileKeyValueStore(dir.path()).get("savedgame");
+    ASSERT_TRUE(value.has_value()) << "round " << round;
+    ASSERT_TRUE(isWholeValue(*value)) << "round " << round << ": torn value of " << value->size() << " bytes";
+    start = static_cast<unsigned>(std::stoul(value->substr(0, value->find('|')))) + 1;
+  }
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename(), "savedgame") << "leftover " << entry.path();
+}
+
+}  // namespace

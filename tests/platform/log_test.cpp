@@ -1,0 +1,49 @@
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+#include "temp_dir.h"
+
+namespace {
+
+TEST(Log, JoinsValuesWithTabs) {
+  platform::log("EVENT ", "save");
+  EXPECT_EQ(platform::recentLogLines().back(), "EVENT \tsave");
+  platform::log("Scheduling notification for:", 12.5, true, 3, std::string("x"));
+  EXPECT_EQ(platform::recentLogLines().back(), "Scheduling notification for:\t12.5\ttrue\t3\tx");
+  platform::logLine("-- Boot: Start --");
+  EXPECT_EQ(platform::recentLogLines().back(), "-- Boot: Start --");
+}
+
+TEST(Log, KeepsOnlyTheMostRecentLines) {
+  const std::size_t extra = 25;
+  for (std::size_t i = 0; i < platform::recentLogCapacity + extra; ++i) platform::log("line", i);
+  const auto& lines = platform::recentLogLines();
+  ASSERT_EQ(lines.size(), platform::recentLogCapacity);
+  EXPECT_EQ(lines.front(), "line\t" + std::to_string(extra));
+  EXPECT_EQ(lines.back(), "line\t" + std::to_string(platform::recentLogCapacity + extra - 1));
+}
+
+TEST(Log, WritesEveryLineToTheOpenFile) {
+  platform_test::TempDir dir;
+  const auto path = dir.path() / "run.log";
+  platform::logLine("before");
+  ASSERT_TRUE(platform::openLogFile(path.string()));
+  platform::logLine("first");
+  platform::log("second", 2);
+  std::ifstream early(path);
+  std::stringstream seen;
+  seen << early.rdbuf();
+  EXPECT_EQ(seen.str(), "first\nsecond\t2\n") << "flushed at once, before the file is closed";
+  EXPECT_TRUE(platform::openLogFile(""));
+  platform::logLine("after");
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "first\nsecond\t2\n");
+  EXPECT_FALSE(platform::openLogFile((dir.path() / "missing" / "run.log").string()));
+}
+
+}  // namespace
