@@ -78,7 +78,9 @@ engine::Vec4 readVec4(const json& v) {
 
 // The typed value of a one-entry record, or nothing for a kind that assigns nothing.
 std::optional<engine::Value> typedValue(const json& record) {
-  const auto& [kind, argument] = *record.items().begin();
+  const auto entry = record.begin();
+  const std::string& kind = entry.key();
+  const json& argument = entry.value();
   if (kind == "shader" && argument.is_string()) return engine::Value{getShader(argument.get<std::string>())};
   if (kind == "interpolatorf")
     return engine::Value{buildInterpolator<engine::InterpolatorF>(
@@ -134,7 +136,6 @@ std::optional<json> readDescriptionFile(const std::string& path) {
     platform::log(path, "not found");
     return std::nullopt;
   }
-  ++state().fileReads;
   json parsed = json::parse(*text, nullptr, false);
   if (parsed.is_discarded()) {
     platform::log(path, "does not read");
@@ -147,6 +148,7 @@ Description loadPrefab(const std::string& path) {
   CoreState& s = state();
   if (auto it = s.prefabCache.find(path); it != s.prefabCache.end()) return it->second;
   platform::logLine("-- Loading prefab start: " + path);
+  ++s.fileReads;
   std::optional<json> records = readDescriptionFile(path);
   if (records && !records->is_array()) {
     platform::log(path, "is not a list of object records");

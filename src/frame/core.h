@@ -91,7 +91,7 @@ std::vector<std::string> endRecordTextures();
 
 // Forgets the prefab cache and module state (tests only: a run never empties the cache).
 void resetForTests();
-// Number of prefab files read so far (tests and diagnostics).
+// Number of prefab and scene files read so far (tests and diagnostics).
 int prefabFileReads();
 
 }  // namespace frame::core

@@ -1,0 +1,26 @@
+# Runs the same script in the SDL window under Xvfb and headless, and compares the screenshots:
+# the window must show the picture the headless run draws (up to texture filtering).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/window/save ${WORK}/headless/save)
+execute_process(
+  COMMAND env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER ${XVFB_RUN} -a -s "-screen 0 1280x1100x24" ${GAME} --script ${SCRIPT} --save-dir ${WORK}/window/save
+          --window 768x1024 --seed 1 --log ${WORK}/window/game.log
+  WORKING_DIRECTORY ${WORK}/window RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "window run failed (exit ${rc})")
+endif()
+execute_process(
+  COMMAND ${GAME} --headless --script ${SCRIPT} --save-dir ${WORK}/headless/save --seed 1 --log ${WORK}/headless/game.log
+  WORKING_DIRECTORY ${WORK}/headless RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "headless run failed (exit ${rc})")
+endif()
+execute_process(
+  COMMAND ${COMPARE} -metric RMSE ${WORK}/window/shot.png ${WORK}/headless/shot.png ${WORK}/diff.png
+  ERROR_VARIABLE metric RESULT_VARIABLE rc)
+string(REGEX MATCH "\\(([0-9.e-]+)\\)" _ "${metric}")
+set(rmse ${CMAKE_MATCH_1})
+if(rmse STREQUAL "" OR rmse GREATER 0.04)
+  message(FATAL_ERROR "window and headless pictures differ: RMSE ${metric}; see ${WORK}/diff.png")
+endif()
+message(STATUS "window vs headless RMSE ${rmse}")
