@@ -25,7 +25,7 @@ void runCore(Engine& engine) {
   platform::logLine("-- Core: init --");
   registerEngineClasses(engine.components());
   Screen = ScreenLimits{};
-  createScheduler([&engine] { return engine.worldTime(); });
+  createScheduler([&engine] { return engine.worldTime(); }, [&engine] { return engine.frameFraction(); });
   engine.setFramePass([] { mthread().update(); });
   engine.setEventHook([](const platform::Event& e) { return routePlatformEvent(e); });
   platform::logLine("-- Core: loaded --");
@@ -72,8 +72,10 @@ void boot(Engine& engine) {
 }
 
 void shutdown(Engine& engine) {
-  mthread().killAll();
   if (engine.scene().root()) engine.scene().root()->leaveScene();
+  // A fresh scheduler unwinds every task left (sleeping, waiting or "run(nokill)") while the
+  // engine their code refers to still exists.
+  createScheduler([] { return 0.0; });
 }
 
 }  // namespace frame

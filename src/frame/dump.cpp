@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
@@ -26,6 +29,10 @@ json objectJson(const engine::SceneObject& o) {
   json components = json::array();
   for (const auto& c : o.components()) components.push_back(c->className());
   if (!components.empty()) j["components"] = components;
+  if (const auto* body = o.get<engine::RigidBody>(); body && body->inWorld()) {
+    const engine::Vec2 v = body->velocity();
+    j["body"] = {{"dynamic", body->dynamic()}, {"velocity", {tidy(v.x), tidy(v.y)}}};
+  }
   json children = json::array();
   for (const auto& child : o.children())
     if (child->inScene()) children.push_back(objectJson(*child));
@@ -56,6 +63,18 @@ json buildDump() {
   dump["controller"] = controllerJson();
   dump["Screen"] = screenJson();
   dump["scene"] = engine.scene().root() ? objectJson(*engine.scene().root()) : json();
+  json joints = json::array();
+  for (const engine::Joint* joint : engine.physics().joints()) {
+    const engine::Vec2 a = joint->anchorA(), b = joint->anchorB();
+    const char* kinds[] = {"weld", "revolute", "wheel"};
+    joints.push_back({{"kind", kinds[static_cast<int>(joint->kind())]},
+                      {"broken", joint->isBroken()},
+                      {"load", tidy(joint->load())},
+                      {"threshold", joint->breakThreshold()},
+                      {"anchorA", {tidy(a.x), tidy(a.y)}},
+                      {"anchorB", {tidy(b.x), tidy(b.y)}}});
+  }
+  dump["joints"] = joints;
   json log = json::array();
   for (const auto& line : platform::recentLogLines()) log.push_back(line);
   dump["log"] = log;

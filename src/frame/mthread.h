@@ -36,8 +36,7 @@ class Scheduler {
   double now() const { return worldTime_(); }
   double frameFraction() const { return frameFraction_ ? frameFraction_() : 0.0; }
 
-  // Creates a task queued for the next pass. Not during a pass's own bookkeeping; fine from
-  // tasks and callbacks.
+  // Creates a task queued (due now) for the next pass; from tasks, callbacks or the main loop.
   ThreadPtr newThread(const std::string& name, std::function<void()> body);
   // newThread named "run(" + name + ")"; without a name, a text naming the body's type.
   ThreadPtr run(std::function<void()> body, const std::string& name = "");

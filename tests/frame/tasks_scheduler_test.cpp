@@ -142,6 +142,45 @@ TEST_F(SchedulerTest, SignalResumesWaitersInOrderAndARewaitNeedsTheNextRaise) {
   tasks.signal(nullptr);
 }
 
+TEST_F(SchedulerTest, TaskRaisingASignalRunsTheWaiterInsideTheRaise) {
+  CSignal s;
+  tasks.run([&] {
+    trace.push_back("waiter waits");
+    tasks.wait(s);
+    trace.push_back("waiter resumed");
+    tasks.yield();
+    trace.push_back("waiter again");
+  });
+  tasks.update();
+  tasks.run([&] {
+    trace.push_back("raiser raises");
+    tasks.signal(&s);
+    trace.push_back("raiser goes on");
+  });
+  tasks.update();
+  EXPECT_EQ(trace, (std::vector<std::string>{"waiter waits", "raiser raises", "waiter resumed", "raiser goes on"}));
+  step();
+  EXPECT_EQ(trace.back(), "waiter again");
+}
+
+TEST_F(SchedulerTest, TaskCanKillAnotherTask) {
+  bool victimDestroyed = false, victimWentOn = false;
+  const ThreadPtr victim = tasks.run([&] {
+    Guard guard{&victimDestroyed};
+    tasks.sleep(1.0);
+    victimWentOn = true;
+  });
+  tasks.update();
+  tasks.run([&] {
+    tasks.kill(victim);
+    trace.push_back(victimDestroyed ? "gone" : "still there");
+  });
+  tasks.update();
+  EXPECT_EQ(trace, (std::vector<std::string>{"gone"}));
+  step(120);
+  EXPECT_FALSE(victimWentOn);
+}
+
 TEST_F(SchedulerTest, WaitManyReturnsTheRaisedSignalAndLeavesTheOthers) {
   CSignal a, b;
   CSignal* raised = nullptr;

@@ -70,6 +70,8 @@ class Physics {
 
   // Bodies currently in the world.
   std::size_t bodyCount() const { return bodies_.size(); }
+  // The joints in the world, in creation order (diagnostics and dumps).
+  const std::vector<Joint*>& joints() const { return joints_; }
 
   // Called after a contact is solved, with both colliders; the info is seen from the first
   // (other = the second). Runs inside the step: do not change the world from it.

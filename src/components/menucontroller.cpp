@@ -1,0 +1,375 @@
+#include "components/menucontroller.h"
+
+#include <cassert>
+
+#include "components/GUIButton.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/sound/SoundEnvironment.h"
+#include "frame/action.h"
+#include "frame/bench.h"
+#include "frame/core.h"
+#include "frame/easing.h"
+#include "frame/fonts.h"
+#include "frame/moveaction.h"
+#include "frame/mthread.h"
+#include "frame/util.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr double kSquareAspectLow = 0.9;
+constexpr double kSquareAspectHigh = 1.1;
+constexpr float kMenuCameraDistance = 1600.0f;
+constexpr float kSquareMenuCameraDistance = 1000.0f;
+constexpr float kBackgroundSize = 4096.0f;
+constexpr double kMenuFadeInSeconds = 1.5;
+constexpr double kResetFadeSeconds = 0.3;
+constexpr double kButtonFadeSeconds = 0.3;
+constexpr double kButtonSettleSeconds = 0.5;
+const platform::Color kSkyColor{0.8f, 0.8f, 1.0f, 1.0f};
+const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
+
+// The menu scene's buttons, in the order getButtons returns them.
+const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
+                                        "ScoreloopButton"};
+
+// Analytics events go to the log until the platform has an analytics service.
+void sendAnalytics(const std::string& event) { platform::log("ANALYTICS", event); }
+
+std::string currentState() { return state::gamestate().get("state").text(); }
+void setState(const std::string& name) { state::gamestate().set("state", name); }
+
+bool isSquare(double aspect) { return aspect == 1.0; }
+
+// The controller's own registered members, without keeping its scene object alive (the
+// controller owns the actions that write through this).
+class ControllerProperties : public PropertyTarget {
+ public:
+  explicit ControllerProperties(CMenuController& controller) : controller_(controller) {}
+  engine::Value get(const std::string& name) const override {
+    return Engine::instance().components().get(controller_, name);
+  }
+  bool set(const std::string& name, const engine::Value& value) override {
+    return Engine::instance().components().set(controller_, name, value);
+  }
+
+ private:
+  CMenuController& controller_;
+};
+
+// One shader field, its asset name and the condition under which scene entry loads it.
+enum class ShaderCondition { Always, BB10SquareScreen, ControllerConnected, NotSquareScreen };
+struct ShaderEntry {
+  engine::ShaderPtr CMenuController::*field;
+  const char* asset;
+  ShaderCondition condition;
+};
+const ShaderEntry kShaderTable[] = {
+    {&CMenuController::white, "white", ShaderCondition::Always},
+    {&CMenuController::weldoneShader, "weldone_screen_eyes", ShaderCondition::Always},
+    {&CMenuController::tryagainShader, "gameover_screen_eyes_tryagain", ShaderCondition::Always},
+    {&CMenuController::omgShader, "gameover_screen_eyes_omg", ShaderCondition::Always},
+    {&CMenuController::amazingShader, "gameover_screen_eyes_amazing", ShaderCondition::Always},
+    {&CMenuController::longButtonShader, "long_button", ShaderCondition::Always},
+    {&CMenuController::redButtonShader, "redbutton", ShaderCondition::Always},
+    {&CMenuController::backButton, "drawingb_icon", ShaderCondition::Always},
+    {&CMenuController::playButtonShader, "button_play", ShaderCondition::Always},
+    {&CMenuController::startButtonShader, "play_03", ShaderCondition::Always},
+    {&CMenuController::pauseButtonShader, "pause", ShaderCondition::Always},
+    {&CMenuController::restartButtonShader, "restart", ShaderCondition::Always},
+    {&CMenuController::gemShader, "ruby", ShaderCondition::Always},
+    {&CMenuController::doviroShader, "doviro", ShaderCondition::Always},
+    {&CMenuController::cloudShader, "cloud", ShaderCondition::Always},
+    {&CMenuController::qButtonShader, "qkey", ShaderCondition::BB10SquareScreen},
+    {&CMenuController::oButtonShader, "okey", ShaderCondition::BB10SquareScreen},
+    {&CMenuController::pButtonShader, "pkey", ShaderCondition::BB10SquareScreen},
+    {&CMenuController::aButtonShader, "xboxA", ShaderCondition::ControllerConnected},
+    {&CMenuController::bButtonShader, "xboxB", ShaderCondition::ControllerConnected},
+    {&CMenuController::lbButtonShader, "xboxLB", ShaderCondition::ControllerConnected},
+    {&CMenuController::rbButtonShader, "xboxRB", ShaderCondition::ControllerConnected},
+    {&CMenuController::titleShader, "title", ShaderCondition::NotSquareScreen},
+    {&CMenuController::leftButton, "button_left_01", ShaderCondition::Always},
+    {&CMenuController::rightButton, "button_right_01", ShaderCondition::Always},
+    {&CMenuController::facebookShader, "facebook", ShaderCondition::Always},
+    {&CMenuController::twitterShader, "twitter", ShaderCondition::Always},
+    {&CMenuController::gemShelveShader, "gemshelve", ShaderCondition::Always},
+    {&CMenuController::coinShelveShader, "coinshelve", ShaderCondition::Always},
+    {&CMenuController::unlockButtonShader, "redbuttonunlock", ShaderCondition::Always},
+    {&CMenuController::indicatorShader, "indicator", ShaderCondition::Always},
+    {&CMenuController::coinShader, "coin", ShaderCondition::Always},
+    {&CMenuController::camButtonShader, "cam_button", ShaderCondition::Always},
+};
+
+TablePtr heroLockDefault() {
+  TablePtr locks = newTable();
+  locks->append(false);  // Tobbin is free
+  locks->append(true);   // Doviro is bought
+  return locks;
+}
+
+}  // namespace
+
+MenuLayout layoutForAspect(double aspect) {
+  if (isSquare(aspect)) return {-80.0f, 200.0f};
+  return {-40.0f + 120.0f, 232.0f};
+}
+
+double screenAspect(double viewportWidth, double viewportHeight) {
+  assert(viewportWidth > 0.0);
+  const double aspect = viewportHeight / viewportWidth;
+  return aspect > kSquareAspectLow && aspect < kSquareAspectHigh ? 1.0 : aspect;
+}
+
+CMenuController::CMenuController() {
+  state::gamestate().set("gpcontroller", Value(static_cast<engine::Component*>(this)));
+  state::gamestate().set("states", createStack().table());
+}
+
+CMenuController::~CMenuController() {
+  // Platform events and store callbacks reach the controller through the game state.
+  if (state::gamestate().get("gpcontroller").object() == this) state::gamestate().set("gpcontroller", Value());
+  if (globalMenuController == this) globalMenuController = nullptr;
+}
+
+void CMenuController::onEnterScene() {
+  Engine& engine = Engine::instance();
+  CGameComponent::onEnterScene();
+  leaving_ = false;
+  engine.gui().setFont(gameFontNS);
+
+  const engine::ObjectPtr root = core::root();
+  if (engine::SceneObject* background = root->find("Background")) {
+    backgroundObject = background->shared();
+    backgroundObject->setIgnoreParentOrientation(true);
+  } else {
+    platform::log("CMenuController: the menu scene has no", "Background");
+  }
+  globalMenuController = this;
+
+  const std::string& device = engine.platform().deviceKind();
+  if (device != "BB10 Phone" && device != "Playbook")
+    if (engine::SceneObject* scoreloop = root->find("ScoreloopButton")) core::destroy(scoreloop->shared());
+
+  sendAnalytics("Main menu");
+
+  const engine::UiRect viewport = engine.gui().viewport();
+  aspect = screenAspect(viewport.width, viewport.height);
+
+  loadShaders();
+
+  // The craft catalogue and its file ids arrive with the crafts.
+  if (!state::savedgame().get("heroLocked").isTable()) state::savedgame().set("heroLocked", heroLockDefault());
+
+  // The "menu" advert (at most every 320 s) waits for the advert service.
+
+  engine.setClearColor(kSkyColor);
+
+  if (engine::SceneObject* cam = root->find("My camera")) {
+    camera = cam->shared();
+    camera->setIgnoreParentOrientation(true);
+  } else {
+    platform::log("CMenuController: the menu scene has no", "My camera");
+  }
+  shakeEnd = 0.0;
+  gemTaken = 0;
+
+  const MenuLayout layout = layoutForAspect(aspect);
+  heroRowY = layout.heroRowY;
+  arrowSize = layout.arrowSize;
+
+  makeCameraActive();
+  engine.physics().postSolveHook = [](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& c) {
+    globalCollitionPostSolve(a, b, c);
+  };
+
+  setupGame();
+
+  whiteFade = 1.0f;
+  fadeWhite(0.0f, kMenuFadeInSeconds, EASING_OUT);
+  logTimeSinceBoot();
+}
+
+void CMenuController::onLeaveScene() {
+  CGameComponent::onLeaveScene();
+  leaving_ = true;
+  cleanUp();
+  remove = true;
+  tobbinHead.reset();
+  platform::logLine("MENU LEAVE SCREEN");
+  if (globalMenuController == this) globalMenuController = nullptr;
+  Engine& engine = Engine::instance();
+  engine.setClearColor(std::nullopt);
+  engine.physics().postSolveHook = nullptr;
+}
+
+void CMenuController::loadShaders() {
+  const bool square = isSquare(aspect);
+  const bool bb10 = Engine::instance().platform().deviceKind() == "BB10 Phone";
+  const bool controller = Engine::instance().input().controllerCount() > 0;
+  for (const ShaderEntry& entry : kShaderTable) {
+    bool wanted = true;
+    switch (entry.condition) {
+      case ShaderCondition::Always: break;
+      case ShaderCondition::BB10SquareScreen: wanted = bb10 && square; break;
+      case ShaderCondition::ControllerConnected: wanted = controller; break;
+      case ShaderCondition::NotSquareScreen: wanted = !square; break;
+    }
+    if (wanted) this->*entry.field = core::getShader(entry.asset);
+  }
+}
+
+void CMenuController::makeCameraActive() {
+  if (!camera) return;
+  if (auto* view = camera->get<engine::Camera>()) Engine::instance().scene().setActiveCamera(view);
+}
+
+void CMenuController::reattachToRoot(const engine::ObjectPtr& object) {
+  const engine::ObjectPtr root = core::root();
+  if (!object || !root || object->parent() == root.get()) return;
+  root->addChild(object);
+  // While the scene goes away nothing enters it again.
+  if (leaving_) return;
+  object->enterScene();
+  if (object == camera) makeCameraActive();
+}
+
+void CMenuController::setupGame() {
+  Engine& engine = Engine::instance();
+  if (camera)
+    camera->setPosition({0.0f, 0.0f, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
+  engine.physics().setEnabled(true);
+  lastObs = nullptr;
+  setState("menu");
+
+  // The loaded hero part and the menu figures arrive with the hero.
+  for (const auto& figure : selectableHeros) core::destroy(figure);
+  selectableHeros.clear();
+  remove = true;
+
+  state::gamestate().set("score", 0);
+  engine.physics().setGravity({0.0f, 0.0f});
+
+  if (backgroundObject) {
+    backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
+    if (auto* sprite = backgroundObject->get<engine::Sprite>()) {
+      sprite->size = {kBackgroundSize, kBackgroundSize};
+      sprite->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+  }
+}
+
+void CMenuController::cleanUp() {
+  gemTaken = 0;
+  if (camera) camera->setPosition({0.0f, 0.0f, kMenuCameraDistance});
+  reattachToRoot(camera);
+  reattachToRoot(backgroundObject);
+  if (backgroundObject) backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
+  for (const Obstacle& obstacle : obstacles)
+    if (obstacle.so) core::destroy(obstacle.so);
+  obstacles.clear();
+  lastObs = nullptr;
+}
+
+void CMenuController::resetGameToMenu() {
+  setState("resetingtomenu");
+  // The "menu" advert (at most every 60 s) waits for the advert service.
+  const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
+  mthread().run(
+      [this, self] {
+        fadeWhite(1.0f, kResetFadeSeconds, EASING_OUT);
+        sleep(kResetFadeSeconds);
+        if (self.expired()) return;
+        cleanUp();
+        setupGame();
+        fadeWhite(0.0f, kResetFadeSeconds, EASING_IN);
+        sleep(kResetFadeSeconds);
+        if (self.expired()) return;
+        buttonFades_.clear();
+        for (CGUIButton* button : getButtons()) {
+          button->active = true;
+          auto fade = std::make_unique<CAnimatePropertyAction>(button, "alpha", engine::Value{1.0},
+                                                               kButtonFadeSeconds, EASING_OUT);
+          fade->start();
+          buttonFades_.push_back(std::move(fade));
+        }
+        sleep(kButtonSettleSeconds);
+      },
+      "resetGameToMenu");
+}
+
+void CMenuController::pauseGame() {
+  if (currentState() != "flight") return;
+  setState("paused");
+  Engine& engine = Engine::instance();
+  engine.sound().stopMusic();
+  // The platform records no gameplay video, so there is no recording to pause.
+  engine.physics().setEnabled(false);
+}
+
+void CMenuController::resumeGame() {
+  if (currentState() != "paused") return;
+  setState("flight");
+  Engine& engine = Engine::instance();
+  engine.sound().playMusic(kFlightMusic);
+  engine.physics().setEnabled(true);
+}
+
+void CMenuController::pushState(const std::string& next) {
+  Stack(state::gamestate().table("states")).push(state::gamestate().get("state"));
+  setState(next);
+}
+
+void CMenuController::popState() {
+  const std::vector<Value> popped = Stack(state::gamestate().table("states")).pop();
+  state::gamestate().set("state", popped.empty() ? Value() : popped.front());
+}
+
+void CMenuController::fadeWhite(float goal, double seconds, double (*easing)(double)) {
+  whiteFadeAction_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<ControllerProperties>(*this),
+                                                              "whiteFade", engine::Value{double{goal}}, seconds,
+                                                              easing);
+  whiteFadeAction_->start();
+}
+
+std::vector<CGUIButton*> getButtons() {
+  std::vector<CGUIButton*> buttons;
+  const engine::ObjectPtr root = core::root();
+  if (!root) return buttons;
+  for (const char* name : kMenuButtonNames) {
+    engine::SceneObject* object = root->find(name);
+    if (!object || object->destroyed()) continue;
+    if (auto* button = object->get<CGUIButton>()) buttons.push_back(button);
+  }
+  return buttons;
+}
+
+bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo&) {
+  const int a = first.categoryBits();
+  const int b = second.categoryBits();
+  // The run's touch-down answers this contact.
+  return (a == playerCategory && b == groundCategory) || (a == groundCategory && b == playerCategory);
+}
+
+void registerMenuControllerClass(engine::ComponentRegistry& registry) {
+  registry.add<CMenuController>("CMenuController", "CGameComponent")
+      .member("whiteFade", &CMenuController::whiteFade)
+      .member("drawPeep", &CMenuController::drawPeep)
+      .member("peepPos", &CMenuController::peepPos)
+      .member("peepRadius", &CMenuController::peepRadius)
+      .member("peepAlpha", &CMenuController::peepAlpha);
+}
+
+}  // namespace frame

@@ -1,0 +1,281 @@
+// The game controller on the real menu scene: the game boots headless in this process, the
+// menu's controller is driven directly and its fields, the game state and the scene are read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "components/GUIButton.h"
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "frame/boot.h"
+#include "frame/core.h"
+#include "frame/systemevents.h"
+#include "frame/util.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using frame::CMenuController;
+
+struct Boot {
+  int width = 768;
+  int height = 1024;
+  std::string device = "iPad";
+};
+
+class MenuGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+
+  void start(const Boot& boot = {}) {
+    save_ = fs::path(AEROBOLT_BINARY_DIR) / "tests" / "controller" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(save_);
+    fs::create_directories(save_);
+    platform::Config config;
+    config.headless = true;
+    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
+    config.saveDir = save_.string();
+    config.deviceKind = boot.device;
+    config.windowWidth = boot.width;
+    config.windowHeight = boot.height;
+    config.seed = 1;
+    platform_ = platform::createPlatform(config);
+    ASSERT_NE(platform_, nullptr);
+    engine_ = std::make_unique<engine::Engine>(*platform_);
+    frame::boot(*engine_);
+    // The menu scene is loaded by the booting task, a few frames from now.
+    frame::registerMenuControllerClass(engine_->components());
+    frames(12);
+    ASSERT_NE(controller(), nullptr) << "the menu scene made no controller";
+  }
+
+  void TearDown() override {
+    if (engine_) frame::shutdown(*engine_);
+    engine_.reset();
+    platform_.reset();
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->runFrame();
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+  static CMenuController* controller() {
+    return dynamic_cast<CMenuController*>(state::gamestate().get("gpcontroller").object());
+  }
+  static std::string state() { return state::gamestate().get("state").text(); }
+  static std::size_t stackSize() { return frame::Stack(state::gamestate().table("states")).getn(); }
+  static bool logged(const std::string& line) {
+    const auto& lines = platform::recentLogLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  static engine::SceneObject* find(const std::string& name) { return frame::core::root()->find(name); }
+
+  fs::path save_;
+  std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(MenuGame, SceneEntryPutsUpTheMenu) {
+  start();
+  CMenuController* c = controller();
+  EXPECT_EQ(state(), "menu");
+  EXPECT_EQ(frame::globalMenuController, c);
+  EXPECT_EQ(stackSize(), 0u);
+  ASSERT_TRUE(c->camera);
+  EXPECT_EQ(c->camera->name(), "My camera");
+  EXPECT_EQ(engine_->scene().activeCamera(), c->camera->get<engine::Camera>());
+  EXPECT_FLOAT_EQ(c->camera->position().z, 1600.0f);
+  ASSERT_TRUE(c->backgroundObject);
+  EXPECT_TRUE(c->backgroundObject->ignoreParentOrientation());
+  EXPECT_EQ(engine_->physics().gravity().y, 0.0f);
+  EXPECT_TRUE(engine_->physics().enabled());
+  EXPECT_TRUE(logged("ANALYTICS\tMain menu"));
+  // A fresh saved game: Tobbin free, Doviro locked.
+  const frame::TablePtr locks = state::savedgame().table("heroLocked");
+  ASSERT_TRUE(locks);
+  EXPECT_EQ(locks->get(1), frame::Value(false));
+  EXPECT_EQ(locks->get(2), frame::Value(true));
+  // Every unconditional shader of the table is loaded; the controller hints need a controller.
+  EXPECT_TRUE(c->white && c->camButtonShader && c->startButtonShader && c->cloudShader);
+  EXPECT_FALSE(c->aButtonShader);
+  EXPECT_TRUE(static_cast<bool>(engine_->physics().postSolveHook));
+}
+
+TEST_F(MenuGame, TheMenuFadesInFromWhite) {
+  start();
+  CMenuController* c = controller();
+  EXPECT_GT(c->whiteFade, 0.5f);
+  seconds(1.6);
+  EXPECT_EQ(c->whiteFade, 0.0f);
+}
+
+struct ScreenCase {
+  Boot boot;
+  double aspect;
+  float cameraZ;
+  float heroRowY;
+  float arrowSize;
+  bool title;
+  bool keyHints;
+};
+
+class MenuScreens : public MenuGame, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(MenuScreens, LayoutFollowsTheAspect) {
+  const ScreenCase& p = GetParam();
+  start(p.boot);
+  CMenuController* c = controller();
+  EXPECT_NEAR(c->aspect, p.aspect, 1e-6);
+  EXPECT_FLOAT_EQ(c->camera->position().z, p.cameraZ);
+  EXPECT_FLOAT_EQ(frame::heroRowY, p.heroRowY);
+  EXPECT_FLOAT_EQ(frame::arrowSize, p.arrowSize);
+  EXPECT_EQ(c->titleShader != nullptr, p.title);
+  EXPECT_EQ(c->qButtonShader != nullptr, p.keyHints);
+  EXPECT_EQ(c->pButtonShader != nullptr, p.keyHints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MenuScreens,
+    ::testing::Values(ScreenCase{{768, 1024, "iPad"}, 1024.0 / 768.0, 1600.0f, 80.0f, 232.0f, true, false},
+                      ScreenCase{{1000, 1000, "iPad"}, 1.0, 1000.0f, -80.0f, 200.0f, false, false},
+                      ScreenCase{{768, 800, "Android"}, 1.0, 1000.0f, -80.0f, 200.0f, false, false},
+                      ScreenCase{{720, 720, "BB10 Phone"}, 1.0, 1000.0f, -80.0f, 200.0f, false, true},
+                      ScreenCase{{720, 1280, "BB10 Phone"}, 1280.0 / 720.0, 1600.0f, 80.0f, 232.0f, true, false}));
+
+struct DeviceCase {
+  const char* device;
+  bool scoreloop;
+};
+
+class MenuDevices : public MenuGame, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(MenuDevices, ScoreloopButtonOnlyOnBlackBerry) {
+  start({768, 1024, GetParam().device});
+  EXPECT_EQ(find("ScoreloopButton") != nullptr, GetParam().scoreloop);
+  const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
+  ASSERT_EQ(buttons.size(), GetParam().scoreloop ? 5u : 4u);
+  EXPECT_EQ(buttons[0]->object()->name(), "leaderboards");
+  EXPECT_EQ(buttons[3]->object()->name(), "OptionsButton");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MenuDevices,
+                         ::testing::Values(DeviceCase{"iPad", false}, DeviceCase{"iPhone", false},
+                                           DeviceCase{"Android", false}, DeviceCase{"BB10 Phone", true},
+                                           DeviceCase{"Playbook", true}));
+
+TEST_F(MenuGame, DialogStatesPushAndPop) {
+  start();
+  CMenuController* c = controller();
+  c->pushState("suggestbuy");
+  c->pushState("message");
+  EXPECT_EQ(state(), "message");
+  EXPECT_EQ(stackSize(), 2u);
+  c->popState();
+  EXPECT_EQ(state(), "suggestbuy");
+  c->popState();
+  EXPECT_EQ(state(), "menu");
+  EXPECT_EQ(stackSize(), 0u);
+  // An empty stack yields no state at all, and no screen draws.
+  c->popState();
+  EXPECT_TRUE(state::gamestate().getTable()->get("state").isNil());
+  frames(1);
+}
+
+TEST_F(MenuGame, PauseOnlyInFlightResumeOnlyWhenPaused) {
+  start();
+  CMenuController* c = controller();
+  for (const char* other : {"menu", "choose_vehicle", "gameover", "tobbintouched", "message"}) {
+    state::gamestate().set("state", other);
+    c->pauseGame();
+    EXPECT_EQ(state(), other);
+    c->resumeGame();
+    EXPECT_EQ(state(), other);
+    EXPECT_TRUE(engine_->physics().enabled());
+  }
+  state::gamestate().set("state", "flight");
+  // The platform's become-active event pauses a run.
+  frame::raiseSystemEvent("become_active");
+  EXPECT_EQ(state(), "paused");
+  EXPECT_FALSE(engine_->physics().enabled());
+  c->pauseGame();
+  EXPECT_EQ(state(), "paused");
+  c->resumeGame();
+  EXPECT_EQ(state(), "flight");
+  EXPECT_TRUE(engine_->physics().enabled());
+}
+
+TEST_F(MenuGame, ResetGameToMenuGoesThroughTheWhiteFade) {
+  start();
+  seconds(1.6);
+  CMenuController* c = controller();
+  for (frame::CGUIButton* b : frame::getButtons()) {
+    b->active = false;
+    b->alpha = 0.0f;
+  }
+  state::gamestate().set("state", "gameover");
+  state::gamestate().set("score", 12);
+  c->gemTaken = 3;
+  c->resetGameToMenu();
+  EXPECT_EQ(state(), "resetingtomenu");
+  seconds(0.2);
+  EXPECT_EQ(state(), "resetingtomenu");
+  EXPECT_GT(c->whiteFade, 0.5f);
+  seconds(0.15);
+  EXPECT_EQ(state(), "menu");
+  EXPECT_EQ(c->gemTaken, 0);
+  EXPECT_EQ(state::gamestate().number("score"), 0.0);
+  // Actions settle a couple of frames after their nominal end.
+  seconds(0.3);
+  EXPECT_LT(c->whiteFade, 0.01f);
+  for (frame::CGUIButton* b : frame::getButtons()) EXPECT_TRUE(b->active);
+  seconds(0.3);
+  for (frame::CGUIButton* b : frame::getButtons()) EXPECT_NEAR(b->alpha, 1.0f, 0.01f);
+  seconds(0.1);
+  EXPECT_EQ(c->whiteFade, 0.0f);
+  for (frame::CGUIButton* b : frame::getButtons()) EXPECT_EQ(b->alpha, 1.0f);
+  EXPECT_EQ(stackSize(), 0u);
+}
+
+TEST_F(MenuGame, LeavingTheSceneUnpublishesTheController) {
+  start();
+  frame::core::unloadScene();
+  EXPECT_TRUE(logged("MENU LEAVE SCREEN"));
+  EXPECT_EQ(frame::globalMenuController, nullptr);
+  EXPECT_FALSE(static_cast<bool>(engine_->physics().postSolveHook));
+  frames(2);
+  // Once the scene is gone, platform events find no controller to call into.
+  EXPECT_EQ(controller(), nullptr);
+  frame::raiseSystemEvent("become_active");
+  frame::raiseSystemEvent("resign_active");
+}
+
+TEST_F(MenuGame, TanksAreFullOnlyWhenMaxFillIsTheConstantCount) {
+  start();
+  CMenuController* c = controller();
+  EXPECT_EQ(CMenuController::getGas(), 10.0);
+  EXPECT_LT(c->timeUntilFull(), 0.0);  // gasMaxFill 5 of a new saved game
+  state::savedgame().set("gasMaxFill", 10);
+  EXPECT_EQ(c->timeUntilFull(), 0.0);
+  CMenuController::setGas(9);
+  CMenuController::addOneGas();
+  EXPECT_EQ(state::savedgame().number("gas"), 10.0);
+}
+
+}  // namespace
