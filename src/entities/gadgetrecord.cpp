@@ -27,6 +27,11 @@ double numberOr(const json& record, const char* key, double fallback) {
   return v ? numberIn(*v, key) : fallback;
 }
 
+std::optional<double> optionalNumber(const json& record, const char* key) {
+  const json* v = field(record, key);
+  return v ? std::optional<double>(numberIn(*v, key)) : std::nullopt;
+}
+
 double requireNumber(const json& record, const char* key) {
   const json* v = field(record, key);
   if (!v) throw GadgetRecordError(std::string("the part record has no \"") + key + "\"");

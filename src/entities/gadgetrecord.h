@@ -19,6 +19,8 @@ struct GadgetRecordError : std::runtime_error {
 
 // A number field, or fallback when absent.
 double numberOr(const nlohmann::json& record, const char* key, double fallback);
+// A number field, or none when absent.
+std::optional<double> optionalNumber(const nlohmann::json& record, const char* key);
 // A number field that must be there.
 double requireNumber(const nlohmann::json& record, const char* key);
 // A text field, or none when absent.

@@ -166,8 +166,7 @@ void CGadgetStruct::load(const json& record, const std::optional<std::string>& n
   so->setAngle(static_cast<float>(numberOr(record, "rotation", 0.0)));
   body->setLinearDamping(static_cast<float>(numberOr(record, "linearDamping", 0.01)));
   body->setAngularDamping(static_cast<float>(numberOr(record, "angularDamping", 0.01)));
-  weldStrength = record.contains("weldStrength") ? std::optional<double>(requireNumber(record, "weldStrength"))
-                                                 : std::nullopt;
+  weldStrength = optionalNumber(record, "weldStrength");
   frame::core::spawnObject(so);
 }
 

@@ -21,6 +21,7 @@ const std::vector<CommandSpec>& commandTable() {
       {"dump", {Arg::Word}, "dump FILE.json"},
       {"expect", {Arg::Word, Arg::Op, Arg::Rest}, "expect PATH OP VALUE (OP: == != < <= > >=)"},
       {"debugdraw", {Arg::OnOff}, "debugdraw on|off: outlines of colliders and joints"},
+      {"scene", {Arg::Word}, "scene PATH: replaces the running scene by a scene description"},
       {"quit", {}, "quit: end the run with success"},
   };
   return table;

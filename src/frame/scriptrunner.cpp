@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
+#include "frame/core.h"
 #include "platform/Log.h"
 
 namespace frame::script {
@@ -110,6 +111,9 @@ bool ScriptRunner::execute(const Command& c) {
     std::string why;
     if (!compare(lookup(dumped, a[0], scratch), a[1], a[2], why))
       return fail("expect " + a[0] + " " + a[1] + " " + a[2] + " failed: " + a[0] + " " + why);
+  } else if (c.name == "scene") {
+    if (!engine_.platform().files().exists(a[0])) return fail("no scene " + a[0]);
+    frame::core::replaceScene(a[0]);
   } else if (c.name == "debugdraw") {
     engine_.setDebugDraw(a[0] == "on");
   } else if (c.name == "quit") {

@@ -79,6 +79,12 @@ TEST(Boot, LogsTheStartUpMarkersInOrder) {
   }
 }
 
+TEST(Boot, FindsEveryFileItAsksFor) {
+  const GameRun run = runGame("files", "frames 20\nquit\n");
+  ASSERT_EQ(run.exitCode, 0);
+  for (const auto& line : run.log) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+}
+
 TEST(Boot, StageTwoRunsInALaterFrame) {
   // After one frame the booting task has only yielded: the loading scene is still up.
   const GameRun one = runGame("one_frame", "frames 1\nquit\n");

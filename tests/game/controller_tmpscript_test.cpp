@@ -22,7 +22,8 @@ TEST(TmpScript, Runs) {
   { engine::Engine engine(*p); frame::boot(engine); frame::registerMenuControllerClass(engine.components());
     frame::script::ScriptRunner runner(engine, std::move(parsed.commands), frame::buildDump, frame::raiseSystemEvent);
     while (true) { auto s = runner.beforeFrame(); if (s == frame::script::ScriptRunner::Status::Failed) { std::cerr << "FAIL " << runner.failure() << "\n"; rc = 1; break; }
-      if (s == frame::script::ScriptRunner::Status::Finished) break; if (!engine.runFrame()) break; }
+      if (s == frame::script::ScriptRunner::Status::Finished) { break; }
+      if (!engine.runFrame()) break; }
     frame::shutdown(engine); }
   EXPECT_EQ(rc, 0);
 }
