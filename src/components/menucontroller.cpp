@@ -139,8 +139,6 @@ CMenuController::CMenuController() {
 }
 
 CMenuController::~CMenuController() {
-  // Platform events and store callbacks reach the controller through the game state.
-  if (state::gamestate().get("gpcontroller").object() == this) state::gamestate().set("gpcontroller", Value());
   if (globalMenuController == this) globalMenuController = nullptr;
 }
 
@@ -173,6 +171,11 @@ void CMenuController::onEnterScene() {
   // The craft catalogue and its file ids arrive with the crafts.
   if (!state::savedgame().get("heroLocked").isTable()) state::savedgame().set("heroLocked", heroLockDefault());
 
+  gadgets.clear();
+  vehicleJoints.clear();
+  orderedGadgetList.clear();
+  fixedUpdateGadgetList.clear();
+
   // The "menu" advert (at most every 320 s) waits for the advert service.
 
   engine.setClearColor(kSkyColor);
@@ -194,6 +197,7 @@ void CMenuController::onEnterScene() {
   engine.physics().postSolveHook = [](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& c) {
     globalCollitionPostSolve(a, b, c);
   };
+  engine.physics().jointBreakHook = [this](int broken) { globalJointBroke(broken); };
 
   setupGame();
 
@@ -210,9 +214,13 @@ void CMenuController::onLeaveScene() {
   tobbinHead.reset();
   platform::logLine("MENU LEAVE SCREEN");
   if (globalMenuController == this) globalMenuController = nullptr;
+  // Platform events and store callbacks reach the controller through the game state; a
+  // controller that has left is about to be destroyed with its scene.
+  if (state::gamestate().get("gpcontroller").object() == this) state::gamestate().set("gpcontroller", Value());
   Engine& engine = Engine::instance();
   engine.setClearColor(std::nullopt);
   engine.physics().postSolveHook = nullptr;
+  engine.physics().jointBreakHook = nullptr;
 }
 
 void CMenuController::loadShaders() {
@@ -254,7 +262,8 @@ void CMenuController::setupGame() {
   lastObs = nullptr;
   setState("menu");
 
-  // The loaded hero part and the menu figures arrive with the hero.
+  if (tobbin) removeGadget(tobbin->so.get());
+  // The menu figures arrive with the hero.
   for (const auto& figure : selectableHeros) core::destroy(figure);
   selectableHeros.clear();
   remove = true;
@@ -277,10 +286,18 @@ void CMenuController::cleanUp() {
   reattachToRoot(camera);
   reattachToRoot(backgroundObject);
   if (backgroundObject) backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
+  if (tobbin) removeGadget(tobbin->so.get());
   for (const Obstacle& obstacle : obstacles)
     if (obstacle.so) core::destroy(obstacle.so);
   obstacles.clear();
   lastObs = nullptr;
+  deleteVehicle();
+}
+
+engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
+  for (const ShaderEntry& entry : kShaderTable)
+    if (iconName == entry.asset) return this->*entry.field;
+  return nullptr;
 }
 
 void CMenuController::resetGameToMenu() {

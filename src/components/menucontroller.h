@@ -15,6 +15,7 @@
 #include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
 #include "frame/tablejson.h"
 #include "state/systemcallback.h"
@@ -77,16 +78,19 @@ struct Obstacle {
   bool counted = false;
 };
 
-class CMenuController : public CGameComponent, public state::ControllerEvents, public Dumpable {
+class CMenuController : public CGameComponent,
+                        public entities::VehicleOwner,
+                        public state::ControllerEvents,
+                        public Dumpable {
  public:
   // Becomes the game state's gpcontroller and gives it a new empty state stack.
   CMenuController();
-  // Clears gpcontroller when it still names this controller.
   ~CMenuController() override;
 
   // Sets up the menu (fonts, shaders, camera, layout, physics hook) and fades it in from white.
   void onEnterScene() override;
-  // Removes the run's world and the craft; the controller's own tasks die.
+  // Removes the run's world and the craft; the controller's own tasks die; gpcontroller no
+  // longer names it.
   void onLeaveScene() override;
   // The screen of the current state, then the white fade, the peep-hole and the pointer.
   void onRenderGUI() override;
@@ -159,6 +163,10 @@ class CMenuController : public CGameComponent, public state::ControllerEvents, p
   int scoreDiff = 0;
 
   engine::ObjectPtr tobbinHead, tobbinEye1, tobbinEye2;
+
+ protected:
+  // The key hints the controller loaded at scene entry.
+  engine::ShaderPtr keyIcon(const std::string& iconName) const override;
 
  private:
   void loadShaders();

@@ -29,7 +29,7 @@ std::string numberText(double value) {
   return buffer;
 }
 
-std::string placeText(const std::source_location& where) {
+std::string placeText(const SourcePoint& where) {
   std::string_view file = where.file_name();
   if (const auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
   return std::string(file) + ":" + std::to_string(where.line()) + " in " + where.function_name();
@@ -148,7 +148,7 @@ ThreadPtr Scheduler::strong(CThread& task) const {
   return it->second.lock();
 }
 
-double Scheduler::sleep(double seconds, std::source_location where) {
+double Scheduler::sleep(double seconds, SourcePoint where) {
   CThread& task = self("sleep");
   if (seconds <= 0.0) return 0.0;
   if (task.killed_) throw TaskUnwind{};
@@ -158,7 +158,7 @@ double Scheduler::sleep(double seconds, std::source_location where) {
   return now() - start;
 }
 
-double Scheduler::yield(std::source_location where) {
+double Scheduler::yield(SourcePoint where) {
   CThread& task = self("yield");
   if (task.killed_) throw TaskUnwind{};
   const double start = now();
@@ -167,11 +167,11 @@ double Scheduler::yield(std::source_location where) {
   return now() - start;
 }
 
-CSignal* Scheduler::wait(CSignal& signal, std::source_location where) {
+CSignal* Scheduler::wait(CSignal& signal, SourcePoint where) {
   return waitMany({&signal}, where);
 }
 
-CSignal* Scheduler::waitMany(const std::vector<CSignal*>& signals, std::source_location where) {
+CSignal* Scheduler::waitMany(const std::vector<CSignal*>& signals, SourcePoint where) {
   CThread& task = self("wait");
   if (task.killed_) throw TaskUnwind{};
   {
@@ -232,7 +232,7 @@ void Scheduler::resume(const ThreadPtr& task, CSignal* by) {
   if (task->fiber_.finished()) forget(*task);
 }
 
-void Scheduler::suspend(CThread& task, const std::source_location& where) {
+void Scheduler::suspend(CThread& task, const SourcePoint& where) {
   task.lastSuspension_ = where;
   task.hasSuspended_ = true;
   task.fiber_.switchOut();
@@ -338,11 +338,11 @@ Scheduler& mthread() {
   return *scheduler;
 }
 
-double sleep(double seconds, std::source_location where) { return mthread().sleep(seconds, where); }
+double sleep(double seconds, SourcePoint where) { return mthread().sleep(seconds, where); }
 
-double yield(std::source_location where) { return mthread().yield(where); }
+double yield(SourcePoint where) { return mthread().yield(where); }
 
-CSignal* wait(const std::vector<CSignal*>& signals, std::source_location where) {
+CSignal* wait(const std::vector<CSignal*>& signals, SourcePoint where) {
   return mthread().waitMany(signals, where);
 }
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <source_location>
+#include "frame/sourcepoint.h"
 #include <string>
 #include <vector>
 
@@ -52,15 +52,15 @@ class Scheduler {
 
   // Only inside a task. 0 (or less): returns 0 at once. Otherwise suspends until a pass at
   // least seconds of world time later; returns the world time that passed.
-  double sleep(double seconds, std::source_location where = std::source_location::current());
+  double sleep(double seconds, SourcePoint where = SourcePoint::current());
   // Only inside a task: resumes in a later pass, at least 0.001 s later; returns the world time
   // that passed.
-  double yield(std::source_location where = std::source_location::current());
+  double yield(SourcePoint where = SourcePoint::current());
   // Only inside a task: suspends until the signal is raised; returns it.
-  CSignal* wait(CSignal& signal, std::source_location where = std::source_location::current());
+  CSignal* wait(CSignal& signal, SourcePoint where = SourcePoint::current());
   // Only inside a task: suspends until any of the signals is raised; returns the one that was.
   CSignal* waitMany(const std::vector<CSignal*>& signals,
-                    std::source_location where = std::source_location::current());
+                    SourcePoint where = SourcePoint::current());
   // Resumes, inside this call and in the order they began to wait, the tasks waiting on the
   // signal when the call begins. A task that waits on it again during the raise needs the next
   // one. Null does nothing.
@@ -98,7 +98,7 @@ class Scheduler {
   // Runs on the task's own stack: the body, with its errors reported.
   void enter(CThread& task);
   void resume(const ThreadPtr& task, CSignal* by);
-  void suspend(CThread& task, const std::source_location& where);
+  void suspend(CThread& task, const SourcePoint& where);
   // Drops a killed task's stack: its code resumes only to be unwound.
   void unwind(CThread& task);
   void reportError(const CThread& task, const std::string& message) const;
@@ -126,10 +126,10 @@ Scheduler& createScheduler(Scheduler::Clock worldTime, Scheduler::Clock frameFra
 Scheduler& mthread();
 
 // The scheduler's sleep and yield, for game code inside tasks.
-double sleep(double seconds, std::source_location where = std::source_location::current());
-double yield(std::source_location where = std::source_location::current());
+double sleep(double seconds, SourcePoint where = SourcePoint::current());
+double yield(SourcePoint where = SourcePoint::current());
 // waitMany: suspends until one of the signals is raised and returns it.
 CSignal* wait(const std::vector<CSignal*>& signals,
-              std::source_location where = std::source_location::current());
+              SourcePoint where = SourcePoint::current());
 
 }  // namespace frame

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <source_location>
+#include "frame/sourcepoint.h"
 #include <string>
 #include <vector>
 
@@ -55,7 +55,7 @@ class CThread {
   bool registered_ = true;        // in the scheduler's registry: alive and not waiting
   bool killed_ = false;
   bool hasSuspended_ = false;
-  std::source_location lastSuspension_;
+  SourcePoint lastSuspension_;
 };
 
 using ThreadPtr = std::shared_ptr<CThread>;

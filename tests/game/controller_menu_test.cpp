@@ -259,9 +259,9 @@ TEST_F(MenuGame, LeavingTheSceneUnpublishesTheController) {
   EXPECT_TRUE(logged("MENU LEAVE SCREEN"));
   EXPECT_EQ(frame::globalMenuController, nullptr);
   EXPECT_FALSE(static_cast<bool>(engine_->physics().postSolveHook));
-  frames(2);
-  // Once the scene is gone, platform events find no controller to call into.
+  // The scene's objects go at the end of the frame; platform events then find no controller.
   EXPECT_EQ(controller(), nullptr);
+  frames(2);
   frame::raiseSystemEvent("become_active");
   frame::raiseSystemEvent("resign_active");
 }

@@ -1,0 +1,92 @@
+// The sound-effect catalogue and player: variants picked at random, absent effects warned
+// about, precaching in list order.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "../engine/render_fakes.h"
+#include "engine/Engine.h"
+#include "engine/sound/SoundEnvironment.h"
+#include "frame/effects.h"
+#include "frame/sound.h"
+#include "platform/Log.h"
+
+namespace {
+
+// A mixer that remembers which sample each load and play was for.
+class RecordingAudio : public fakes::Audio {
+ public:
+  platform::SampleId loadSample(const std::string& path) override {
+    loads.push_back(path);
+    auto [it, added] = ids.emplace(path, static_cast<platform::SampleId>(ids.size() + 1));
+    return it->second;
+  }
+  platform::ChannelId play(platform::SampleId sample, float volume, bool loop) override {
+    for (const auto& [path, id] : ids)
+      if (id == sample) played.push_back({path, volume, loop});
+    return static_cast<platform::ChannelId>(played.size());
+  }
+  struct Play {
+    std::string path;
+    float volume;
+    bool loop;
+  };
+  std::vector<std::string> loads;
+  std::map<std::string, platform::SampleId> ids;
+  std::vector<Play> played;
+};
+
+class Effects : public ::testing::Test {
+ protected:
+  fakes::Platform platform_;
+  engine::Engine engine_{platform_};
+  RecordingAudio audio_;
+  engine::SoundEnvironment environment_{audio_};
+  frame::SoundPlayer player_{environment_};
+};
+
+TEST_F(Effects, TheCatalogueHoldsItsNineteenEffects) {
+  EXPECT_EQ(frame::effects().size(), 19u);
+  struct Case {
+    const char* name;
+    std::size_t variants;
+  } cases[] = {{"tobbin_ouch", 8}, {"doviro_ouch", 4}, {"crash", 4}, {"wood_knock", 3},
+               {"box_knock", 2},   {"steel_knock", 2}, {"rocket", 1}};
+  for (const auto& c : cases) {
+    ASSERT_NE(frame::findEffect(c.name), nullptr) << c.name;
+    EXPECT_EQ(frame::findEffect(c.name)->samples.size(), c.variants) << c.name;
+  }
+  EXPECT_EQ(frame::findEffect("tobbin_ouch")->samples.back(), "data/sounds/fx_tobbin_ouch_08");
+}
+
+TEST_F(Effects, PlayingAnEffectOftenUsesEveryVariant) {
+  std::set<std::string> heard;
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(player_.play("tobbin_ouch"));
+  for (const auto& p : audio_.played) heard.insert(p.path);
+  EXPECT_EQ(heard.size(), 8u);
+}
+
+TEST_F(Effects, AnEffectTheCatalogueLacksIsWarnedAboutAndSilent) {
+  for (const char* name : {"horn", "soda_open"}) {
+    EXPECT_FALSE(player_.play(name));
+    EXPECT_FALSE(player_.playWithParams(name, 0.5f));
+    EXPECT_EQ(platform::recentLogLines().back(), "WARNING: Tried to play nil effect");
+  }
+  EXPECT_TRUE(audio_.played.empty());
+}
+
+TEST_F(Effects, ParametersReachTheMixerAndPrecacheLoadsInListOrder) {
+  ASSERT_TRUE(player_.playWithParams("propeller_loop", 0.35f, 0.0f, 1.0f, true));
+  ASSERT_EQ(audio_.played.size(), 1u);
+  EXPECT_FLOAT_EQ(audio_.played[0].volume, 0.35f);
+  EXPECT_TRUE(audio_.played[0].loop);
+
+  audio_.loads.clear();
+  player_.precache("crash");
+  EXPECT_EQ(audio_.loads, frame::findEffect("crash")->samples);
+}
+
+}  // namespace

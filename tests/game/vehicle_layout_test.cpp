@@ -1,0 +1,75 @@
+// The button row: keys by count and controller, and where the buttons stand on narrow and wide
+// screens.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "entities/buttonrow.h"
+#include "entities/vehiclefile.h"
+
+namespace {
+
+TEST(ButtonRow, KeysDependOnCountAndController) {
+  struct Case {
+    std::size_t count;
+    bool controller;
+    std::vector<std::string> keys, icons;
+  };
+  const std::vector<Case> cases = {
+      {3, true, {"joystick l1", "joystick a", "joystick r1"}, {"xboxLB", "xboxA", "xboxRB"}},
+      {3, false, {"q", "o", "p"}, {"qkey", "okey", "pkey"}},
+      {2, true, {"joystick l1", "joystick r1"}, {"xboxLB", "xboxRB"}},
+      {2, false, {"q", "p"}, {"qkey", "pkey"}},
+      {1, false, {}, {}},
+      {4, true, {}, {}},
+      {0, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> keys, icons;
+    for (const auto& k : entities::buttonRowKeys(c.count, c.controller)) {
+      keys.push_back(k.key);
+      icons.push_back(k.icon);
+    }
+    EXPECT_EQ(keys, c.keys) << c.count << " buttons, controller " << c.controller;
+    EXPECT_EQ(icons, c.icons);
+  }
+}
+
+TEST(ButtonRow, RowShrinksToFitTheScreenWidth) {
+  struct Case {
+    std::size_t count;
+    float guiWidth;
+    float width, padding;
+    std::vector<float> xs;
+  };
+  const std::vector<Case> cases = {
+      {3, 1024.0f, 184.17f, 157.16f, {-433.42f, -92.09f, 249.25f}},
+      {2, 1366.0f, 300.0f, 256.0f, {-428.0f, 128.0f}},
+      {2, 1024.0f, 276.26f, 235.74f, {-394.13f, 117.87f}},
+      {1, 1024.0f, 300.0f, 256.0f, {-150.0f}},
+  };
+  for (const Case& c : cases) {
+    const entities::ButtonRowLayout row = entities::layoutButtonRow(c.count, c.guiWidth, 683.0f);
+    EXPECT_NEAR(row.width, c.width, 0.01f) << c.count << " on " << c.guiWidth;
+    EXPECT_NEAR(row.padding, c.padding, 0.01f);
+    ASSERT_EQ(row.xs.size(), c.xs.size());
+    for (std::size_t i = 0; i < c.xs.size(); ++i) EXPECT_NEAR(row.xs[i], c.xs[i], 0.01f);
+    EXPECT_FLOAT_EQ(row.posX, row.xs.front());
+    EXPECT_FLOAT_EQ(row.y, 683.0f - 320.0f);
+  }
+}
+
+TEST(VehicleFile, WriterOrdersRecordsByNameAndReaderKeepsTheirOrder) {
+  const std::string text = entities::writeVehicleFile({{{"name", "c"}}, {{"name", "a"}}, {{"name", "b"}}});
+  const nlohmann::json back = entities::readVehicleFile(text);
+  ASSERT_TRUE(back.is_array());
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0]["name"], "a");
+  EXPECT_EQ(back[1]["name"], "b");
+  EXPECT_EQ(back[2]["name"], "c");
+  EXPECT_EQ(entities::vehicleFilePath("s1"), "prefabs/s1.veh");
+  EXPECT_THROW(entities::readVehicleFile("[{\"name\": "), nlohmann::json::exception);
+}
+
+}  // namespace
