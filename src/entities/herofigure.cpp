@@ -63,18 +63,6 @@ void attach(const engine::ObjectPtr& parent, const engine::ObjectPtr& child, eng
   }
 }
 
-// The world point where a pupil's sprite is drawn.
-engine::Vec3 pupilCentre(const engine::SceneObject& eye) {
-  engine::Vec3 centre = eye.worldPosition();
-  if (const auto* sprite = eye.get<engine::Sprite>()) {
-    engine::Vec2 offset;
-    frame::rotVec2(offset, sprite->offset, eye.worldAngle());
-    centre.x += offset.x;
-    centre.y += offset.y;
-  }
-  return centre;
-}
-
 }  // namespace
 
 bool isHeroLocked(int hero) {
@@ -94,6 +82,17 @@ engine::Vec3 pupilShift(engine::Vec3 point, engine::Vec3 centre, float travel, f
   frame::normalize(d);
   frame::rotVec2(d, d, -bodyAngle);
   return d * (travel * eased);
+}
+
+engine::Vec3 pupilCentre(const engine::SceneObject& eye) {
+  engine::Vec3 centre = eye.worldPosition();
+  if (const auto* sprite = eye.get<engine::Sprite>()) {
+    engine::Vec2 offset;
+    frame::rotVec2(offset, sprite->offset, eye.worldAngle());
+    centre.x += offset.x;
+    centre.y += offset.y;
+  }
+  return centre;
 }
 
 HeroFigures::~HeroFigures() { stopLookTask(); }

@@ -37,6 +37,9 @@ const char* heroFigureName(int hero);
 // direction from the pupil's drawn centre (pupilCentre, world) to the point, turned by
 // -bodyAngle into the body's frame, times travel × eased. z is 0; a point on the centre gives
 // the rest position.
+// The world point where a pupil's sprite is drawn: its object's position plus the sprite's
+// offset, turned with the object.
+engine::Vec3 pupilCentre(const engine::SceneObject& eye);
 engine::Vec3 pupilShift(engine::Vec3 point, engine::Vec3 pupilCentre, float travel, float eased, float bodyAngle);
 
 class HeroFigures {

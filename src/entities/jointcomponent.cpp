@@ -12,7 +12,7 @@ CJointComponent::CJointComponent(std::string name, std::string firstObject, std:
       firstObject_(std::move(firstObject)),
       secondObject_(std::move(secondObject)),
       joint_(std::move(joint)) {
-  assert(joint_ && "a joint component holds a joint");
+  assert(joint_ && "a joint component starts with a joint");
 }
 
 CJointComponent* CJointComponent::find(const engine::SceneObject& object, const std::string& name) {

@@ -26,11 +26,18 @@ class CJointComponent : public engine::Component {
   const std::string& name() const { return name_; }
   const std::string& firstObject() const { return firstObject_; }
   const std::string& secondObject() const { return secondObject_; }
-  // The joint; it answers isBroken() once the physics broke or dropped it.
-  engine::Joint& joint() const { return *joint_; }
+  // The joint, or null once broken by breakJoint or by leaving the scene. A joint the physics
+  // broke under load stays here and answers isBroken().
+  const engine::Joint* joint() const { return joint_.get(); }
+  // Whether the joint no longer holds, for whatever reason.
+  bool broken() const { return !joint_ || joint_->isBroken(); }
   // Removes the joint from the world. Not during a physics callback (then it happens after the
   // step).
-  void breakJoint() { joint_->destroy(); }
+  void breakJoint() { joint_.reset(); }
+
+  // A joint object that leaves the scene lets its joint go while the physics world still exists
+  // (the handle must not outlive it).
+  void onLeaveScene() override { breakJoint(); }
 
   // The component of that name on object, or null.
   static CJointComponent* find(const engine::SceneObject& object, const std::string& name);

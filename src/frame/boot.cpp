@@ -11,6 +11,7 @@
 #include "frame/sound.h"
 #include "components/GUIButton.h"
 #include "components/collider2d.h"
+#include "components/menucontroller.h"
 #include "frame/engineclasses.h"
 #include "frame/systemevents.h"
 #include "platform/Log.h"
@@ -51,6 +52,7 @@ void runBoot(Engine& engine) {
   registerGameComponentClass(engine.components());
   registerGuiButtonClass(engine.components());
   registerColliderClass(engine.components());
+  registerMenuControllerClass(engine.components());
   platform::logLine("-- Boot: Success --");
 
   const float w = static_cast<float>(engine.platform().screenWidth());

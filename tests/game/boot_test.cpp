@@ -79,10 +79,13 @@ TEST(Boot, LogsTheStartUpMarkersInOrder) {
   }
 }
 
-TEST(Boot, FindsEveryFileItAsksFor) {
+TEST(Boot, FindsEveryFileAndClassItAsksFor) {
   const GameRun run = runGame("files", "frames 20\nquit\n");
   ASSERT_EQ(run.exitCode, 0);
-  for (const auto& line : run.log) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+  for (const auto& line : run.log) {
+    EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Unknown component class"), std::string::npos) << line;
+  }
 }
 
 TEST(Boot, StageTwoRunsInALaterFrame) {

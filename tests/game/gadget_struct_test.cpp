@@ -161,8 +161,8 @@ TEST_F(StructPart, WeldJoinsBothInTheCraftsGroupWithTheCombinedThreshold) {
   ASSERT_NE(weld, nullptr);
   EXPECT_EQ(weld->firstObject(), "a");
   EXPECT_EQ(weld->secondObject(), "b");
-  EXPECT_FLOAT_EQ(weld->joint().breakThreshold(), 60.0f);
-  EXPECT_FALSE(weld->joint().isBroken());
+  EXPECT_FLOAT_EQ(weld->joint()->breakThreshold(), 60.0f);
+  EXPECT_FALSE(weld->broken());
   EXPECT_EQ(a->collider->groupIndex(), -1);
   EXPECT_EQ(b->collider->groupIndex(), -1);
   EXPECT_EQ(a->weldCount, 1);

@@ -33,6 +33,11 @@ json horn(const std::string& name, float x) {
 
 class Assembly : public GadgetWorld {
  protected:
+  // The craft goes before the engine, as the controller's does when the menu scene goes.
+  void TearDown() override {
+    owner.deleteVehicle();
+    GadgetWorld::TearDown();
+  }
   std::vector<std::string> names(const std::vector<std::pair<CGadget*, CGadget*>>& pairs) {
     std::vector<std::string> out;
     for (const auto& [a, b] : pairs) out.push_back(a->so->name() + "+" + b->so->name());
@@ -52,7 +57,7 @@ TEST_F(Assembly, OneJointPerJoinableOverlapMadeByTheSmallerName) {
   ASSERT_NE(weld, nullptr);
   EXPECT_EQ(weld->firstObject(), "a_plank");
   EXPECT_EQ(weld->secondObject(), "b_plank");
-  EXPECT_FLOAT_EQ(weld->joint().breakThreshold(), 40.0f);
+  EXPECT_FLOAT_EQ(weld->joint()->breakThreshold(), 40.0f);
   ASSERT_NE(owner.tobbin, nullptr);
   EXPECT_EQ(owner.tobbin->so->name(), "d_hero");
   EXPECT_EQ(owner.tobbin->collider->groupIndex(), 0) << "the hero is never welded";
@@ -141,12 +146,15 @@ TEST_F(Assembly, BrokenJointsAndRemovedParts) {
   owner.editorVehicleDoLoad("test_weld");
   CGadget* hero = owner.tobbin;
   ASSERT_NE(hero, nullptr);
+  const engine::ObjectPtr jointObject = owner.vehicleJoints.at(0);
+  const auto* weld = entities::CJointComponent::find(*jointObject, "weld");
   owner.removeGadget(hero->so.get());
   EXPECT_EQ(owner.tobbin, nullptr);
   EXPECT_EQ(owner.gadgets.size(), 5u);
   owner.breakJoints();
   EXPECT_TRUE(owner.vehicleJoints.empty());
   for (const auto& g : owner.gadgets) EXPECT_EQ(g->collider->groupIndex(), 0);
+  EXPECT_TRUE(weld->broken());
   owner.globalJointBroke(3);  // plays "crash" three times; must not fail headless
   owner.deleteVehicle();
   EXPECT_TRUE(owner.gadgets.empty());
