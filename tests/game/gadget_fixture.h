@@ -86,6 +86,8 @@ class GadgetWorld : public ::testing::Test {
   }
   void TearDown() override {
     frame::mthread().killAll();
+    // Objects waiting for destruction go while the physics world still exists.
+    if (engine_) engine_->scene().runDestructions(engine_->worldTime() + 1e9);
     if (engine_) frame::core::root()->leaveScene();
     frame::core::resetForTests();
     frame::createScheduler([] { return 0.0; });
