@@ -45,7 +45,7 @@ World& world() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   World& w = world();
-  frame::core::resetForTests();
+  frame::core::reset();
   w.platform.fakeFiles().files["prefabs/fuzz.prefab"] = std::string(reinterpret_cast<const char*>(data), size);
   frame::core::spawn("prefabs/fuzz.prefab");
   w.engine->runFrame();

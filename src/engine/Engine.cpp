@@ -36,7 +36,9 @@ Engine::Engine(platform::Platform& platform) : platform_(platform), random_(plat
 Engine::~Engine() {
   // Components leave before the subsystems they use go away.
   if (scene_.root()) scene_.root()->leaveScene();
-  scene_.setRoot(nullptr);
+  // Bodies and joints still in the scene or waiting for destruction go while the physics world
+  // (declared after the scene, so destroyed before it) still exists.
+  scene_.clear();
   theEngine = nullptr;
 }
 

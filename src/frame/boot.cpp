@@ -78,6 +78,7 @@ void shutdown(Engine& engine) {
   // A fresh scheduler unwinds every task left (sleeping, waiting or "run(nokill)") while the
   // engine their code refers to still exists.
   createScheduler([] { return 0.0; });
+  core::reset();
 }
 
 }  // namespace frame

@@ -439,7 +439,7 @@ std::vector<std::string> endRecordTextures() {
   return std::move(state().recorded);
 }
 
-void resetForTests() { state() = CoreState{}; }
+void reset() { state() = CoreState{}; }
 
 int prefabFileReads() { return state().fileReads; }
 

@@ -89,8 +89,9 @@ const std::string& shaderListPath();
 void beginRecordTextures();
 std::vector<std::string> endRecordTextures();
 
-// Forgets the prefab cache and module state (tests only: a run never empties the cache).
-void resetForTests();
+// Forgets the prefab cache and module state and lets go of the scene root: at shutdown, and
+// between tests. A run never empties the cache otherwise.
+void reset();
 // Number of prefab and scene files read so far (tests and diagnostics).
 int prefabFileReads();
 

@@ -191,6 +191,30 @@ TEST_F(PhysicsJoints, HandleMayOutliveTheWorld) {
   root->removeChild(a.get());  // leaving without a world is harmless
 }
 
+TEST_F(PhysicsJoints, BodiesAndJointsThatLeftTheWorldMayOutliveIt) {
+  auto world = std::make_unique<engine::Physics>();
+  engine::ObjectPtr a = engine::SceneObject::create("a");
+  a->add(std::make_unique<Recorder>());
+  a->add(std::make_unique<engine::RigidBody>(*world));
+  engine::ObjectPtr b = engine::SceneObject::create("b");
+  b->add(std::make_unique<Recorder>());
+  b->add(std::make_unique<engine::RigidBody>(*world));
+  root->addChild(a);
+  root->addChild(b);
+  a->enterScene();
+  b->enterScene();
+  engine::JointDef def;
+  def.bodyA = &body(a);
+  def.bodyB = &body(b);
+  std::unique_ptr<engine::Joint> joint = world->createJoint(def);
+  joint->destroy();
+  root->removeChild(a.get());  // out of the world, still referring to it
+  world.reset();
+  joint.reset();
+  a.reset();  // the body's destructor must not reach the world that is gone
+  root->removeChild(b.get());
+}
+
 TEST_F(PhysicsJoints, JointOnABodyOutsideTheWorldIsBrokenAtOnce) {
   engine::ObjectPtr a = add(Piece{}, "a");
   engine::ObjectPtr loose = engine::SceneObject::create("loose");

@@ -54,11 +54,11 @@ class Descriptions : public ::testing::Test {
     platform_ = platform::createPlatform(config);
     ASSERT_TRUE(platform_);
     engine_ = std::make_unique<engine::Engine>(*platform_);
-    frame::core::resetForTests();
+    frame::core::reset();
     frame::registerEngineClasses(engine_->components());
   }
   void TearDown() override {
-    frame::core::resetForTests();
+    frame::core::reset();
     engine_.reset();
     platform_.reset();
   }

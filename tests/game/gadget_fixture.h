@@ -71,7 +71,7 @@ class GadgetWorld : public ::testing::Test {
     platform_ = platform::createPlatform(config);
     ASSERT_TRUE(platform_);
     engine_ = std::make_unique<engine::Engine>(*platform_);
-    frame::core::resetForTests();
+    frame::core::reset();
     frame::registerEngineClasses(engine_->components());
     frame::registerColliderClass(engine_->components());
     frame::createScheduler([this] { return engine_->worldTime(); });
@@ -89,7 +89,7 @@ class GadgetWorld : public ::testing::Test {
     // Objects waiting for destruction go while the physics world still exists.
     if (engine_) engine_->scene().runDestructions(engine_->worldTime() + 1e9);
     if (engine_) frame::core::root()->leaveScene();
-    frame::core::resetForTests();
+    frame::core::reset();
     frame::createScheduler([] { return 0.0; });
     engine_.reset();
     platform_.reset();

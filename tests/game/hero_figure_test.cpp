@@ -156,18 +156,18 @@ TEST_F(MenuFigures, TheHeadBobsInASmallFigureOfEight) {
 
 TEST_F(MenuFigures, AGlanceComesAboutOnceIn250FramesAndHoldsTwoAndAHalfSeconds) {
   HeroFigures& figures = make(1, false);
+  // Drawn frame by frame from the engine's seeded source; a glance restarts the blink.
+  auto* blink = figures.tobbinHead->get<engine::AnimatedSprite>();
   int glances = 0;
-  double last = figures.lastLookTime;
   constexpr int kFrames = 25000;
   for (int i = 0; i < kFrames; ++i) {
-    engine_->runFrame();
+    blink->time = 1.0f;
     figures.headUpdate();
-    if (figures.lastLookTime != last) {
+    if (blink->time == 0.0f) {
       ++glances;
-      last = figures.lastLookTime;
       ASSERT_TRUE(figures.lastLookPoint);
       EXPECT_NEAR(std::hypot(figures.lastLookPoint->x, figures.lastLookPoint->y), 500.0f, 0.01f);
-      EXPECT_EQ(figures.tobbinHead->get<engine::AnimatedSprite>()->time, 0.0f) << "a glance blinks";
+      EXPECT_DOUBLE_EQ(figures.eyeStare, 1.0);
     }
   }
   EXPECT_GT(glances, kFrames / 250 / 2);
@@ -191,9 +191,10 @@ TEST_F(MenuFigures, AGlanceComesAboutOnceIn250FramesAndHoldsTwoAndAHalfSeconds) 
 TEST_F(MenuFigures, PictureOfBothFigures) {
   // Doviro locked and selected: both stand, she in the middle with padlock and badge.
   make(2, true, 0.0f);
-  lookFrom({-800.0f, 0.0f, 2400.0f});
-  frames(3);
-  figures_->eyesLookAt({-3000.0f, 3000.0f, 0.0f});
+  lookFrom({-700.0f, 0.0f, 3000.0f});
+  // After the opening blink, glancing down to the right.
+  seconds(0.5);
+  figures_->eyesLookAt({0.0f, -400.0f, 0.0f});
   frames(2);
   const std::filesystem::path shot = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "hero_menu_figures.png";
   ASSERT_TRUE(platform_->renderer().saveScreenshot(shot.string()));

@@ -64,7 +64,7 @@ class HeroWorld : public ::testing::Test {
     ASSERT_TRUE(platform_);
     engine_ = std::make_unique<engine::Engine>(*platform_);
     engine::Engine& e = *engine_;
-    frame::core::resetForTests();
+    frame::core::reset();
     frame::registerEngineClasses(e.components());
     frame::registerColliderClass(e.components());
     frame::createScheduler([&e] { return e.worldTime(); }, [&e] { return e.frameFraction(); });
@@ -78,7 +78,7 @@ class HeroWorld : public ::testing::Test {
   void TearDown() override {
     frame::mthread().killAll();
     if (engine_) frame::core::root()->leaveScene();
-    frame::core::resetForTests();
+    frame::core::reset();
     frame::createScheduler([] { return 0.0; });
     engine_.reset();
     platform_.reset();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "components/collider2d.h"
@@ -262,6 +263,19 @@ TEST_F(HeroPart, NoPartOfTheCraftHoldsHim) {
   craft.deleteVehicle();
   frames(1);
   EXPECT_EQ(frame::core::root()->findPath("m_hero"), nullptr);
+}
+
+TEST_F(HeroPart, PictureOfTheHeroPart) {
+  json record = heroRecord();
+  record["position"] = {{"x", 0}, {"y", 0}};
+  record["rotation"] = 0.3;
+  CGadgetTobbin& hero = load(record);
+  lookFrom({0.0f, 0.0f, 400.0f});
+  seconds(0.5);
+  hero.eyesLookAt({300.0f, -300.0f, 0.0f});
+  frames(1);
+  const std::filesystem::path shot = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "hero_part.png";
+  ASSERT_TRUE(platform_->renderer().saveScreenshot(shot.string()));
 }
 
 }  // namespace

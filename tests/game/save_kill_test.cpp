@@ -38,7 +38,9 @@ TEST(SaveUnderKill, TheStoredSavedGameAlwaysReads) {
   const std::string saveDir = (work / "save").string();
 
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayMs(20, 400);
+  // Kill moments spread from before the first save to well into the saving; the first round
+  // measures how long this build takes to get there (sanitizer builds boot slower).
+  int bootMs = 0;
   int readsChecked = 0;
   for (int round = 0; round < 200; ++round) {
     const char* argv[] = {game.c_str(), "--headless", "--script", scriptPath.c_str(), "--save-dir", saveDir.c_str(),
@@ -49,7 +51,16 @@ TEST(SaveUnderKill, TheStoredSavedGameAlwaysReads) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, game.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    if (round == 0) {
+      const auto start = std::chrono::steady_clock::now();
+      while (!fs::exists(work / "save" / "savedgame") && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      bootMs = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    } else {
+      std::uniform_int_distribution<int> delayMs(bootMs / 2, bootMs + 400);
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    }
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -83,19 +83,24 @@ void Joint::destroy() {
   broken_ = true;
   if (!physics_) return;
   physics_->forgetJoint(*this);
-  if (!joint_) return;
-  joint_->GetUserData().pointer = 0;
-  if (physics_->inCallback())
-    physics_->doomedJoints_.push_back(joint_);
-  else
-    physics_->world_->DestroyJoint(joint_);
-  joint_ = nullptr;
+  if (joint_) {
+    joint_->GetUserData().pointer = 0;
+    if (physics_->inCallback())
+      physics_->doomedJoints_.push_back(joint_);
+    else
+      physics_->world_->DestroyJoint(joint_);
+    joint_ = nullptr;
+  }
+  // A broken joint is never made again: letting go of the world keeps a handle that outlives
+  // it safe.
+  physics_ = nullptr;
 }
 
 void Joint::release() {
   joint_ = nullptr;
   broken_ = true;
   if (physics_) physics_->forgetJoint(*this);
+  physics_ = nullptr;
 }
 
 void Joint::setMotor(bool on, float speed, float maxTorque) {

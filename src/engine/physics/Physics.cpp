@@ -136,6 +136,10 @@ Physics::~Physics() {
     body->physics_ = nullptr;
   }
   for (RigidBody* body : pendingBodies_) body->physics_ = nullptr;
+  for (RigidBody* body : users_) {
+    body->body_ = nullptr;
+    body->physics_ = nullptr;
+  }
   for (Joint* joint : joints_) {
     joint->joint_ = nullptr;
     joint->broken_ = true;
@@ -275,6 +279,8 @@ void Physics::deferCollider(Collider& collider) {
   if (std::find(pendingColliders_.begin(), pendingColliders_.end(), &collider) == pendingColliders_.end())
     pendingColliders_.push_back(&collider);
 }
+
+void Physics::detach(RigidBody& body) { eraseValue(users_, &body); }
 
 void Physics::forgetBody(RigidBody& body) {
   eraseValue(pendingBodies_, &body);

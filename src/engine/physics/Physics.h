@@ -95,11 +95,16 @@ class Physics {
   void forgetBody(RigidBody& body);
   void forgetCollider(Collider& collider);
   void forgetJoint(Joint& joint);
+  // Every body component that refers to this world, in or out of it: the world lets go of them
+  // when it goes, so a component that outlives it never reaches back.
+  void attach(RigidBody& body) { users_.push_back(&body); }
+  void detach(RigidBody& body);
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   bool enabled_ = true;
   bool flushing_ = false;  // destroying what callbacks left behind
+  std::vector<RigidBody*> users_;   // every body component referring to this world
   std::vector<RigidBody*> bodies_;  // bodies in the world, in creation order
   std::vector<Joint*> joints_;      // joints in the world, in creation order
   // Asked for during a callback, carried out after the step.

@@ -14,8 +14,13 @@
 
 namespace engine {
 
+RigidBody::RigidBody(Physics& physics) : physics_(&physics) { physics.attach(*this); }
+
 RigidBody::~RigidBody() {
-  if (physics_) release(false);
+  if (physics_) {
+    release(false);
+    physics_->detach(*this);
+  }
   for (Collider* collider : colliders_) {
     collider->body_ = nullptr;
     collider->fixture_ = nullptr;
@@ -23,7 +28,10 @@ RigidBody::~RigidBody() {
 }
 
 Physics& RigidBody::physics() {
-  if (!physics_) physics_ = &Engine::instance().physics();
+  if (!physics_) {
+    physics_ = &Engine::instance().physics();
+    physics_->attach(*this);
+  }
   return *physics_;
 }
 

@@ -27,7 +27,7 @@ class RigidBody : public Component {
   // Lives in the engine's physics world.
   RigidBody() = default;
   // Lives in the given world, which must outlive it (tests, tools).
-  explicit RigidBody(Physics& physics) : physics_(&physics) {}
+  explicit RigidBody(Physics& physics);
   ~RigidBody() override;
 
   void onEnterScene() override;

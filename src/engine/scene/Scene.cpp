@@ -25,4 +25,14 @@ void Scene::runDestructions(double now) {
   }
 }
 
+void Scene::clear() {
+  camera_ = nullptr;
+  std::vector<PendingDestruction> pending = std::move(pending_);
+  pending_.clear();
+  for (auto& p : pending)
+    if (SceneObject* parent = p.object->parent()) parent->removeChild(p.object.get());
+  pending.clear();
+  root_.reset();
+}
+
 }  // namespace engine

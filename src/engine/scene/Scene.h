@@ -25,6 +25,10 @@ class Scene {
   // callback.
   void runDestructions(double now);
 
+  // Drops the root and every pending destruction at once (the engine's shutdown, while the
+  // subsystems the objects' components use still exist).
+  void clear();
+
   Camera* activeCamera() const { return camera_; }
   void setActiveCamera(Camera* camera) { camera_ = camera; }
 
