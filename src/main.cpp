@@ -28,7 +28,7 @@ struct Options {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: aerobolt [--headless] [--script FILE] [--data DIR] [--save-dir DIR] [--device KIND]\n"
+               "usage: aerobolt [--headless] [--stepped-clock] [--script FILE] [--data DIR] [--save-dir DIR] [--device KIND]\n"
                "                [--seed N] [--window WxH] [--log FILE] [--frame-hashes FILE]\n");
 }
 
@@ -43,6 +43,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
     std::string v;
     if (a == "--headless") {
       o.config.headless = true;
+    } else if (a == "--stepped-clock") {
+      o.config.steppedClock = true;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--data") {

@@ -5,7 +5,7 @@ file(MAKE_DIRECTORY ${WORK}/window/save ${WORK}/headless/save)
 # The X11, D-Bus and GL driver libraries of a real window keep a few allocations until exit;
 # leaks of the game itself are checked by every headless run.
 execute_process(
-  COMMAND env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ${XVFB_RUN} -a -s "-screen 0 1280x1100x24" ${GAME} --script ${SCRIPT} --save-dir ${WORK}/window/save
+  COMMAND env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ${XVFB_RUN} -a -s "-screen 0 1280x1100x24" ${GAME} --stepped-clock --script ${SCRIPT} --save-dir ${WORK}/window/save
           --window 768x1024 --seed 1 --log ${WORK}/window/game.log
   WORKING_DIRECTORY ${WORK}/window RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

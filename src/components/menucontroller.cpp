@@ -210,8 +210,7 @@ void CMenuController::onLeaveScene() {
   CGameComponent::onLeaveScene();
   leaving_ = true;
   cleanUp();
-  remove = true;
-  tobbinHead.reset();
+  heroFigures.destroyFigures();
   platform::logLine("MENU LEAVE SCREEN");
   if (globalMenuController == this) globalMenuController = nullptr;
   // Platform events and store callbacks reach the controller through the game state; a
@@ -263,10 +262,16 @@ void CMenuController::setupGame() {
   setState("menu");
 
   if (tobbin) removeGadget(tobbin->so.get());
-  // The menu figures arrive with the hero.
-  for (const auto& figure : selectableHeros) core::destroy(figure);
-  selectableHeros.clear();
-  remove = true;
+  heroFigures.destroyFigures();
+
+  // The hero row's world height: the GUI point (0, heroRowY) seen through the camera on the
+  // plane z = 0.
+  if (camera)
+    if (auto* cameraComponent = camera->get<engine::Camera>()) {
+      const float rowY = cameraComponent->guiToPlane({0.0f, heroRowY}).y;
+      const int selected = static_cast<int>(state::savedgame().number("selectedHero"));
+      heroFigures.createMenuFigures(rowY, selected == 2 ? 2 : 1, entities::isHeroLocked(1), entities::isHeroLocked(2));
+    }
 
   state::gamestate().set("score", 0);
   engine.physics().setGravity({0.0f, 0.0f});

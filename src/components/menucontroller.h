@@ -15,6 +15,7 @@
 #include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "entities/herofigure.h"
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
 #include "frame/tablejson.h"
@@ -140,8 +141,9 @@ class CMenuController : public CGameComponent,
   engine::ShaderPtr gemShelveShader, coinShelveShader, unlockButtonShader, indicatorShader, coinShader;
   engine::ShaderPtr camButtonShader;
 
-  std::vector<engine::ObjectPtr> selectableHeros;  // Tobbin's figure first, Doviro's second
-  bool remove = false;
+  // The menu's hero figures: selectableHeros (Tobbin's first), remove, tobbinHead, tobbinEye1
+  // and tobbinEye2 live there.
+  entities::HeroFigures heroFigures;
   int currentGameHero = 1;
   int gemTaken = 0;
   std::string messageText;
@@ -162,7 +164,6 @@ class CMenuController : public CGameComponent,
   engine::ShaderPtr bannerShader;
   int scoreDiff = 0;
 
-  engine::ObjectPtr tobbinHead, tobbinEye1, tobbinEye2;
 
  protected:
   // The key hints the controller loaded at scene entry.

@@ -24,7 +24,7 @@ nlohmann::json CMenuController::dumpFields() const {
   for (const auto& [field, shader] : loaded) shaders[field] = *shader ? nlohmann::json((*shader)->name) : nlohmann::json();
 
   nlohmann::json heroes = nlohmann::json::array();
-  for (const auto& figure : selectableHeros) heroes.push_back(objectName(figure));
+  for (const auto& figure : heroFigures.selectableHeros) heroes.push_back(objectName(figure));
 
   return {
       {"whiteFade", whiteFade},
@@ -43,7 +43,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"camera", objectName(camera)},
       {"cameraPosition", camera ? vec(camera->position()) : nlohmann::json()},
       {"selectableHeros", heroes},
-      {"remove", remove},
+      {"remove", heroFigures.remove},
       {"currentGameHero", currentGameHero},
       {"gemTaken", gemTaken},
       {"messageText", messageText},
@@ -54,7 +54,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"shakeEnd", shakeEnd},
       {"wrongWay", wrongWay},
       {"scoreDiff", scoreDiff},
-      {"tobbinHead", objectName(tobbinHead)},
+      {"tobbinHead", objectName(heroFigures.tobbinHead)},
       {"globalMenuController", globalMenuController == this},
       {"shaders", shaders},
   };

@@ -79,6 +79,7 @@ void CMenuController::onRenderGUI() {
 }
 
 void CMenuController::drawMainMenu() {
+  heroFigures.headUpdate();
   engine::Gui& gui = Engine::instance().gui();
   if (aspect != 1.0 && titleShader) {
     const float top = std::max(kTitleHighestTop, static_cast<float>(Screen.min.y) + kTitleBelowTop);

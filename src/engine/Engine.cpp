@@ -64,8 +64,8 @@ void Engine::handleEvents() {
 
 bool Engine::runFrame() {
   const platform::Timestamp now = platform_.timestamp();
-  if (firstFrame_ || platform_.headless()) {
-    // Headless runs advance exactly 1/60 s a frame, so a script replays the same world.
+  if (firstFrame_ || platform_.steppedClock()) {
+    // A stepped clock advances exactly 1/60 s a frame, so a script replays the same world.
     frameLength_ = 1.0 / 60.0;
     firstFrame_ = false;
   } else {

@@ -11,6 +11,7 @@
 #include "frame/mthread.h"
 #include "frame/pointer.h"
 #include "components/GUIImage.h"
+#include "entities/hero.h"
 #include "platform/Log.h"
 #include "frame/table.h"
 #include "frame/tabletracked.h"
@@ -57,8 +58,10 @@ void init_stage_one() {
 }
 
 void init_stage_two() {
-  // The controller, gas and achievement modules and the effect catalogue are compiled in.
   logTimeSinceBoot("Before loading requirements");
+  // The controller, gas and achievement modules and the effect catalogue are compiled in; the
+  // part classes join the part factory here.
+  entities::registerHeroGadgets();
   logTimeSinceBoot("Before loading fonts");
   init_fonts();
   logTimeSinceBoot("Before loading sounds");

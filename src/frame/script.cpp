@@ -22,6 +22,9 @@ const std::vector<CommandSpec>& commandTable() {
       {"expect", {Arg::Word, Arg::Op, Arg::Rest}, "expect PATH OP VALUE (OP: == != < <= > >=)"},
       {"debugdraw", {Arg::OnOff}, "debugdraw on|off: outlines of colliders and joints"},
       {"scene", {Arg::Word}, "scene PATH: replaces the running scene by a scene description"},
+      {"ground", {Arg::Number}, "ground Y: a flat static ground whose top is at height Y (a test stand)"},
+      {"vehicle", {Arg::Word, Arg::OptNumber, Arg::OptNumber},
+       "vehicle ID [X Y]: loads a craft over the test stand's ground, shifted by (X, Y), in flight"},
       {"quit", {}, "quit: end the run with success"},
   };
   return table;
@@ -55,6 +58,7 @@ std::optional<std::string> check(Arg kind, const std::string& w) {
     case Arg::Int:
       return isInt(w) ? std::nullopt : std::optional<std::string>("a whole number");
     case Arg::Number:
+    case Arg::OptNumber:
       return isNumber(w) ? std::nullopt : std::optional<std::string>("a number");
     case Arg::Word:
     case Arg::Rest:
@@ -113,6 +117,9 @@ ParseResult parse(const std::string& text) {
       } else {
         words >> word;
       }
+      // Optional numbers come as a group: all of them or none.
+      const bool groupStarts = i == 0 || spec->args[i - 1] != Arg::OptNumber;
+      if (word.empty() && spec->args[i] == Arg::OptNumber && groupStarts) break;
       if (word.empty()) {
         result.error = "line " + std::to_string(lineNo) + ": " + spec->help;
         return result;

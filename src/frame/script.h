@@ -25,7 +25,8 @@ struct ParseResult {
 ParseResult parse(const std::string& text);
 
 // The argument kinds a command word may take.
-enum class Arg { Int, Number, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest };
+// OptNumber: a number that may be left out, together with every argument after it.
+enum class Arg { Int, Number, OptNumber, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest };
 
 struct CommandSpec {
   const char* name;

@@ -1,11 +1,16 @@
 #include "frame/scriptrunner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
+#include "entities/craftcatalogue.h"
 #include "frame/core.h"
+#include "entities/vehiclefile.h"
+#include "frame/flytest.h"
 #include "platform/Log.h"
 
 namespace frame::script {
@@ -114,6 +119,19 @@ bool ScriptRunner::execute(const Command& c) {
   } else if (c.name == "scene") {
     if (!engine_.platform().files().exists(a[0])) return fail("no scene " + a[0]);
     frame::core::replaceScene(a[0]);
+  } else if (c.name == "ground") {
+    flyTestStand().setGround(std::stof(a[0]));
+  } else if (c.name == "vehicle") {
+    std::optional<engine::Vec2> offset;
+    if (a.size() == 3) offset = engine::Vec2{std::stof(a[1]), std::stof(a[2])};
+    // A catalogue craft is seen from its run distance; any other file from the default one.
+    const auto& ids = entities::supportedVehicles();
+    const auto it = std::find(ids.begin(), ids.end(), a[0]);
+    const double distance =
+        it == ids.end() ? entities::VehicleInfo{}.runCameraDistance()
+                        : entities::vehicleInfo(static_cast<int>(it - ids.begin()) + 1).runCameraDistance();
+    if (!engine_.platform().files().exists(entities::vehicleFilePath(a[0]))) return fail("no vehicle " + a[0]);
+    flyTestStand().loadCraft(a[0], offset, distance);
   } else if (c.name == "debugdraw") {
     engine_.setDebugDraw(a[0] == "on");
   } else if (c.name == "quit") {

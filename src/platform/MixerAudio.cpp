@@ -58,9 +58,12 @@ double MixerAudio::now() const {
 }
 
 std::optional<std::string> MixerAudio::find(const std::string& path) const {
+  // The game names samples as other platforms store them ("x.caf", "x.mp4" or no extension);
+  // ours are stored in formats the mixer plays, under the same name.
   if (hasExtension(path) && files_.exists(path)) return path;
+  const std::string stem = hasExtension(path) ? path.substr(0, path.rfind('.')) : path;
   for (const char* format : kFormats)
-    if (files_.exists(path + format)) return path + format;
+    if (files_.exists(stem + format)) return stem + format;
   return std::nullopt;
 }
 

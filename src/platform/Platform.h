@@ -145,6 +145,7 @@ class KeyValueStore {
 
 struct Config {
   bool headless = false;
+  bool steppedClock = false;  // each frame exactly 1/60 s, also in a window (always headless)
   std::string dataDir;        // empty: found from the binary's location
   std::string saveDir;        // empty: the user's data directory
   std::string deviceKind = "iPad";
@@ -193,6 +194,8 @@ class Platform {
   virtual void setClipboard(const std::string& text) = 0;
 
   virtual bool headless() const = 0;
+  // Whether the clock advances exactly 1/60 s per presented frame instead of following real time.
+  virtual bool steppedClock() const = 0;
   virtual const std::string& deviceKind() const = 0;
   virtual int processorCount() const = 0;
   virtual const std::string& bundleVersion() const = 0;

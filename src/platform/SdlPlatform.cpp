@@ -29,7 +29,7 @@ std::string basePath() {
 std::unique_ptr<Platform> createPlatform(const Config& config) { return SdlPlatform::create(config); }
 
 SdlPlatform::SdlPlatform(const Config& config)
-    : config_(config), clock_(config.headless), bundleVersion_(AEROBOLT_VERSION) {}
+    : config_(config), clock_(config.headless || config.steppedClock), bundleVersion_(AEROBOLT_VERSION) {}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   std::unique_ptr<SdlPlatform> p(new SdlPlatform(config));

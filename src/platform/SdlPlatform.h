@@ -41,6 +41,7 @@ class SdlPlatform final : public Platform {
   void toggleFullscreen() override;
 
   Timestamp timestamp() const override { return clock_.timestamp(); }
+  bool steppedClock() const override { return clock_.stepped(); }
   double secondsSince2000() const override { return clock_.secondsSince2000(); }
 
   std::optional<GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,

@@ -133,6 +133,7 @@ class Platform : public platform::Platform {
   bool openUrl(const std::string&) override { return false; }
   void setClipboard(const std::string&) override {}
   bool headless() const override { return true; }
+  bool steppedClock() const override { return true; }
   const std::string& deviceKind() const override { return kind_; }
   int processorCount() const override { return 1; }
   const std::string& bundleVersion() const override { return kind_; }

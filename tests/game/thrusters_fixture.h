@@ -110,7 +110,7 @@ class ThrusterWorld : public ::testing::Test {
     ASSERT_TRUE(platform_);
     engine_ = std::make_unique<engine::Engine>(*platform_);
     engine::Engine& e = *engine_;
-    frame::core::resetForTests();
+    frame::core::reset();
     frame::registerEngineClasses(e.components());
     frame::registerColliderClass(e.components());
     frame::createScheduler([&e] { return e.worldTime(); }, [&e] { return e.frameFraction(); });
@@ -138,7 +138,7 @@ class ThrusterWorld : public ::testing::Test {
     state::gamestate().set("gpcontroller", frame::Value());
     frame::mthread().killAll();
     if (engine_) frame::core::root()->leaveScene();
-    frame::core::resetForTests();
+    frame::core::reset();
     frame::createScheduler([] { return 0.0; });
     engine_.reset();
     platform_.reset();

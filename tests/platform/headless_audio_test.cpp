@@ -54,6 +54,7 @@ TEST_F(HeadlessAudioTest, SamplesLoadWithOrWithoutTheirExtension) {
   EXPECT_NE(bare, 0u);
   EXPECT_EQ(audio.loadSample("data/sounds/beep"), bare) << "loaded once";
   EXPECT_NE(audio.loadSample("data/sounds/beep.wav"), 0u);
+  EXPECT_NE(audio.loadSample("data/sounds/beep.caf"), 0u) << "another platform's extension finds ours";
   EXPECT_EQ(audio.loadSample("data/sounds/missing"), 0u);
   EXPECT_EQ(audio.loadSample("data/sounds/noise"), 0u) << "a file that does not decode";
   EXPECT_EQ(audio.loadSample("../beep"), 0u);
