@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,15 @@ class CMenuController : public CGameComponent,
   // Seconds until the next tank refills (negative once overdue).
   static double secondsUntilNextGas();
   double timeUntilFull() override;
+  // Refills every thruster of the button row that can be refilled (a gas can was picked up).
+  void refuel();
+
+  // The counters, GUI units; inside onRenderGUI only. The gem shelf at height y (a click opens
+  // the gem shop, "suggestbuy"); the coin shelf (default: 16 below the top edge) writes at the
+  // game font's current scale; the in-run coin count (same default) of the flight HUD.
+  void drawGems(float y);
+  void drawCoins(std::optional<float> y = std::nullopt);
+  void drawGameCoins(std::optional<float> y = std::nullopt);
 
   nlohmann::json dumpFields() const override;
 

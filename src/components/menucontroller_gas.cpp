@@ -1,8 +1,9 @@
-// The gas tanks. The count every rule reads is a constant, so a run can always start; the saved
-// game still carries the tank fields.
+// The gas tanks and refuelling. The count every rule reads is a constant, so a run can always
+// start; the saved game still carries the tank fields.
 
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
+#include "entities/gadgetoperations.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -31,6 +32,12 @@ double CMenuController::timeUntilFull() {
   const double maxFill = state::savedgame().number("gasMaxFill");
   if (maxFill == getGas()) return 0.0;
   return secondsUntilNextGas() + (maxFill - getGas() - 1.0) * state::savedgame().number("gasReloadSeconds");
+}
+
+void CMenuController::refuel() {
+  // Rockets and soda cans have no refuel and are left as they are.
+  for (const ButtonEntry& entry : orderedGadgetList)
+    if (entities::GadgetRefuel* refill = entry.gadget->refuelOperation()) refill->refuel();
 }
 
 }  // namespace frame

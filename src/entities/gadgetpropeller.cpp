@@ -86,7 +86,7 @@ void CGadgetPropeller::load(const json& record, const std::optional<std::string>
   prop->prepare();
   if (so->inScene()) prop->enterScene();
 
-  smokePS = attachThrustEffect(*so, "prefabs/propellerthrust.prefab").smoke;
+  smokePS = attachThrustEffect(*so, "prefabs/propellerthrust.prefab", {}, 0.0f, false).smoke;
 }
 
 void CGadgetPropeller::destroy() {

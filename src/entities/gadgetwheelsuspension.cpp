@@ -96,8 +96,9 @@ void CGadgetWheelSuspension::makeWeldObject(const json& record) {
   marker->setDensity(collider->density());
   marker->setCategoryBits(collider->categoryBits());
   marker->setMaskBits(collider->maskBits());
-  // The marker only answers overlap tests. Solid, it would shove the wheel and the frame it
-  // overlaps whenever another part holds the wheel rigidly and the marker stays.
+  // The marker only answers overlap tests, so it stays put and pushes nothing. Solid, it would
+  // shove the wheel and the frame it overlaps whenever another part holds the wheel rigidly
+  // and the marker stays.
   marker->setSensor(true);
   auto markerBody = registry.make<engine::RigidBody>("RigidBody");
   markerBody->setDynamic(false);
@@ -149,21 +150,24 @@ engine::ObjectPtr CGadgetWheelSuspension::weldOn(CGadget& partner) {
 }
 
 void CGadgetWheelSuspension::moveStrutOnto(CGadget& partner) {
-  const float wheelAngle = so->worldAngle();
+  // Where the strut is drawn now, in world axes: on the wheel at the first join, on its former
+  // partner when an unwelded wheel joins again.
+  const float holderAngle = suspObject->worldAngle();
+  const engine::Vec3 holder = suspObject->worldPosition();
+  const engine::Vec2 o = engine::rotate(suspSprite->offset, holderAngle);
+  const float strutAngle = holderAngle + suspSprite->rotation * kPi / 180.0f;
   const float partnerAngle = partner.so->worldAngle();
-  const engine::Vec3 w = so->worldPosition();
   const engine::Vec3 p = partner.so->worldPosition();
-  const engine::Vec2 o = engine::rotate(suspSprite->offset, wheelAngle);
   // v points from the partner's origin to the strut's centre in world axes; the sprite's
   // offset is turned with its object, so it is kept in the partner's frame.
-  const engine::Vec2 v{w.x - p.x + o.x, w.y - p.y + o.y};
+  const engine::Vec2 v{holder.x - p.x + o.x, holder.y - p.y + o.y};
   suspSpriteOffset = engine::rotate(v, -partnerAngle);
-  suspAngle_ = wheelAngle - partnerAngle;
+  suspAngle_ = strutAngle - partnerAngle;
 
   suspObject->setName("suspension" + std::to_string(strutCount_++));
+  partner.so->addChild(suspObject);  // off its holder, which leaves it out of the scene
   suspObject->setPosition({});
   suspObject->setAngle(0.0f);
-  partner.so->addChild(suspObject);  // off the wheel, which leaves it out of the scene
   if (partner.so->inScene()) suspObject->enterScene();
   suspSprite->offset = suspSpriteOffset;
   suspSprite->rotation = suspAngle_ * 180.0f / kPi;

@@ -83,7 +83,7 @@ std::optional<double> catalogueWeldStrength(const CGadget& part) {
 }
 
 ThrustEffect attachThrustEffect(engine::SceneObject& part, const std::string& prefab, engine::Vec3 position,
-                                float angle) {
+                                float angle, bool withFire) {
   ThrustEffect effect;
   frame::core::SpawnOptions options;
   options.wrapperName = "PEffectBox";
@@ -96,7 +96,7 @@ ThrustEffect attachThrustEffect(engine::SceneObject& part, const std::string& pr
   part.addChild(effect.box);
   effect.box->prepare();
   if (part.inScene()) effect.box->enterScene();
-  effect.fire = findEmitter(part, "PEffectBox/thrustpeffect/fire");
+  if (withFire) effect.fire = findEmitter(part, "PEffectBox/thrustpeffect/fire");
   effect.smoke = findEmitter(part, "PEffectBox/thrustpeffect/smoke");
   return effect;
 }

@@ -55,10 +55,10 @@ struct ThrustEffect {
 };
 
 // Builds prefab into a new "PEffectBox" at a local position and angle (radians) under the
-// part's object, enters it into the scene and finds "PEffectBox/thrustpeffect/fire" and
-// ".../smoke" from the part's object.
+// part's object, enters it into the scene and finds "PEffectBox/thrustpeffect/smoke" and, when
+// withFire, ".../fire" from the part's object.
 ThrustEffect attachThrustEffect(engine::SceneObject& part, const std::string& prefab, engine::Vec3 position = {},
-                                float angle = 0.0f);
+                                float angle = 0.0f, bool withFire = true);
 
 // Tweens of emitter members by name ("emitRate", "spawnVelocityMin", ...): one runs per emitter
 // and member, and a new one of the same pair replaces it, so an ignition and a dying-down never

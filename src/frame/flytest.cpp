@@ -119,13 +119,14 @@ void CFlyTest::setGround(float y) {
   collider->setMaskBits(255);
   ground_->add(std::move(collider));
   // The picture: a row of tiles whose top edge is the ground's top.
-  for (float x = -groundWidth / 2.0f; x < groundWidth / 2.0f; x += tileWidth) {
-    auto tile = engine.components().make<engine::Sprite>("Sprite");
-    tile->shader = core::getShader("bg_ground_tile_01");
-    tile->size = {tileWidth, tileHeight};
-    tile->offset = {x + tileWidth / 2.0f, groundDepth / 2.0f - tileHeight / 2.0f};
-    ground_->add(std::move(tile));
-  }
+  for (float top = groundDepth / 2.0f; top > -groundDepth / 2.0f; top -= tileHeight)
+    for (float x = -groundWidth / 2.0f; x < groundWidth / 2.0f; x += tileWidth) {
+      auto tile = engine.components().make<engine::Sprite>("Sprite");
+      tile->shader = core::getShader("bg_ground_tile_01");
+      tile->size = {tileWidth, tileHeight};
+      tile->offset = {x + tileWidth / 2.0f, top - tileHeight / 2.0f};
+      ground_->add(std::move(tile));
+    }
   core::spawnObject(ground_);
 }
 

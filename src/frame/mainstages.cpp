@@ -12,6 +12,9 @@
 #include "frame/pointer.h"
 #include "components/GUIImage.h"
 #include "entities/hero.h"
+#include "entities/thrusters.h"
+#include "entities/wheelsprops.h"
+#include "services/achievements.h"
 #include "platform/Log.h"
 #include "frame/table.h"
 #include "frame/tabletracked.h"
@@ -62,6 +65,9 @@ void init_stage_two() {
   // The controller, gas and achievement modules and the effect catalogue are compiled in; the
   // part classes join the part factory here.
   entities::registerHeroGadgets();
+  entities::registerThrusterGadgets();
+  entities::registerWheelAndPropGadgets();
+  services::init_achievements();
   logTimeSinceBoot("Before loading fonts");
   init_fonts();
   logTimeSinceBoot("Before loading sounds");

@@ -327,7 +327,12 @@ void Scheduler::printThreads() const {
 
 Scheduler& createScheduler(Scheduler::Clock worldTime, Scheduler::Clock frameFraction) {
   std::unique_ptr<Scheduler>& scheduler = gameScheduler();
-  scheduler.reset();
+  if (scheduler) {
+    // mthread() keeps answering the old scheduler while it unwinds its tasks: what those tasks
+    // hold (actions) reaches for it from its destructors.
+    delete scheduler.get();
+    static_cast<void>(scheduler.release());
+  }
   scheduler = std::make_unique<Scheduler>(std::move(worldTime), std::move(frameFraction));
   return *scheduler;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/GameService.h"
+
 namespace platform {
 
 struct Color {
@@ -163,6 +165,8 @@ class Platform {
   virtual Audio& audio() = 0;
   virtual const FileSystem& files() const = 0;
   virtual KeyValueStore& localStore() = 0;
+  // Achievements: on the desktop a local service kept beside the saved game.
+  virtual GameService& gameService() = 0;
 
   // Next pending input or window event; false when there is none.
   virtual bool pollEvent(Event& event) = 0;

@@ -42,6 +42,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   if (!saves) return nullptr;
   log("Save directory", saves->string());
   p->store_ = std::make_unique<FileKeyValueStore>(*saves);
+  p->gameService_ = std::make_unique<LocalGameService>(*p->store_);
 
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
   p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_);

@@ -13,6 +13,7 @@
 #include "platform/DataFileSystem.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/FontRasteriser.h"
+#include "platform/LocalGameService.h"
 #include "platform/MixerAudio.h"
 #include "platform/Platform.h"
 #include "platform/SdlInput.h"
@@ -32,6 +33,7 @@ class SdlPlatform final : public Platform {
   Audio& audio() override { return *audio_; }
   const FileSystem& files() const override { return *files_; }
   KeyValueStore& localStore() override { return *store_; }
+  GameService& gameService() override { return *gameService_; }
 
   bool pollEvent(Event& event) override;
   void pushEvent(const Event& event) override { queue_.push_back(event); }
@@ -77,6 +79,7 @@ class SdlPlatform final : public Platform {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<DataFileSystem> files_;
   std::unique_ptr<FileKeyValueStore> store_;
+  std::unique_ptr<LocalGameService> gameService_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<SdlInput> input_;

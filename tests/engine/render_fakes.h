@@ -98,12 +98,20 @@ class Store : public platform::KeyValueStore {
   bool commit() override { return true; }
 };
 
+class GameService : public platform::GameService {
+ public:
+  void describeAchievement(const std::string&, const std::string&) override {}
+  std::optional<std::string> updateAchievement(const std::string&, double, bool) override { return std::nullopt; }
+  void synchronize() override {}
+};
+
 class Platform : public platform::Platform {
  public:
   platform::Renderer& renderer() override { return renderer_; }
   platform::Audio& audio() override { return audio_; }
   const platform::FileSystem& files() const override { return files_; }
   platform::KeyValueStore& localStore() override { return store_; }
+  platform::GameService& gameService() override { return gameService_; }
   bool pollEvent(platform::Event& event) override {
     if (events.empty()) return false;
     event = events.front();
@@ -150,6 +158,7 @@ class Platform : public platform::Platform {
   Audio audio_;
   Files files_;
   Store store_;
+  GameService gameService_;
   std::string kind_ = "iPad";
 };
 

@@ -156,12 +156,14 @@ class ThrusterWorld : public ::testing::Test {
     driver_->parts.push_back(&part);
     return dynamic_cast<T&>(part);
   }
-  // Destroys a part as the craft does: its own release, then its object.
+  // Destroys a part as the craft does: its own release, then its object, which is gone after
+  // the frame run here, so that the next part meets nothing where it stood.
   void remove(entities::CGadget& part) {
     std::erase(driver_->parts, &part);
     part.destroy();
     frame::core::destroy(part.so);
     std::erase_if(parts_, [&](const auto& p) { return p.get() == &part; });
+    frames(1);
   }
 
   // The key goes down or up at the next frame.

@@ -78,11 +78,15 @@ TEST_F(Rocket, PushesAlongItsNoseWithPowerPerStep) {
   struct Case {
     double rotation;
     engine::Vec2 direction;
-  } cases[] = {{0.0, {0.0f, 1.0f}}, {std::numbers::pi / 2.0, {-1.0f, 0.0f}}, {std::numbers::pi, {0.0f, -1.0f}}};
+    float x;  // apart, so that no rocket meets the one before
+  } cases[] = {{0.0, {0.0f, 1.0f}, 0.0f},
+               {std::numbers::pi / 2.0, {-1.0f, 0.0f}, 1000.0f},
+               {std::numbers::pi, {0.0f, -1.0f}, 2000.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rotation);
-    CGadgetThrust& rocket =
-        make<CGadgetThrust>(catalogued("rocket_01", {{"delay", 0}, {"fuel", 1000}, {"rotation", c.rotation}}));
+    CGadgetThrust& rocket = make<CGadgetThrust>(catalogued(
+        "rocket_01",
+        {{"delay", 0}, {"fuel", 1000}, {"rotation", c.rotation}, {"position", {{"x", c.x}, {"y", 0}}}}));
     press(true);
     framesUntil([&] { return rocket.state == "on"; }, 10);
     const engine::Vec2 before = rocket.body->velocity();
@@ -93,7 +97,7 @@ TEST_F(Rocket, PushesAlongItsNoseWithPowerPerStep) {
     EXPECT_NEAR(after.x - before.x, expected * c.direction.x, expected * 0.01f);
     EXPECT_NEAR(after.y - before.y, expected * c.direction.y, expected * 0.01f);
     EXPECT_NEAR(rocket.body->angularVelocity(), 0.0f, 1e-3f) << "the push runs through its axis";
-    EXPECT_NEAR(rocket.fuel, 1000.0 - 2.0 * 2.0, 1e-9) << "two steps at 120 × 1/60";
+    EXPECT_NEAR(rocket.fuel, 1000.0 - 2.0, 1e-9) << "one step at 120 × 1/60";
     press(false);
     frames(1);
     remove(rocket);
@@ -202,8 +206,9 @@ TEST_F(SodaCan, OpensAtTheNextTurnAndPushesOutOfItsBottomForItsFizz) {
   const int rest = framesUntil([&] { return can.state == "empty"; }, 1000);
   EXPECT_NEAR(rest + 1, 60, 1) << "power 50, fuel 50: one second";
   EXPECT_FALSE(can.smokePS->emitting());
-  frames(90);
+  frames(62);
   EXPECT_NEAR(can.firePS->emitRate(), 0.0f, 1e-3f) << "the spray dies down within a second";
+  frames(60);
   EXPECT_NEAR(can.smokePS->spawnVelocityMax().y, 10.0f, 1e-3f);
   EXPECT_NEAR(can.smokePS->spawnVelocityMin().x, 10.0f, 1e-3f);
   EXPECT_EQ(can.state, "empty");

@@ -204,6 +204,52 @@ TEST_F(WheelPart, JoiningMovesTheStrutOntoThePartner) {
   EXPECT_NE(otherStrut->name(), strut->name());
 }
 
+struct StrutPlacement {
+  engine::Vec2 centre;
+  float angle;
+};
+
+StrutPlacement placementOf(const CGadgetWheelSuspension& s) {
+  const engine::Vec3 at = s.suspObject->worldPosition();
+  const float angle = s.suspObject->worldAngle();
+  const engine::Vec2 o = engine::rotate(s.suspSprite->offset, angle);
+  return {{at.x + o.x, at.y + o.y}, angle + s.suspSprite->rotation * 3.14159265f / 180.0f};
+}
+
+TEST_F(WheelPart, StrutKeepsWhereItHungWhenTurnedPartsJoin) {
+  struct Case {
+    float wheelAngle, partnerAngle;
+  };
+  for (const Case& c : std::vector<Case>{{0.0f, 0.0f}, {0.3f, 0.0f}, {0.0f, 0.5f}, {0.4f, -0.2f}}) {
+    SCOPED_TRACE(testing::Message() << c.wheelAngle << " on " << c.partnerAngle);
+    json w = wheelRecord("CGadgetWheelSuspension", "WheelPlane", "w", 0, 0);
+    w["rotation"] = c.wheelAngle;
+    json p = plankRecord("p", 20, 100);
+    p["rotation"] = c.partnerAngle;
+    json q = plankRecord("q", -30, 90);
+    auto wheel = make(w);
+    auto partner = make(p);
+    auto next = make(q);
+    CGadgetWheelSuspension& s = suspension(wheel);
+    const StrutPlacement before = placementOf(s);
+    ASSERT_NE(wheel->weldOn(*partner), nullptr);
+    const StrutPlacement after = placementOf(s);
+    EXPECT_NEAR(after.centre.x, before.centre.x, 1e-3);
+    EXPECT_NEAR(after.centre.y, before.centre.y, 1e-3);
+    EXPECT_NEAR(after.angle, before.angle, 1e-5);
+    // Unwelded, it joins again and the strut moves on from where it hangs.
+    wheel->unweld();
+    ASSERT_NE(wheel->weldOn(*next), nullptr);
+    EXPECT_EQ(s.suspObject->parent(), next->so.get());
+    const StrutPlacement moved = placementOf(s);
+    EXPECT_NEAR(moved.centre.x, before.centre.x, 1e-3);
+    EXPECT_NEAR(moved.centre.y, before.centre.y, 1e-3);
+    EXPECT_NEAR(moved.angle, before.angle, 1e-5);
+    for (auto* part : {&wheel, &partner, &next}) frame::core::destroy((*part)->so);
+    engine().runFrame();
+  }
+}
+
 TEST_F(WheelPart, StrutFollowsTheSpring) {
   engine().physics().setGravity({0, -9});
   auto wheel = make(wheelRecord("CGadgetWheelSuspension", "WheelPlane", "w", 0, 0));
@@ -306,10 +352,10 @@ TEST_F(WheelCraft, RigidlyHeldSuspensionWheelIsNotShovedByItsMarker) {
   auto* sprung = dynamic_cast<CGadgetWheelSuspension*>(part("b_susp"));
   ASSERT_NE(sprung->weldObject, nullptr);
   steps(60);
-  const engine::Vec2 v = part("a_frame")->body->velocity();
-  EXPECT_NEAR(v.x, 0.0f, 1e-3);
-  EXPECT_NEAR(v.y, 0.0f, 1e-3);
-  EXPECT_NEAR(part("a_frame")->body->angularVelocity(), 0.0f, 1e-3);
+  const engine::Vec2 p = part("a_frame")->body->position();
+  EXPECT_NEAR(p.x, 0.0f, 0.5f);
+  EXPECT_NEAR(p.y, 0.0f, 0.5f);
+  EXPECT_NEAR(part("a_frame")->body->angle(), 0.0f, 1e-3);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The counters: coin and gem shelves and the in-run coin count.
+
+#include "components/gascontroller.h"
+
+#include <cmath>
+
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "frame/Screen.h"
+#include "frame/fonts.h"
+#include "frame/mainstages.h"
+#include "frame/util.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+namespace {
+
+constexpr float kEdgeGap = 16.0f;
+// The gem shelf's left edge lies this far left of the screen's right edge.
+constexpr float kGemShelfFromRight = 350.0f;
+// Where a shelf writes its balance, from the shelf's top-left corner.
+constexpr float kBalanceLeft = 88.0f;
+constexpr float kBalanceTop = 30.0f;
+constexpr float kBalanceWidth = 130.0f;
+constexpr float kBalanceHeight = 40.0f;
+
+constexpr float kCoinIconSide = 56.0f;
+constexpr float kGameCoinsLeft = 60.0f;
+constexpr float kGameCoinsRaise = 8.0f;
+constexpr float kGameCoinsWidth = 130.0f;
+constexpr float kGameCoinsScale = 1.5f;
+constexpr platform::Color kPaleYellow{1.0f, 1.0f, 0.7f, 1.0f};
+
+void drawBalance(double balance, float shelfX, float shelfY) {
+  drawStringFit(gameFontNS, counterText(balance), shelfX + kBalanceLeft, shelfY + kBalanceTop, kBalanceWidth,
+                kBalanceHeight, "right", "middle", colors::WHITE);
+}
+
+}  // namespace
+
+std::string counterText(double value) {
+  if (!std::isfinite(value)) return "0";
+  return std::to_string(static_cast<long long>(value));
+}
+
+void CMenuController::drawGems(float y) {
+  engine::Gui& gui = engine::Engine::instance().gui();
+  const float x = static_cast<float>(Screen.max.x) - kGemShelfFromRight;
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(x, y, shelfWidth, shelfHeight, gemShelveShader);
+  if (gameFontNS) {
+    gameFontNS->setScale(shelfFontScale);
+    drawBalance(state::savedgame().number("continues"), x, y);
+  }
+  // The whole shelf opens the gem shop.
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  if (gui.button(x, y, shelfWidth, shelfHeight, "") == engine::ButtonState::Clicked) {
+    keyBlop();
+    pushState("suggestbuy");
+  }
+}
+
+void CMenuController::drawCoins(std::optional<float> y) {
+  const float top = y.value_or(static_cast<float>(Screen.min.y) + kEdgeGap);
+  const float x = static_cast<float>(Screen.min.x) + kEdgeGap;
+  engine::Gui& gui = engine::Engine::instance().gui();
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(x, top, shelfWidth, shelfHeight, coinShelveShader);
+  // At the scale the font has now: the callers set it before.
+  if (gameFontNS) drawBalance(state::savedgame().number("totalCoins"), x, top);
+}
+
+void CMenuController::drawGameCoins(std::optional<float> y) {
+  const float top = y.value_or(static_cast<float>(Screen.min.y) + kEdgeGap);
+  const float x = static_cast<float>(Screen.min.x) + kEdgeGap;
+  engine::Gui& gui = engine::Engine::instance().gui();
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(x, top, kCoinIconSide, kCoinIconSide, coinShader);
+  if (!gameFontNS) return;
+  gameFontNS->setScale(kGameCoinsScale);
+  drawString(gameFontNS, counterText(state::gamestate().number("gameCoins")), x + kGameCoinsLeft,
+             top - kGameCoinsRaise, kGameCoinsWidth, 0.0f, "left", "top", kPaleYellow);
+}
+
+}  // namespace frame

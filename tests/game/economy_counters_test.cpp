@@ -1,0 +1,77 @@
+// The counters on the booted menu: the balance text, fitting a wide balance into its box, and
+// the gem shelf that opens the gem shop.
+
+#include <gtest/gtest.h>
+
+#include "components/gascontroller.h"
+#include "economy_fixture.h"
+#include "engine/gui/Gui.h"
+#include "frame/Screen.h"
+#include "frame/fonts.h"
+#include "frame/util.h"
+#include "state/savedgame.h"
+
+namespace {
+
+using economy_test::EconomyGame;
+
+TEST(CounterText, WholeNumbersOnly) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"}, {7, "7"}, {12345, "12345"}, {3.9, "3"}, {-2, "-2"}, {1e12, "1000000000000"}};
+  for (const auto& c : cases) EXPECT_EQ(frame::counterText(c.value), c.text) << c.value;
+}
+
+TEST_F(EconomyGame, ABalanceTooWideForItsBoxIsDrawnSmallerToFit) {
+  start();
+  ASSERT_TRUE(frame::gameFontNS);
+  const struct {
+    double coins;
+    bool shrinks;
+  } cases[] = {{5, false}, {99, false}, {1e12, true}};
+  for (const auto& c : cases) {
+    state::savedgame().set("totalCoins", c.coins);
+    float scale = 0.0f;
+    hook().draw = [&scale] {
+      frame::gameFontNS->setScale(frame::shelfFontScale);
+      frame::globalMenuController->drawCoins();
+      scale = frame::gameFontNS->scale();
+    };
+    frames(1);
+    const float width = frame::gameFontNS->measure(frame::counterText(c.coins), scale).x;
+    if (c.shrinks) {
+      EXPECT_LT(scale, frame::shelfFontScale) << c.coins;
+      EXPECT_LE(width, 130.5f) << c.coins;
+    } else {
+      EXPECT_FLOAT_EQ(scale, frame::shelfFontScale) << c.coins;
+    }
+  }
+}
+
+TEST_F(EconomyGame, TappingTheGemShelfOpensTheGemShopAndPopReturns) {
+  start();
+  frames(60);  // the menu's fade-in
+  ASSERT_EQ(state::gamestate().get("state").text(), "menu");
+  hook().draw = [] { frame::globalMenuController->drawGems(static_cast<float>(frame::Screen.min.y) + 16.0f); };
+  frames(1);
+  const engine::Vec2 middle{static_cast<float>(frame::Screen.max.x) - 350.0f + frame::shelfWidth / 2.0f,
+                            static_cast<float>(frame::Screen.min.y) + 16.0f + frame::shelfHeight / 2.0f};
+  const engine::Vec2 screen = engine_->gui().guiToScreen(middle);
+  for (platform::TouchPhase phase : {platform::TouchPhase::Began, platform::TouchPhase::Ended}) {
+    platform::Event e;
+    e.kind = platform::Event::Kind::Touch;
+    e.touchId = 1;
+    e.phase = phase;
+    e.x = screen.x;
+    e.y = screen.y;
+    platform_->pushEvent(e);
+    frames(1);
+  }
+  EXPECT_EQ(state::gamestate().get("state").text(), "suggestbuy");
+  hook().draw = nullptr;
+  controller()->popState();
+  EXPECT_EQ(state::gamestate().get("state").text(), "menu");
+}
+
+}  // namespace

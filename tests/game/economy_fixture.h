@@ -1,0 +1,99 @@
+#pragma once
+// The game booted headless in this process to its menu, with the achievements set up as at
+// start-up, and a component drawn after the controller that runs what a test asks for in the
+// GUI pass (the counters are drawn from there).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+#include "frame/boot.h"
+#include "frame/core.h"
+#include "services/achievements.h"
+#include "state/gamestate.h"
+
+namespace economy_test {
+
+// Runs draw in every GUI pass.
+class GuiHook : public engine::Component {
+ public:
+  void onRenderGUI() override {
+    if (draw) draw();
+  }
+  std::function<void()> draw;
+};
+
+struct Boot {
+  std::string device = "iPad";
+};
+
+class EconomyGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+
+  void start(const Boot& boot = {}) {
+    save_ = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "economy" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(save_);
+    std::filesystem::create_directories(save_);
+    platform::Config config;
+    config.headless = true;
+    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
+    config.saveDir = save_.string();
+    config.deviceKind = boot.device;
+    config.seed = 1;
+    platform_ = platform::createPlatform(config);
+    ASSERT_NE(platform_, nullptr);
+    engine_ = std::make_unique<engine::Engine>(*platform_);
+    frame::boot(*engine_);
+    frame::registerMenuControllerClass(engine_->components());
+    frames(12);
+    ASSERT_NE(controller(), nullptr) << "the menu scene made no controller";
+    services::init_achievements();
+    frames(2);
+  }
+
+  void TearDown() override {
+    if (engine_) frame::shutdown(*engine_);
+    engine_.reset();
+    platform_.reset();
+  }
+
+  // A hook drawn after the controller in every GUI pass from now on.
+  GuiHook& hook() {
+    if (!hook_) {
+      engine::ObjectPtr object = engine::SceneObject::create("economy test hook");
+      hook_ = object->add(std::make_unique<GuiHook>());
+      frame::core::spawnObject(object);
+    }
+    return *hook_;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->runFrame();
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+  static frame::CMenuController* controller() {
+    return dynamic_cast<frame::CMenuController*>(state::gamestate().get("gpcontroller").object());
+  }
+
+  std::filesystem::path save_;
+  std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<engine::Engine> engine_;
+  GuiHook* hook_ = nullptr;
+};
+
+}  // namespace economy_test

@@ -1,0 +1,131 @@
+// The gas rules on the booted game: the constant tank count, the reload clock read from the
+// saved game, the time until full, and refuelling of the craft's button row by a gas can.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "economy_fixture.h"
+#include "entities/gadgetpropeller.h"
+#include "entities/gadgetthrust.h"
+#include "entities/gadgetturbine.h"
+#include "entities/thrusters.h"
+#include "frame/table.h"
+#include "state/savedgame.h"
+
+namespace {
+
+using economy_test::EconomyGame;
+using frame::CMenuController;
+
+// A stored timestamp `ago` seconds before the platform's now.
+frame::TablePtr stampBefore(const platform::Platform& platform, double ago) {
+  platform::Timestamp t = platform.timestamp();
+  t.seconds -= static_cast<std::int64_t>(ago);
+  frame::TablePtr stamp = frame::newTable();
+  stamp->append(static_cast<double>(t.seconds));
+  stamp->append(static_cast<double>(t.nanoseconds));
+  return stamp;
+}
+
+TEST_F(EconomyGame, TheTankCountIsAlwaysTenWhateverTheSavedGameSays) {
+  start();
+  for (double gas : {0.0, 1.0, 5.0, 9.0, 42.0}) {
+    state::savedgame().set("gas", gas);
+    state::savedgame().set("gasMaxFill", gas);
+    EXPECT_EQ(CMenuController::getGas(), 10.0) << gas;
+    EXPECT_EQ(state::savedgame().number("gas"), gas) << "reading changes nothing";
+  }
+  // What a run start does, however often: never refused, and gas ends at 9.
+  for (int run = 0; run < 5; ++run) {
+    ASSERT_GT(CMenuController::getGas(), 0.0);
+    CMenuController::setGas(CMenuController::getGas() - 1);
+  }
+  EXPECT_EQ(state::savedgame().number("gas"), 9.0);
+  CMenuController::addOneGas();
+  EXPECT_EQ(state::savedgame().number("gas"), 10.0);
+}
+
+TEST_F(EconomyGame, ReloadClockAndTimeUntilFullFollowTheSavedFields) {
+  start();
+  struct Case {
+    double reload, ago, maxFill, untilNext, untilFull;
+  } cases[] = {
+      {120, 30, 5, 90, 90 + (5 - 10 - 1) * 120.0},  // the initial tanks: negative, no reminder
+      {120, 30, 10, 90, 0},                         // full: exactly the constant count
+      {120, 30, 12, 90, 90 + 1 * 120.0},
+      {60, 200, 11, -140, -140},                    // overdue: the clock runs negative
+      {120, 0, 13, 120, 120 + 2 * 120.0},
+  };
+  for (const Case& c : cases) {
+    state::savedgame().set("gasReloadSeconds", c.reload);
+    state::savedgame().set("gasMaxFill", c.maxFill);
+    state::savedgame().set("lastGasChange", stampBefore(*platform_, c.ago));
+    EXPECT_NEAR(CMenuController::secondsUntilNextGas(), c.untilNext, 1e-6) << c.reload << "/" << c.ago;
+    EXPECT_NEAR(controller()->timeUntilFull(), c.untilFull, 1e-6) << c.maxFill;
+  }
+}
+
+TEST_F(EconomyGame, ANewSavedGameIsNeverDueAReminder) {
+  start();
+  EXPECT_LE(controller()->timeUntilFull(), 1.0);
+}
+
+// The first part record of that class in a built vehicle file.
+nlohmann::json partRecord(const std::string& file, const std::string& className) {
+  std::ifstream in(std::string(AEROBOLT_BINARY_DIR) + "/data/prefabs/" + file);
+  const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+  for (const nlohmann::json& record : document)
+    if (record.value("class", "") == className) return record;
+  ADD_FAILURE() << "no " << className << " in " << file;
+  return {};
+}
+
+TEST_F(EconomyGame, AGasCanRefillsPropellersAndTurbinesButNotRockets) {
+  start();
+  entities::registerThrusterGadgets();  // the thruster classes, whether or not boot added them
+  nlohmann::json document = nlohmann::json::array();
+  const struct {
+    const char* file;
+    const char* className;
+    const char* name;
+    float x;
+  } parts[] = {{"c2.veh", "Propeller", "p_prop", -600}, {"c2.veh", "Turbine", "t_turbine", 0},
+               {"7.veh", "Rocket", "r_rocket", 600}};
+  for (const auto& part : parts) {
+    nlohmann::json record = partRecord(part.file, part.className);
+    record["name"] = part.name;
+    record["position"] = {{"x", part.x}, {"y", 0}, {"z", 0}};
+    document.push_back(record);
+  }
+  CMenuController& c = *controller();
+  ASSERT_TRUE(c.loadVehicle(document, std::nullopt, false).has_value());
+  ASSERT_EQ(c.orderedGadgetList.size(), 3u);
+  auto* prop = dynamic_cast<entities::CGadgetPropeller*>(c.orderedGadgetList[0].gadget);
+  auto* turbine = dynamic_cast<entities::CGadgetTurbine*>(c.orderedGadgetList[1].gadget);
+  auto* rocket = dynamic_cast<entities::CGadgetThrust*>(c.orderedGadgetList[2].gadget);
+  ASSERT_TRUE(prop && turbine && rocket);
+  ASSERT_GT(prop->fullFuel, 0.0);
+  ASSERT_GT(turbine->fullFuel, 0.0);
+
+  prop->fuel = 0.0;
+  prop->state = "nofuel";
+  turbine->fuel = 0.0;
+  turbine->state = "nofuel";
+  rocket->fuel = 0.0;
+  rocket->state = "empty";
+  c.refuel();
+  EXPECT_EQ(prop->fuel, prop->fullFuel);
+  EXPECT_NE(prop->state, "nofuel");
+  EXPECT_EQ(turbine->fuel, turbine->fullFuel);
+  EXPECT_NE(turbine->state, "nofuel");
+  EXPECT_EQ(rocket->fuel, 0.0);
+  EXPECT_EQ(rocket->state, "empty");
+
+  // Without a craft there is nothing to refill.
+  c.deleteVehicle();
+  c.refuel();
+}
+
+}  // namespace
