@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimatedSprite.h"
 #include "engine/render/Sprite.h"
+#include "entities/bodypart.h"
 #include "entities/gadgetrecord.h"
 #include "entities/gadgetstruct.h"
 #include "entities/herofigure.h"
@@ -50,8 +51,6 @@ int heroOfTheRun() {
   return controller ? controller->currentGameHero : tobbinHero;
 }
 
-float asFloat(const json& a) { return a.is_number() ? a.get<float>() : 0.0f; }
-
 engine::ObjectPtr pupil(const std::string& name, engine::Vec2 offset) {
   engine::ObjectPtr eye = engine::SceneObject::create(name);
   auto sprite = engine::Engine::instance().components().make<engine::Sprite>("Sprite");
@@ -73,77 +72,30 @@ double CGadgetTobbin::ouchLoudness(double impulse) { return 1.0 - std::exp(-0.01
 std::string CGadgetTobbin::getName() const { return "CGadgetTobbin"; }
 
 const PropertyList& CGadgetTobbin::getProperties() const {
-  static const PropertyList list = joinProperties(
-      {
-          {"name", PropertyType::String},      {"shader", PropertyType::String},
-          {"size", PropertyType::Vector2},     {"static", PropertyType::Boolean},
-          {"density", PropertyType::Float},    {"category", PropertyType::Integer},
-          {"maskbits", PropertyType::Integer}, {"position", PropertyType::Vector2},
-          {"depth", PropertyType::Float},      {"rotation", PropertyType::Float},
-      },
-      CGadget::getProperties());
+  static const PropertyList list =
+      joinProperties(bodyPartProperties(ShapeProperty::notAnswered), CGadget::getProperties());
   return list;
 }
 
 json CGadgetTobbin::getProperty(const std::string& name) const {
   if (!so) return CGadget::getProperty(name);
-  assert(collider && body && "a loaded hero has a collider and a body");
-  if (name == "name") return so->name();
-  if (name == "shader") return sprite && sprite->shader ? json(sprite->shader->name) : json();
-  if (name == "size") return vectorRecord(engine::Vec2{collider->radius() * 2.0f, collider->radius() * 2.0f});
-  if (name == "static") return !body->dynamic();
-  if (name == "density") return recordNumber(collider->density());
-  if (name == "category") return collider->categoryBits();
-  if (name == "maskbits") return collider->maskBits();
-  if (name == "position") return vectorRecord(so->worldPosition());
-  if (name == "depth") return recordNumber(so->worldPosition().z);
-  if (name == "rotation") return recordNumber(body->angle());
+  if (std::optional<json> shared = bodyPartProperty(*this, name, ShapeProperty::notAnswered)) return *shared;
   return CGadget::getProperty(name);
 }
 
 void CGadgetTobbin::setProperty(const std::string& name, const json& a, double b, double c) {
   if (!so) return CGadget::setProperty(name, a, b, c);
-  if (name == "name") {
-    so->setName(a.is_string() ? a.get<std::string>() : a.dump());
-  } else if (name == "shader") {
-    if (sprite) sprite->shader = frame::core::getShader(a.is_string() ? a.get<std::string>() : "");
-  } else if (name == "size") {
-    const engine::Vec2 size{asFloat(a), static_cast<float>(b)};
-    if (sprite) sprite->size = size;
-    collider->setCircle(size.x * 0.5f);
-  } else if (name == "static") {
-    body->setDynamic(!(a.is_boolean() && a.get<bool>()));
-  } else if (name == "density") {
-    collider->setDensity(asFloat(a));
-  } else if (name == "category") {
-    collider->setCategoryBits(static_cast<int>(asFloat(a)));
-  } else if (name == "maskbits") {
-    collider->setMaskBits(static_cast<int>(asFloat(a)));
-  } else if (name == "position") {
-    body->setPosition({asFloat(a), static_cast<float>(b)});
-  } else if (name == "depth") {
-    const engine::Vec3 p = so->worldPosition();
-    so->setWorldPosition({p.x, p.y, asFloat(a)});
-  } else if (name == "rotation") {
-    body->setAngle(asFloat(a));
-  } else {
-    CGadget::setProperty(name, a, b, c);
-  }
+  if (!setBodyPartProperty(*this, name, a, b, ShapeProperty::notAnswered)) CGadget::setProperty(name, a, b, c);
 }
 
 json CGadgetTobbin::save() const {
   assert(so && "only a loaded hero has a record");
   json r = CGadget::save();
-  r["name"] = so->name();
+  saveBodyPart(*this, r);
   r["shape"] = "nil";
-  if (sprite && sprite->shader) r["shader"] = sprite->shader->name;
   const float diameter = collider->radius() * 2.0f + CGadgetStruct::colliderInset;
   r["size"] = vectorRecord(engine::Vec2{diameter, diameter});
-  r["density"] = recordNumber(collider->density());
-  r["category"] = collider->categoryBits();
-  r["maskbits"] = collider->maskBits();
   r["position"] = vectorRecord(so->worldPosition());
-  r["rotation"] = recordNumber(body->angle());
   if (!body->dynamic()) r["static"] = true;
   return r;
 }
@@ -154,18 +106,14 @@ void CGadgetTobbin::load(const json& record, const std::optional<std::string>& n
   engine::ComponentRegistry& registry = engine.components();
   const bool doviro = heroOfTheRun() == doviroHero;
 
-  auto madeCollider = registry.make<frame::CCollider2D>("CCollider2D");
-  madeCollider->setCircle(colliderSize * 0.5f);
-  madeCollider->setDensity(heroDensity);
-  madeCollider->setCategoryBits(playerCategory);
-  madeCollider->setMaskBits(255);
-  auto madeBody = registry.make<engine::RigidBody>("RigidBody");
-  madeBody->setAngularDamping(heroAngularDamping);
-  madeBody->setLinearDamping(heroLinearDamping);
-
-  so = engine::SceneObject::create(name ? *name : optionalText(record, "name").value_or(""));
-  collider = so->add(std::move(madeCollider));
-  body = so->add(std::move(madeBody));
+  BodyPartBuild build;
+  build.circle = true;
+  build.colliderSize = {colliderSize, colliderSize};
+  build.density = heroDensity;
+  build.category = playerCategory;
+  buildBodyPart(*this, objectName(record, name), build);
+  body->setAngularDamping(heroAngularDamping);
+  body->setLinearDamping(heroLinearDamping);
 
   tobbinEyesBlinkAnim = frame::core::loadAnim("anims/TobbinEyesRightBlink.anim", [](const std::string& texture) {
     return frame::core::makeShader(texture, platform::Blend::Add, 250, true);

@@ -99,6 +99,10 @@ class Renderer {
   virtual void drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount,
                              const int* indices, int indexCount) = 0;
   virtual void present() = 0;
+  // With drawing off, clear, drawTriangles and present leave the pixels alone (the clock still
+  // moves on at present): long scripted runs and tests that look at no picture skip the cost of
+  // rasterising. Screenshots then show the last frame drawn.
+  virtual void setDrawing(bool on) = 0;
   // Writes what the last presented frame showed as a PNG. False on failure.
   virtual bool saveScreenshot(const std::string& path) = 0;
 };

@@ -160,7 +160,7 @@ std::size_t SdlRenderer::textureBytes() const {
 }
 
 void SdlRenderer::clear(Color color) {
-  if (!ready()) return;
+  if (!ready() || !drawing_) return;
   SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
   SDL_RenderClear(renderer_);
 }
@@ -168,7 +168,7 @@ void SdlRenderer::clear(Color color) {
 void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
   assert(vertexCount >= 0 && indexCount >= 0 && indexCount % 3 == 0);
-  if (!ready() || vertexCount <= 0 || indexCount <= 0) return;
+  if (!ready() || !drawing_ || vertexCount <= 0 || indexCount <= 0) return;
   SDL_Texture* sdlTexture = nullptr;
   const Entry* entry = nullptr;
   if (texture != 0) {
@@ -205,7 +205,7 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
 }
 
 void SdlRenderer::present() {
-  if (ready()) {
+  if (ready() && drawing_) {
     SDL_SetRenderTarget(renderer_, shown_);
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);

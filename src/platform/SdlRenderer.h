@@ -42,6 +42,7 @@ class SdlRenderer final : public Renderer {
   void drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount) override;
   void present() override;
+  void setDrawing(bool on) override { drawing_ = on; }
   bool saveScreenshot(const std::string& path) override;
 
  private:
@@ -68,6 +69,7 @@ class SdlRenderer final : public Renderer {
   int geometryFailures_ = 0;
   int tileOverflows_ = 0;
   int unknownTextures_ = 0;
+  bool drawing_ = true;
 };
 
 }  // namespace platform

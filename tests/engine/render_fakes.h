@@ -43,6 +43,7 @@ class Renderer : public platform::Renderer {
     calls.push_back({texture, blend, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
   }
   void present() override {}
+  void setDrawing(bool) override {}
   bool saveScreenshot(const std::string&) override { return false; }
 
   std::map<std::string, int> loads;

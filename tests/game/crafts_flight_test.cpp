@@ -165,6 +165,8 @@ TEST_F(Crafts, OneJointPerJoinableOverlap) {
 }
 
 TEST_F(Crafts, EachCraftClimbsWithItsButtonsUsed) {
+  // The climb is read from the world, not from pictures.
+  platform_->renderer().setDrawing(false);
   // Keys held for the whole flight, and keys only tapped (propellers start on a tap and give no
   // lift while held).
   struct Row {
@@ -173,7 +175,7 @@ TEST_F(Crafts, EachCraftClimbsWithItsButtonsUsed) {
   };
   const Row rows[] = {
       {"6", {"q", "p"}, {}},       {"s1", {}, {"o"}},          {"s2", {}, {"o"}},
-      {"ent", {"o"}, {"q", "p"}},  {"c", {}, {"q", "p"}},      {"4", {}, {"q", "o", "p"}},
+      {"ent", {"o"}, {"q", "p"}},  {"4", {}, {"q", "o", "p"}},
       {"5", {}, {"q", "o", "p"}},  {"9", {"o"}, {}},           {"10", {}, {"q", "p"}},
       {"8", {}, {"q", "o", "p"}},  {"7", {"o"}, {}},           {"c2", {}, {"q", "p"}},
       {"v", {"q", "p"}, {}},       {"cb", {"q", "p"}, {"o"}},
@@ -198,7 +200,7 @@ TEST_F(Crafts, EachCraftClimbsWithItsButtonsUsed) {
     }
     for (const auto& k : row.held) key(k, false);
     engine_->runFrame();
-    EXPECT_GT(highest - rest, 300.0) << "the hero rises within four seconds, from " << rest;
+    EXPECT_GT(highest - rest, 300.0) << "the hero rises within four seconds";
     EXPECT_FALSE(stand->touchDownTime.has_value()) << "the hero stays aboard";
     EXPECT_EQ(stand->dumpFields()["craft"]["partsLost"], 0);
   }

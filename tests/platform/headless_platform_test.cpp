@@ -93,6 +93,24 @@ TEST_F(HeadlessTest, ScreenshotShowsThePresentedFrameAndFramesKeepTheirPixels) {
   EXPECT_NE(readBytes(dir.path() / "white.png"), readBytes(dir.path() / "first.png"));
 }
 
+TEST_F(HeadlessTest, WithDrawingOffFramesLeaveThePicturesAndTheClockMovesOn) {
+  platform::Renderer& r = platform->renderer();
+  drawScene(r, true);
+  ASSERT_TRUE(r.saveScreenshot((dir.path() / "drawn.png").string()));
+  r.setDrawing(false);
+  const platform::Timestamp before = platform->timestamp();
+  r.clear({1, 1, 1, 1});
+  drawScene(r, false);
+  ASSERT_TRUE(r.saveScreenshot((dir.path() / "skipped.png").string()));
+  EXPECT_EQ(readBytes(dir.path() / "drawn.png"), readBytes(dir.path() / "skipped.png"));
+  EXPECT_GT(platform::Platform::interval(before, platform->timestamp()), 0.0);
+  r.setDrawing(true);
+  r.clear({1, 1, 1, 1});
+  r.present();
+  ASSERT_TRUE(r.saveScreenshot((dir.path() / "again.png").string()));
+  EXPECT_NE(readBytes(dir.path() / "drawn.png"), readBytes(dir.path() / "again.png"));
+}
+
 TEST_F(HeadlessTest, TexturesLoadFromDataFilesAndAreCounted) {
   platform::Renderer& r = platform->renderer();
   EXPECT_EQ(r.textureBytes(), 0u);
