@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextSprite.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "entities/gadget.h"
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
@@ -75,8 +76,6 @@ const engine::AnimationPtr& coinAnim() {
     s.coinAnim = core::loadAnim("anims/Coin.anim", [](const std::string& texture) {
       return core::makeShader(texture, platform::Blend::Alpha, 145);
     });
-    // Coins spin for as long as they exist, whatever the file says.
-    if (s.coinAnim) s.coinAnim->loop = true;
   }
   return s.coinAnim;
 }
@@ -213,7 +212,7 @@ Obstacle makePickable(float x, float y, engine::Vec2 colliderSize, Kind kind, in
   auto collider = r.make<CCollider2D>("CCollider2D");
   collider->setBox(colliderSize);
   collider->setDensity(colliderDensity);
-  collider->setCategoryBits(pickableCategory);
+  collider->setCategoryBits(entities::CGadget::pickableCategory);
   collider->setMaskBits(allCategories);
   collider->preSolve = takeOnce(kind, value);
   record.collider = record.so->add(std::move(collider));

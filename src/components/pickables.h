@@ -31,7 +31,6 @@ class CGlowSprite : public engine::Sprite {
 
 namespace pickables {
 
-inline constexpr int pickableCategory = 32;
 // Distance between neighbouring coins of a coin block, world units.
 inline constexpr float patternSpacing = 200.0f;
 

@@ -26,45 +26,28 @@ constexpr double fizzRate = 20.0;
 std::string CGadgetSodacan::getName() const { return "CGadgetSodacan"; }
 
 const PropertyList& CGadgetSodacan::getProperties() const {
-  static const PropertyList list = joinProperties(
-      {{"power", PropertyType::Float}, {"delay", PropertyType::Float}, {"fuel", PropertyType::Float}},
-      CGadget::getProperties());
+  static const PropertyList list = joinProperties(chargeDescriptors(), CGadget::getProperties());
   return list;
 }
 
 json CGadgetSodacan::getProperty(const std::string& name) const {
-  if (name == "power") return power;
-  if (name == "delay") return delay;
-  if (name == "fuel") return fuel;
+  if (std::optional<json> setting = chargeSetting(name, fuel, power, delay)) return *setting;
   return CGadgetStruct::getProperty(name);
 }
 
 void CGadgetSodacan::setProperty(const std::string& name, const json& a, double b, double c) {
-  const double value = a.is_number() ? a.get<double>() : 0.0;
-  if (name == "power") {
-    power = value;
-  } else if (name == "delay") {
-    delay = value;
-  } else if (name == "fuel") {
-    fuel = value;
-  } else {
-    CGadgetStruct::setProperty(name, a, b, c);
-  }
+  if (!setChargeSetting(name, a, fuel, power, delay)) CGadgetStruct::setProperty(name, a, b, c);
 }
 
 json CGadgetSodacan::save() const {
   json r = CGadgetStruct::save();
-  r["fuel"] = fuel;
-  r["power"] = power;
-  r["delay"] = delay;
+  saveCharge(r, fuel, power, delay);
   return r;
 }
 
 void CGadgetSodacan::load(const json& record, const std::optional<std::string>& name) {
   CGadgetStruct::load(record, name);
-  fuel = numberOr(record, "fuel", 0.0);
-  power = numberOr(record, "power", 0.0);
-  delay = numberOr(record, "delay", 0.0);
+  loadCharge(record, fuel, power, delay);
   const ThrustEffect effect = attachThrustEffect(*so, "prefabs/sodathrust.prefab", {}, std::numbers::pi_v<float>);
   firePS = effect.fire;
   smokePS = effect.smoke;

@@ -25,30 +25,17 @@ constexpr double smokeRate = 40.0;
 std::string CGadgetThrust::getName() const { return "CGadgetThrust"; }
 
 const PropertyList& CGadgetThrust::getProperties() const {
-  static const PropertyList list = joinProperties(
-      {{"power", PropertyType::Float}, {"delay", PropertyType::Float}, {"fuel", PropertyType::Float}},
-      CGadget::getProperties());
+  static const PropertyList list = joinProperties(chargeDescriptors(), CGadget::getProperties());
   return list;
 }
 
 json CGadgetThrust::getProperty(const std::string& name) const {
-  if (name == "power") return power;
-  if (name == "delay") return delay;
-  if (name == "fuel") return fuel;
+  if (std::optional<json> setting = chargeSetting(name, fuel, power, delay)) return *setting;
   return CGadgetStruct::getProperty(name);
 }
 
 void CGadgetThrust::setProperty(const std::string& name, const json& a, double b, double c) {
-  const double value = a.is_number() ? a.get<double>() : 0.0;
-  if (name == "power") {
-    power = value;
-  } else if (name == "delay") {
-    delay = value;
-  } else if (name == "fuel") {
-    fuel = value;
-  } else {
-    CGadgetStruct::setProperty(name, a, b, c);
-  }
+  if (!setChargeSetting(name, a, fuel, power, delay)) CGadgetStruct::setProperty(name, a, b, c);
 }
 
 void CGadgetThrust::setSelected(bool selected) {
@@ -58,18 +45,14 @@ void CGadgetThrust::setSelected(bool selected) {
 
 json CGadgetThrust::save() const {
   json r = CGadgetStruct::save();
-  r["fuel"] = fuel;
-  r["power"] = power;
-  r["delay"] = delay;
+  saveCharge(r, fuel, power, delay);
   if (spBody && spBody->shader) r["body"] = spBody->shader->name;
   return r;
 }
 
 void CGadgetThrust::load(const json& record, const std::optional<std::string>& name) {
   CGadgetStruct::load(record, name);
-  fuel = numberOr(record, "fuel", 0.0);
-  power = numberOr(record, "power", 0.0);
-  delay = numberOr(record, "delay", 0.0);
+  loadCharge(record, fuel, power, delay);
   addHeadCollider(*this, record);
   const ThrustEffect effect = attachThrustEffect(*so, "prefabs/rocketthrust.prefab");
   firePS = effect.fire;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,11 +18,11 @@
 #include "entities/gadgetstruct.h"
 #include "frame/Screen.h"
 #include "frame/core.h"
-#include "frame/engineclasses.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "game_fixture.h"
 
 namespace gadget_test {
 
@@ -56,28 +54,15 @@ class TestHorn : public entities::CGadgetStruct, public entities::GadgetDoUI, pu
   void doUpdateFixed(double) override {}
 };
 
-class GadgetWorld : public ::testing::Test {
+class GadgetWorld : public game_test::HeadlessGame {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "gadgets" / "save";
-    std::filesystem::create_directories(save);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = AEROBOLT_BINARY_DIR "/data";
-    config.saveDir = save.string();
-    platform_ = platform::createPlatform(config);
-    ASSERT_TRUE(platform_);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    frame::core::reset();
-    frame::registerEngineClasses(engine_->components());
-    frame::registerColliderClass(engine_->components());
-    frame::createScheduler([this] { return engine_->worldTime(); });
+    startEngine("gadgets");
+    if (HasFatalFailure()) return;
+    startFrame(false);
     frame::createSound(engine_->sound());
-    ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
-    frame::core::root()->enterScene();
+    enterScene();
+    if (HasFatalFailure()) return;
     frame::Screen = frame::ScreenLimits{};
     frame::Screen.min = {-512.0f, -683.0f};
     frame::Screen.max = {512.0f, 683.0f};
@@ -88,11 +73,7 @@ class GadgetWorld : public ::testing::Test {
     frame::mthread().killAll();
     // Objects waiting for destruction go while the physics world still exists.
     if (engine_) engine_->scene().runDestructions(engine_->worldTime() + 1e9);
-    if (engine_) frame::core::root()->leaveScene();
-    frame::core::reset();
-    frame::createScheduler([] { return 0.0; });
-    engine_.reset();
-    platform_.reset();
+    stopGame();
   }
 
   engine::Engine& engine() { return *engine_; }
@@ -111,9 +92,6 @@ class GadgetWorld : public ::testing::Test {
       if (l.rfind(prefix, 0) == 0) return true;
     return false;
   }
-
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 }  // namespace gadget_test

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,10 +18,10 @@
 #include "engine/sound/SoundEnvironment.h"
 #include "entities/hero.h"
 #include "frame/core.h"
-#include "frame/engineclasses.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Platform.h"
+#include "game_fixture.h"
 
 namespace hero_test {
 
@@ -47,42 +45,19 @@ class RecordingAudio : public fakes::Audio {
   std::vector<Play> played;
 };
 
-class HeroWorld : public ::testing::Test {
+class HeroWorld : public game_test::HeadlessGame {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "hero" / "save";
-    std::filesystem::create_directories(save);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = AEROBOLT_BINARY_DIR "/data";
-    config.saveDir = save.string();
-    config.seed = 1;
-    platform_ = platform::createPlatform(config);
-    ASSERT_TRUE(platform_);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    engine::Engine& e = *engine_;
-    frame::core::reset();
-    frame::registerEngineClasses(e.components());
-    frame::registerColliderClass(e.components());
-    frame::createScheduler([&e] { return e.worldTime(); }, [&e] { return e.frameFraction(); });
-    e.setFramePass([] { frame::mthread().update(); });
+    startEngine("hero", 1);
+    if (HasFatalFailure()) return;
+    startFrame(true);
     sound_ = std::make_unique<engine::SoundEnvironment>(audio_);
     frame::createSound(*sound_);
-    ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
-    frame::core::root()->enterScene();
+    enterScene();
+    if (HasFatalFailure()) return;
     entities::registerHeroGadgets();
   }
-  void TearDown() override {
-    frame::mthread().killAll();
-    if (engine_) frame::core::root()->leaveScene();
-    frame::core::reset();
-    frame::createScheduler([] { return 0.0; });
-    engine_.reset();
-    platform_.reset();
-  }
+  void TearDown() override { stopGame(); }
 
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->runFrame();
@@ -99,8 +74,6 @@ class HeroWorld : public ::testing::Test {
     engine_->setClearColor(platform::Color{0.8f, 0.8f, 1.0f, 1.0f});
   }
 
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
   RecordingAudio audio_;
   std::unique_ptr<engine::SoundEnvironment> sound_;
 };

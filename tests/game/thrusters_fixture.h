@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,12 +20,12 @@
 #include "entities/gadgetfactory.h"
 #include "entities/thrusters.h"
 #include "frame/core.h"
-#include "frame/engineclasses.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "frame/tablevalue.h"
 #include "platform/Platform.h"
 #include "state/gamestate.h"
+#include "game_fixture.h"
 
 namespace thrusters_test {
 
@@ -91,34 +89,18 @@ class PartDriver : public engine::Component {
   std::vector<entities::CGadget*> parts;
 };
 
-class ThrusterWorld : public ::testing::Test {
+class ThrusterWorld : public game_test::HeadlessGame {
  protected:
   static constexpr const char* key = "space";
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "thrusters" / "save";
-    std::filesystem::create_directories(save);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = AEROBOLT_BINARY_DIR "/data";
-    config.saveDir = save.string();
-    config.seed = 1;
-    platform_ = platform::createPlatform(config);
-    ASSERT_TRUE(platform_);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    engine::Engine& e = *engine_;
-    frame::core::reset();
-    frame::registerEngineClasses(e.components());
-    frame::registerColliderClass(e.components());
-    frame::createScheduler([&e] { return e.worldTime(); }, [&e] { return e.frameFraction(); });
-    e.setFramePass([] { frame::mthread().update(); });
+    startEngine("thrusters", 1);
+    if (HasFatalFailure()) return;
+    startFrame(true);
     sound_ = std::make_unique<engine::SoundEnvironment>(audio_);
     frame::createSound(*sound_);
-    ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
-    frame::core::root()->enterScene();
+    enterScene();
+    if (HasFatalFailure()) return;
     entities::registerThrusterGadgets();
     state::gamestate().set("state", frame::Value("flight"));
     state::gamestate().set("oxygen", frame::Value(1.0));
@@ -136,12 +118,7 @@ class ThrusterWorld : public ::testing::Test {
     state::gamestate().set("state", frame::Value());
     state::gamestate().set("oxygen", frame::Value());
     state::gamestate().set("gpcontroller", frame::Value());
-    frame::mthread().killAll();
-    if (engine_) frame::core::root()->leaveScene();
-    frame::core::reset();
-    frame::createScheduler([] { return 0.0; });
-    engine_.reset();
-    platform_.reset();
+    stopGame();
   }
 
   // Builds a part from its record, driven each frame and fired by the key.
@@ -189,8 +166,6 @@ class ThrusterWorld : public ::testing::Test {
 
   static std::string sample(const char* name) { return std::string("data/sounds/") + name; }
 
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
   RecordingAudio audio_;
   std::unique_ptr<engine::SoundEnvironment> sound_;
   PartDriver* driver_ = nullptr;
