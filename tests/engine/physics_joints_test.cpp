@@ -168,51 +168,46 @@ TEST_F(PhysicsJoints, HandlesOutliveTheirJoints) {
   }
 }
 
-TEST_F(PhysicsJoints, HandleMayOutliveTheWorld) {
-  auto world = std::make_unique<engine::Physics>();
-  engine::ObjectPtr a = engine::SceneObject::create("a");
-  a->add(std::make_unique<Recorder>());
-  a->add(std::make_unique<engine::RigidBody>(*world));
-  engine::ObjectPtr b = engine::SceneObject::create("b");
-  b->add(std::make_unique<Recorder>());
-  b->add(std::make_unique<engine::RigidBody>(*world));
-  root->addChild(a);
-  root->addChild(b);
-  a->enterScene();
-  b->enterScene();
+// Two bodies of a world of their own, in the scene, joined by a weld.
+struct OwnWorld {
+  std::unique_ptr<engine::Physics> world = std::make_unique<engine::Physics>();
+  engine::ObjectPtr a, b;
+  std::unique_ptr<engine::Joint> joint;
+};
+
+OwnWorld weldedPairInOwnWorld(const engine::ObjectPtr& root) {
+  OwnWorld w;
+  for (engine::ObjectPtr* o : {&w.a, &w.b}) {
+    *o = engine::SceneObject::create(o == &w.a ? "a" : "b");
+    (*o)->add(std::make_unique<Recorder>());
+    (*o)->add(std::make_unique<engine::RigidBody>(*w.world));
+    root->addChild(*o);
+    (*o)->enterScene();
+  }
   engine::JointDef def;
-  def.bodyA = &body(a);
-  def.bodyB = &body(b);
-  std::unique_ptr<engine::Joint> joint = world->createJoint(def);
-  world.reset();
-  EXPECT_TRUE(joint->isBroken());
-  EXPECT_FALSE(body(a).inWorld());
-  joint.reset();
-  root->removeChild(a.get());  // leaving without a world is harmless
+  def.bodyA = w.a->get<engine::RigidBody>();
+  def.bodyB = w.b->get<engine::RigidBody>();
+  w.joint = w.world->createJoint(def);
+  return w;
+}
+
+TEST_F(PhysicsJoints, HandleMayOutliveTheWorld) {
+  OwnWorld w = weldedPairInOwnWorld(root);
+  w.world.reset();
+  EXPECT_TRUE(w.joint->isBroken());
+  EXPECT_FALSE(body(w.a).inWorld());
+  w.joint.reset();
+  root->removeChild(w.a.get());  // leaving without a world is harmless
 }
 
 TEST_F(PhysicsJoints, BodiesAndJointsThatLeftTheWorldMayOutliveIt) {
-  auto world = std::make_unique<engine::Physics>();
-  engine::ObjectPtr a = engine::SceneObject::create("a");
-  a->add(std::make_unique<Recorder>());
-  a->add(std::make_unique<engine::RigidBody>(*world));
-  engine::ObjectPtr b = engine::SceneObject::create("b");
-  b->add(std::make_unique<Recorder>());
-  b->add(std::make_unique<engine::RigidBody>(*world));
-  root->addChild(a);
-  root->addChild(b);
-  a->enterScene();
-  b->enterScene();
-  engine::JointDef def;
-  def.bodyA = &body(a);
-  def.bodyB = &body(b);
-  std::unique_ptr<engine::Joint> joint = world->createJoint(def);
-  joint->destroy();
-  root->removeChild(a.get());  // out of the world, still referring to it
-  world.reset();
-  joint.reset();
-  a.reset();  // the body's destructor must not reach the world that is gone
-  root->removeChild(b.get());
+  OwnWorld w = weldedPairInOwnWorld(root);
+  w.joint->destroy();
+  root->removeChild(w.a.get());  // out of the world, still referring to it
+  w.world.reset();
+  w.joint.reset();
+  w.a.reset();  // the body's destructor must not reach the world that is gone
+  root->removeChild(w.b.get());
 }
 
 TEST_F(PhysicsJoints, JointOnABodyOutsideTheWorldIsBrokenAtOnce) {
