@@ -99,7 +99,7 @@ void creditCoins(int value) {
 engine::Vec3 counterOffset(const engine::Camera& camera) {
   ModuleState& s = moduleState();
   const engine::Vec3 eye = camera.object()->worldPosition();
-  if (!s.counterKnown || s.counterForHeight != eye.z || !(s.counterForMin == Screen.min)) {
+  if (!s.counterKnown) {
     s.counterOffset = camera.guiToPlane(Screen.min + counterFromCorner) - eye;
     s.counterForHeight = eye.z;
     s.counterForMin = Screen.min;
