@@ -59,15 +59,22 @@ struct ModuleState {
   engine::Vec3 counterOffset;
 };
 
-ModuleState& moduleState() {
+ModuleState& storedState() {
   static ModuleState s;
   return s;
 }
 
+// The engine's registry; an engine that lacks the glow classes is new to the module, which
+// registers them there and starts its state afresh.
 engine::ComponentRegistry& registry() {
   engine::ComponentRegistry& r = engine::Engine::instance().components();
   if (!r.has("SpriteG")) registerPickableClasses(r);
   return r;
+}
+
+ModuleState& moduleState() {
+  registry();
+  return storedState();
 }
 
 const engine::AnimationPtr& coinAnim() {
@@ -99,7 +106,7 @@ void creditCoins(int value) {
 engine::Vec3 counterOffset(const engine::Camera& camera) {
   ModuleState& s = moduleState();
   const engine::Vec3 eye = camera.object()->worldPosition();
-  if (!s.counterKnown) {
+  if (!s.counterKnown || s.counterForHeight != eye.z || !(s.counterForMin == Screen.min)) {
     s.counterOffset = camera.guiToPlane(Screen.min + counterFromCorner) - eye;
     s.counterForHeight = eye.z;
     s.counterForMin = Screen.min;
@@ -397,7 +404,7 @@ void flyCoinToCounter(float x, float y, int value) {
 
 void registerPickableClasses(engine::ComponentRegistry& registry) {
   for (const char* name : {"SpriteG", "SpriteG2"}) registry.add<CGlowSprite>(name, "Sprite").member("spin", &CGlowSprite::spin);
-  moduleState() = ModuleState{};
+  storedState() = ModuleState{};
 }
 
 }  // namespace pickables

@@ -12,6 +12,7 @@
 #include "components/GUIButton.h"
 #include "components/collider2d.h"
 #include "components/menucontroller.h"
+#include "components/pickables.h"
 #include "frame/engineclasses.h"
 #include "frame/systemevents.h"
 #include "platform/Log.h"
@@ -53,6 +54,7 @@ void runBoot(Engine& engine) {
   registerGuiButtonClass(engine.components());
   registerColliderClass(engine.components());
   registerMenuControllerClass(engine.components());
+  pickables::registerPickableClasses(engine.components());
   platform::logLine("-- Boot: Success --");
 
   const float w = static_cast<float>(engine.platform().screenWidth());

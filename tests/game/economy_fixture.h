@@ -56,6 +56,8 @@ class EconomyGame : public ::testing::Test {
     config.seed = 1;
     platform_ = platform::createPlatform(config);
     ASSERT_NE(platform_, nullptr);
+    // These tests read the game's state, not its pictures.
+    platform_->renderer().setDrawing(false);
     engine_ = std::make_unique<engine::Engine>(*platform_);
     frame::boot(*engine_);
     frame::registerMenuControllerClass(engine_->components());

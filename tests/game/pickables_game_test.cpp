@@ -201,13 +201,11 @@ TEST_F(PickablesGame, SharesStartAtTheCoinAndLandAtTheCounter) {
   const float heights[] = {camera->position().z, camera->position().z * 2.0f};
   for (float height : heights) {
     SCOPED_TRACE(height);
-    fprintf(stderr, "DBG height %f\n", height);
     engine::Vec3 place = camera->position();
     place.z = height;
     camera->setPosition(place);
     const engine::Vec3 counter =
         eye->guiToPlane(frame::Screen.min + engine::Vec2{102.0f, 50.0f}) - camera->worldPosition();
-    fprintf(stderr, "DBG counter %f %f %f\n", counter.x, counter.y, counter.z);
     const double before = game("gameCoins");
     const engine::Vec3 from{300.0f, -200.0f, 0.0f};
     pk::flyCoinToCounter(from.x, from.y, 7);
