@@ -21,7 +21,6 @@ namespace {
 // The module's state: lives for the whole run.
 struct CoreState {
   std::map<std::string, Description> prefabCache;
-  ObjectPtr root;
   std::string shaderListPath = "shaders/system.mtl";
   ShaderMaker mas;
   std::map<std::string, InitStep> initSteps;
@@ -273,17 +272,13 @@ void destroy(const ObjectPtr& object, double delay) {
   engine.scene().destroy(object, delay, engine.worldTime());
 }
 
-ObjectPtr root() {
-  CoreState& s = state();
-  if (!s.root) s.root = Engine::instance().scene().root();
-  return s.root;
-}
+ObjectPtr root() { return Engine::instance().scene().root(); }
 
 namespace {
-void makeNewRoot() {
-  CoreState& s = state();
-  s.root = SceneObject::create("Root Object");
-  Engine::instance().scene().setRoot(s.root);
+ObjectPtr makeNewRoot() {
+  ObjectPtr fresh = SceneObject::create("Root Object");
+  Engine::instance().scene().setRoot(fresh);
+  return fresh;
 }
 
 void activateCamera(const ObjectPtr& parent) {
@@ -298,8 +293,7 @@ Description loadScene(const std::string& path, const ObjectPtr& parent) {
   Description description = loadPrefab(path);
   ObjectPtr target = parent;
   if (!target) {
-    makeNewRoot();
-    target = state().root;
+    target = makeNewRoot();
   } else {
     platform::log("ATACHING TO ", target->name());
   }
@@ -313,14 +307,12 @@ Description loadScene(const std::string& path, const ObjectPtr& parent) {
 
 void unloadScene() {
   platform::logLine("Unload scene");
-  CoreState& s = state();
   Engine& engine = Engine::instance();
   ObjectPtr old = root();
   engine.scene().setActiveCamera(nullptr);
   old->leaveScene();
   engine.scene().destroy(old, -1.0, engine.worldTime());
-  makeNewRoot();
-  s.root->enterScene();
+  makeNewRoot()->enterScene();
 }
 
 void replaceScene(const std::string& path, bool keepResources) {

@@ -89,8 +89,8 @@ const std::string& shaderListPath();
 void beginRecordTextures();
 std::vector<std::string> endRecordTextures();
 
-// Forgets the prefab cache and module state and lets go of the scene root: at shutdown, and
-// between tests. A run never empties the cache otherwise.
+// Forgets the prefab cache and module state: at shutdown, and between tests. A run never
+// empties the cache otherwise.
 void reset();
 // Number of prefab and scene files read so far (tests and diagnostics).
 int prefabFileReads();

@@ -63,10 +63,9 @@ void doMousePointer() {
     p.alpha = 1.0f;
     const engine::Vec2 touch = gui.guiToTouch({p.x, p.y});
     platform::log("Touch", touch.x, touch.y);
-    // Touch coordinates are screen pixels over the touch-to-screen scale; synthetic touches
-    // are sent in screen pixels.
-    const float scale = engine.platform().touchToScreenScale();
-    const float sx = touch.x * scale, sy = touch.y * scale;
+    // Synthetic touches travel as screen pixels, like the platform's own.
+    const engine::Vec2 screen = gui.guiToScreen({p.x, p.y});
+    const float sx = screen.x, sy = screen.y;
     mthread().run(
         [sx, sy] {
           engine::Input::sendTouch(kPointerTouchId, platform::TouchPhase::Began, sx, sy);

@@ -20,12 +20,7 @@ const std::string& pickSample(const Effect& effect) {
 }  // namespace
 
 std::optional<engine::SoundHandle> SoundPlayer::play(const std::string& effect) {
-  const Effect* e = findEffect(effect);
-  if (!e || e->samples.empty()) {
-    platform::logLine("WARNING: Tried to play nil effect");
-    return std::nullopt;
-  }
-  return environment_.play(pickSample(*e), 1.0f, false);
+  return playWithParams(effect);
 }
 
 std::optional<engine::SoundHandle> SoundPlayer::playWithParams(const std::string& effect, float volume, float,
