@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/GameService.h"
+#include "platform/Store.h"
 
 namespace platform {
 
@@ -171,6 +172,8 @@ class Platform {
   virtual KeyValueStore& localStore() = 0;
   // Achievements: on the desktop a local service kept beside the saved game.
   virtual GameService& gameService() = 0;
+  // In-app purchases; on the desktop a store that is not available.
+  virtual Store& store() = 0;
 
   // Next pending input or window event; false when there is none.
   virtual bool pollEvent(Event& event) = 0;

@@ -34,6 +34,7 @@ class SdlPlatform final : public Platform {
   const FileSystem& files() const override { return *files_; }
   KeyValueStore& localStore() override { return *store_; }
   GameService& gameService() override { return *gameService_; }
+  Store& store() override { return purchaseStore_; }
 
   bool pollEvent(Event& event) override;
   void pushEvent(const Event& event) override { queue_.push_back(event); }
@@ -78,6 +79,7 @@ class SdlPlatform final : public Platform {
   SDL_Surface* offscreen_ = nullptr;  // headless output
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<DataFileSystem> files_;
+  NoStore purchaseStore_;
   std::unique_ptr<FileKeyValueStore> store_;
   std::unique_ptr<LocalGameService> gameService_;
   std::unique_ptr<SdlRenderer> renderer_;

@@ -105,7 +105,7 @@ TEST_F(PhysicsComponents, CollidersJoinTheirBodyInAnyOrder) {
     EXPECT_TRUE(collider->inWorld());
     EXPECT_EQ(collider->body(), b);
     EXPECT_EQ(b->colliders(), std::vector<engine::Collider*>{collider});
-    EXPECT_NEAR(b->mass(), 1.0f, 1e-4f);
+    EXPECT_NEAR(b->mass(), squareMetres(100.0f * 100.0f), 1e-4f);
     root->removeChild(object.get());
     EXPECT_FALSE(b->inWorld());
     EXPECT_FALSE(collider->inWorld());
@@ -187,8 +187,8 @@ TEST_F(PhysicsComponents, ShapeDataErrorsAreSurvived) {
     float expectedMass;
   };
   const Case cases[] = {
-      {"negative sizes count as their magnitude", {300.0f, -12.5f}, 3.0f * 0.125f},
-      {"a box without area is grown to a unit", {0.0f, 0.0f}, 0.0001f},
+      {"negative sizes count as their magnitude", {300.0f, -12.5f}, squareMetres(300.0f * 12.5f)},
+      {"a box without area is grown to a unit", {0.0f, 0.0f}, squareMetres(1.0f)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,13 +201,14 @@ TEST_F(PhysicsComponents, ShapeDataErrorsAreSurvived) {
 
 TEST_F(PhysicsComponents, ShapeChangesRebuildTheFixture) {
   engine::ObjectPtr part = add(Piece{}.sized(100.0f, 100.0f).weighing(2.0f));
-  EXPECT_NEAR(body(part).mass(), 2.0f, 1e-4f);
+  const float square = squareMetres(100.0f * 100.0f);
+  EXPECT_NEAR(body(part).mass(), 2.0f * square, 1e-4f);
   recorder(part).setBox({200.0f, 100.0f});
-  EXPECT_NEAR(body(part).mass(), 4.0f, 1e-4f);
+  EXPECT_NEAR(body(part).mass(), 4.0f * square, 1e-4f);
   recorder(part).setDensity(1.0f);
-  EXPECT_NEAR(body(part).mass(), 2.0f, 1e-4f);
+  EXPECT_NEAR(body(part).mass(), 2.0f * square, 1e-4f);
   recorder(part).setCircle(50.0f);
-  EXPECT_NEAR(body(part).mass(), std::numbers::pi_v<float> * 0.25f, 1e-4f);
+  EXPECT_NEAR(body(part).mass(), std::numbers::pi_v<float> * 0.25f * square, 1e-4f);
   body(part).setDynamic(false);
   EXPECT_EQ(body(part).mass(), 0.0f);
 }

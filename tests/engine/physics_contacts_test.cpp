@@ -123,9 +123,10 @@ TEST_F(PhysicsContacts, PostSolveRelaysImpulseAndHookGetsBothColliders) {
 
   ASSERT_GT(recorder(box).postSolves, 0);
   EXPECT_EQ(recorder(floor).postSolves, recorder(box).postSolves);
-  // The landing at 5+ m/s of a 1 kg box takes an impulse of about 5 N·s.
-  EXPECT_GT(firstImpulse, 4.0f);
-  EXPECT_LT(firstImpulse, 10.0f);
+  // The landing at 500+ u/s takes an impulse of about its mass times its speed in m/s.
+  const float momentum = body(box).mass() * 500.0f / engine::kUnitsPerMetre;
+  EXPECT_GT(firstImpulse, 0.8f * momentum);
+  EXPECT_LT(firstImpulse, 2.0f * momentum);
   // Seen from each side: the other collider, the normal pointing towards it.
   EXPECT_EQ(recorder(box).lastPost.other, &recorder(floor));
   EXPECT_NEAR(recorder(box).lastPost.normal.y, -1.0f, 1e-3f);
@@ -173,7 +174,7 @@ TEST_F(PhysicsContacts, SensorsReportButDoNotPush) {
   run(60);
   EXPECT_EQ(recorder(box).enters, 1);
   EXPECT_EQ(recorder(box).preSolves, 0);
-  EXPECT_LT(body(box).position().y, -200.0f);
+  EXPECT_LT(body(box).position().y, -2.0f * engine::kUnitsPerMetre);
 }
 
 // World changes made from inside a notification wait for the step to end.
@@ -242,7 +243,7 @@ TEST_F(PhysicsContacts, WorldChangesInsideCallbacksAreDeferred) {
        },
        [](PhysicsContacts&, engine::ObjectPtr& box, engine::ObjectPtr&) {
          EXPECT_TRUE(recorder(box).inWorld());
-         EXPECT_NEAR(body(box).mass(), 2.0f * 3.14159265f, 1e-3f);
+         EXPECT_NEAR(body(box).mass(), 2.0f * 3.14159265f * squareMetres(100.0f * 100.0f), 1e-3f);
        }},
       {"the other collider leaves its object's scene",
        [](PhysicsContacts& t, engine::ObjectPtr&, engine::ObjectPtr& floor) { t.root->removeChild(floor.get()); },

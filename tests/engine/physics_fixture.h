@@ -12,9 +12,13 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
 #include "engine/scene/SceneObject.h"
 
 namespace physics_test {
+
+// Square metres of an area in square world units: a body weighs its density times this.
+inline float squareMetres(float squareUnits) { return squareUnits / (engine::kUnitsPerMetre * engine::kUnitsPerMetre); }
 
 inline constexpr float kStep = 1.0f / 60.0f;
 

@@ -16,10 +16,11 @@ TEST_F(PhysicsWorld, BodyFallsUnderGravityInWorldUnits) {
   physics.setGravity({0.0f, -9.0f});
   engine::ObjectPtr box = add();
   run(60);
-  // 9 m/s² is 900 world units/s²: after one second about 900 u/s and 450 u down
-  // (Box2D's integrator runs slightly ahead: v·t with v updated first).
-  EXPECT_NEAR(body(box).velocity().y, -900.0f, 1.0f);
-  EXPECT_NEAR(body(box).position().y, -457.5f, 2.0f);
+  // 9 m/s²: after one second about 9 m/s and 4.5 m down, in world units (Box2D's integrator
+  // runs slightly ahead: v·t with v updated first).
+  const float metre = engine::kUnitsPerMetre;
+  EXPECT_NEAR(body(box).velocity().y, -9.0f * metre, 1.0f);
+  EXPECT_NEAR(body(box).position().y, -4.575f * metre, 2.0f);
   EXPECT_NEAR(body(box).velocity().x, 0.0f, 1e-3f);
   // The object follows its body.
   EXPECT_FLOAT_EQ(box->worldPosition().y, body(box).position().y);
@@ -30,8 +31,8 @@ TEST_F(PhysicsWorld, GravityPassesThroughAndIsReadBack) {
   EXPECT_EQ(physics.gravity(), (Vec2{5.0f, -1.0f}));
   engine::ObjectPtr box = add();
   run(60);
-  EXPECT_NEAR(body(box).velocity().x, 500.0f, 1.0f);
-  EXPECT_NEAR(body(box).velocity().y, -100.0f, 1.0f);
+  EXPECT_NEAR(body(box).velocity().x, 5.0f * engine::kUnitsPerMetre, 1.0f);
+  EXPECT_NEAR(body(box).velocity().y, -1.0f * engine::kUnitsPerMetre, 1.0f);
 }
 
 TEST_F(PhysicsWorld, RestingBodiesFallWhenGravityReturns) {
@@ -42,16 +43,17 @@ TEST_F(PhysicsWorld, RestingBodiesFallWhenGravityReturns) {
   ASSERT_FALSE(body(box).awake());
   physics.setGravity({0.0f, -1.0f});
   run(60);
-  EXPECT_LT(body(box).position().y, -40.0f);
+  EXPECT_LT(body(box).position().y, -0.4f * engine::kUnitsPerMetre);
 }
 
 TEST_F(PhysicsWorld, FastBodiesKeepTheirSpeed) {
-  // Box2D caps a body at 2 m per step; world units must not reach it as 2 units.
+  // Box2D caps a body at 2 m per step (3840 world units per second at 60 steps); world units
+  // must not reach it as 2 units.
   physics.setGravity({0.0f, 0.0f});
   struct Case {
     float speed;
   };
-  for (const Case c : {Case{1000.0f}, Case{5000.0f}, Case{-3000.0f}}) {
+  for (const Case c : {Case{1000.0f}, Case{3600.0f}, Case{-3000.0f}}) {
     SCOPED_TRACE(c.speed);
     engine::ObjectPtr box = add();
     body(box).setVelocity({c.speed, 0.0f});
@@ -64,9 +66,9 @@ TEST_F(PhysicsWorld, FastBodiesKeepTheirSpeed) {
 
 TEST_F(PhysicsWorld, MassIsDensityTimesAreaInSquareMetres) {
   engine::ObjectPtr plank = add(Piece{}.sized(256.0f, 70.0f).weighing(50.0f));
-  EXPECT_NEAR(body(plank).mass(), 50.0f * 2.56f * 0.7f, 1e-3f);
+  EXPECT_NEAR(body(plank).mass(), 50.0f * squareMetres(256.0f * 70.0f), 1e-3f);
   engine::ObjectPtr wheel = add(Piece{}.round(128.0f).weighing(2.0f));
-  EXPECT_NEAR(body(wheel).mass(), 2.0f * std::numbers::pi_v<float> * 0.64f * 0.64f, 1e-3f);
+  EXPECT_NEAR(body(wheel).mass(), 2.0f * std::numbers::pi_v<float> * squareMetres(64.0f * 64.0f), 1e-3f);
   engine::ObjectPtr ground = add(Piece{}.fixed());
   EXPECT_EQ(body(ground).mass(), 0.0f);
 }
@@ -90,18 +92,18 @@ TEST_F(PhysicsWorld, ForcesActInTheirFrames) {
     SCOPED_TRACE(c.what);
     engine::ObjectPtr box = add(Piece{}.turned(c.angle));
     engine::RigidBody& b = body(box);
-    const float force = 6.0f;  // N on a 1 kg body for 1/60 s: 0.1 m/s, 10 u/s
+    const float force = 6.0f * b.mass();  // newtons for 1/60 s: 0.1 m/s
     if (c.local)
       b.applyLocalForce({0.0f, force}, {0.0f, 0.0f});
     else
       b.applyForce({0.0f, force}, b.worldCenter());
     physics.step(kStep);
-    EXPECT_NEAR(b.velocity().x, c.expectedDirection.x * 10.0f, 1e-2f);
-    EXPECT_NEAR(b.velocity().y, c.expectedDirection.y * 10.0f, 1e-2f);
+    EXPECT_NEAR(b.velocity().x, c.expectedDirection.x * 0.1f * engine::kUnitsPerMetre, 1e-2f);
+    EXPECT_NEAR(b.velocity().y, c.expectedDirection.y * 0.1f * engine::kUnitsPerMetre, 1e-2f);
     EXPECT_NEAR(b.angularVelocity(), 0.0f, 1e-4f);
     // Forces last one step.
     physics.step(kStep);
-    EXPECT_NEAR(b.velocity().y, c.expectedDirection.y * 10.0f, 1e-2f);
+    EXPECT_NEAR(b.velocity().y, c.expectedDirection.y * 0.1f * engine::kUnitsPerMetre, 1e-2f);
     root->removeChild(box.get());
   }
 }

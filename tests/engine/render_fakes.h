@@ -113,6 +113,7 @@ class Platform : public platform::Platform {
   const platform::FileSystem& files() const override { return files_; }
   platform::KeyValueStore& localStore() override { return store_; }
   platform::GameService& gameService() override { return gameService_; }
+  platform::Store& store() override { return purchaseStore_; }
   bool pollEvent(platform::Event& event) override {
     if (events.empty()) return false;
     event = events.front();
@@ -160,6 +161,7 @@ class Platform : public platform::Platform {
   Files files_;
   Store store_;
   GameService gameService_;
+  platform::NoStore purchaseStore_;
   std::string kind_ = "iPad";
 };
 

@@ -14,10 +14,11 @@
 namespace engine {
 
 namespace {
-// A torque counts as the force that makes it at one metre (a plank's half length) ...
-constexpr float kTorqueArmMetres = 1.0f;
-// ... and a load of 1 is 1000 N.
-constexpr float kNewtonsPerLoad = 1000.0f;
+// A torque counts as the force that makes it at a plank's half length (128 world units) ...
+const float kTorqueArmMetres = toMetres(128.0f);
+// ... and a load of 1 is 25 kN: a rocket's weld (20.4) then holds its thrust and a soft landing
+// and gives way when the craft hits the ground at about 500 world units per second.
+constexpr float kNewtonsPerLoad = 25000.0f;
 }  // namespace
 
 float Joint::loadOf(float force, float torque) {

@@ -12,7 +12,7 @@ struct b2Vec2;
 
 namespace engine {
 
-inline constexpr float kUnitsPerMetre = 100.0f;
+inline constexpr float kUnitsPerMetre = 32.0f;
 
 inline float toMetres(float units) { return units / kUnitsPerMetre; }
 inline float toUnits(float metres) { return metres * kUnitsPerMetre; }
