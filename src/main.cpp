@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "engine/Engine.h"
 #include "frame/boot.h"
+#include "frame/bot.h"
 #include "frame/dump.h"
 #include "frame/script.h"
 #include "frame/scriptrunner.h"
@@ -24,12 +26,16 @@ struct Options {
   std::string script;
   std::string frameHashes;  // one line per frame: frame number and state hash
   bool seedGiven = false;
+  bool bot = false;  // the bot plays: flies in scripts, or works the screens for botRuns runs
+  int botRuns = 1;
+  int botCraft = 0;  // 1..14; 0: the saved game's choice
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: aerobolt [--headless] [--stepped-clock] [--script FILE] [--data DIR] [--save-dir DIR] [--device KIND]\n"
-               "                [--seed N] [--window WxH] [--log FILE] [--frame-hashes FILE]\n");
+               "                [--seed N] [--window WxH] [--log FILE] [--frame-hashes FILE]\n"
+               "                [--bot [--bot-runs N] [--bot-craft 1..14]]\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -63,6 +69,14 @@ bool parseArgs(int argc, char** argv, Options& o) {
       o.config.seed = std::strtoull(v.c_str(), &end, 10);
       if (*end != '\0') return false;
       o.seedGiven = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--bot-runs" || a == "--bot-craft") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (*end != '\0' || n < 1 || (a == "--bot-craft" && n > 14)) return false;
+      (a == "--bot-runs" ? o.botRuns : o.botCraft) = static_cast<int>(n);
     } else if (a == "--window") {
       if (!value(v)) return false;
       int w = 0, h = 0;
@@ -87,6 +101,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!options.seedGiven) options.config.seed = options.config.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr));
+  // The bot playing on its own never touches the player's saved game: without a save folder
+  // it plays on a throw-away one.
+  std::filesystem::path throwAwaySave;
+  if (options.bot && options.script.empty() && options.config.saveDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "aerobolt-bot-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "cannot make a save folder for the bot\n");
+      return 2;
+    }
+    throwAwaySave = pattern;
+    options.config.saveDir = pattern;
+  }
 
   frame::script::ParseResult script;
   if (!options.script.empty()) {
@@ -116,10 +142,18 @@ int main(int argc, char** argv) {
     engine::Engine engine(*platform);
     frame::boot(engine);
 
+    frame::Bot bot;
     std::unique_ptr<frame::script::ScriptRunner> runner;
-    if (!options.script.empty())
+    if (!options.script.empty()) {
       runner = std::make_unique<frame::script::ScriptRunner>(engine, std::move(script.commands), frame::buildDump,
                                                              frame::raiseSystemEvent);
+      runner->setBot(&bot);
+      bot.setFlying(options.bot);
+    } else if (options.bot) {
+      // Nobody looks at a bot's runs: the software renderer's time goes to the runs.
+      platform->renderer().setDrawing(false);
+      bot.playRuns({options.botRuns, options.botCraft, options.config.seed});
+    }
     std::ofstream hashes;
     if (!options.frameHashes.empty()) hashes.open(options.frameHashes);
     while (true) {
@@ -132,6 +166,12 @@ int main(int argc, char** argv) {
         }
         if (status == frame::script::ScriptRunner::Status::Finished) break;
       }
+      const auto botStatus = bot.beforeFrame();
+      if (botStatus == frame::Bot::Status::Failed) {
+        exitCode = 1;
+        break;
+      }
+      if (botStatus == frame::Bot::Status::Finished) break;
       if (!engine.runFrame()) break;
       if (hashes.is_open()) hashes << engine.frameNumber() << ' ' << std::hex << frame::stateHash() << std::dec << '\n';
     }
@@ -139,5 +179,6 @@ int main(int argc, char** argv) {
   }
   platform.reset();
   platform::openLogFile("");
+  if (!throwAwaySave.empty()) std::filesystem::remove_all(throwAwaySave);
   return exitCode;
 }

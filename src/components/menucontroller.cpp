@@ -194,6 +194,7 @@ void CMenuController::onEnterScene() {
   arrowSize = layout.arrowSize;
 
   makeCameraActive();
+  wireOptionsButton();
   engine.physics().postSolveHook = [](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& c) {
     globalCollitionPostSolve(a, b, c);
   };
@@ -286,6 +287,7 @@ void CMenuController::setupGame() {
 }
 
 void CMenuController::cleanUp() {
+  endTutorial();
   gemTaken = 0;
   if (camera) camera->setPosition({0.0f, 0.0f, kMenuCameraDistance});
   reattachToRoot(camera);
@@ -381,8 +383,10 @@ std::vector<CGUIButton*> getButtons() {
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo&) {
   const int a = first.categoryBits();
   const int b = second.categoryBits();
-  // The run's touch-down answers this contact.
-  return (a == playerCategory && b == groundCategory) || (a == groundCategory && b == playerCategory);
+  const bool touchDown = (a == playerCategory && b == groundCategory) || (a == groundCategory && b == playerCategory);
+  // Touch-down only starts its task here, so it is safe inside the physics step.
+  if (touchDown && globalMenuController) globalMenuController->tobbinTouchDown();
+  return touchDown;
 }
 
 void registerMenuControllerClass(engine::ComponentRegistry& registry) {

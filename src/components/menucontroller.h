@@ -20,6 +20,7 @@
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
 #include "frame/tablejson.h"
+#include "frame/taskthread.h"
 #include "state/systemcallback.h"
 
 namespace engine {
@@ -136,6 +137,160 @@ class CMenuController : public CGameComponent,
 
   nlohmann::json dumpFields() const override;
 
+  // ---- run and course ----
+  // Starts a run, only in "choose_vehicle" with gas left: "vehiclesfade" at once, then in a
+  // task of the scheduler the peep-hole closes, the selected craft is loaded welded with the
+  // camera on its hero, "flight" begins and the peep-hole opens. fromSelection: the vehicle
+  // selection is on screen and is shut down first.
+  void startGame(bool fromSelection);
+  // "flight": start time now, maxDistance 0, physics on, flight gravity (none while the first
+  // run's tour is still to come).
+  void startFlight();
+  // While a run's world exists: the hero's progress, scoring, the course ahead and behind, the
+  // camera and the oxygen; in every state the camera shake.
+  void onUpdate() override;
+  // The craft's parts act in "flight", "tobbintouched" and "gameover", unless the tour holds
+  // the world.
+  void onUpdateFixed() override;
+  // Flickers the white overlay for duration seconds, in a task; leaves it at 0.
+  void doLightning(double duration);
+  // Shakes the camera about its world position now for length seconds, the amplitude (world
+  // units) falling to 0; a shake started during another keeps the first rest position.
+  void shakeCamera(double length, double amplitude);
+  // Course pieces, each appended to obstacles and spawned; the reference lasts until obstacles
+  // changes. A bamboo wall ("wall" or "wallDown") whose body stands at (x, y + 200); a ground
+  // block centred at (x, y) (height first); a cloud at (x, y) that drags what passes through.
+  // Not during a physics callback.
+  Obstacle& addObstacle(double x, double y, const std::string& type = "wall");
+  Obstacle& addGroundBlock(double y, double x);
+  Obstacle& addFoliage(double x, double y);
+
+  // The hero's scene object the camera follows in a run; empty outside one.
+  std::weak_ptr<engine::SceneObject> cameraTarget;
+
+  // ---- touch-down and game over ----
+  // Ends the run, only in "flight" (later calls in the same run do nothing): "tobbintouched" at
+  // once; in a task the lightning, the run's statistics into the saved game and the banner,
+  // then after 2 s the game saved and "gameover". Safe inside a physics callback.
+  void tobbinTouchDown();
+  // The game-over panel: banner, score and best score, back, restart and share. Inside
+  // onRenderGUI, in "gameover".
+  void drawGameOver();
+
+  // ---- tutorial ----
+  // The guided tour of a first run, in a task of the scheduler; the state stays "flight". The
+  // world holds still (no gravity; `tutor` of the game state keeps the parts from acting) while
+  // the peep-hole points at the craft, its two rockets and their buttons and text bubbles
+  // explain them, each waiting for a tap. At its end tutorPlayed of the saved game is true and
+  // flight gravity is back. Needs the craft loaded, with its hero and two buttons.
+  void launchTutorial();
+  // Stops a tour that is still running (the run ended under it): its task ends, its bubble
+  // goes, the peep-hole hides and `tutor` is false; tutorPlayed stays as it was, so the next run
+  // shows the tour again. Nothing when no tour runs.
+  void endTutorial();
+
+  // ---- screens and dialogs ----
+  // Where the main menu's play button stands at world time t (it wobbles), GUI units: its top
+  // at 350 (50 on a square screen) but never lower than 128 plus its height above screenBottom.
+  static engine::GuiRect playButtonRect(bool squareScreen, float screenBottom, double t);
+  // Whether the menu offers "More games": only on a "BB10 Phone" whose screen is not square,
+  // once more than 10 games have been played.
+  static bool showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed);
+  // One offer row of the gem shop: its GUI y, the gems it gives and the store product (empty:
+  // the exchange of coins for one gem).
+  struct GemShopRow {
+    float y = 0.0f;
+    int gems = 0;
+    std::string product;
+  };
+  // The gem shop's rows, top first: the exchange, the tiny pack only with offerTier1, then the
+  // small, medium and large packs. Rows keep their places whatever the store sells.
+  static std::vector<GemShopRow> gemShopRows(bool offerTier1);
+  // The exchange row's click: one gem for gemPrice coins, saved; false (nothing changes) when
+  // the coins do not reach gemPrice.
+  bool exchangeCoinsForGem();
+
+  // ---- vehicle selection ----
+  // From "menu" only: "choose_vehicle", the scene buttons hidden, the hero figures taken down,
+  // and the selection set up.
+  void startChooseVehicle();
+  // Shows the selected craft without its rider in the middle of the world, no gravity; the
+  // camera's position is kept to be restored.
+  void setupVehicleSelection();
+  // Takes the selection down (nothing when none is set up): the camera back, the background
+  // white again, the craft removed.
+  void shutdownVehicleSelection();
+  // Slides 4000 world units to craft target (1 to 14) in 0.6 s, in a task; selectedVehicle
+  // becomes target only at the end. Nothing for the craft already selected.
+  void scrollToVehicle(int target);
+  // Buys the selected craft when both balances reach its prices and saves; otherwise
+  // "nocoins" or "nogems" (pushed), coins looked at first.
+  void unlockVehicle();
+  // The selection panel of one frame: title, arrows and swipes, name, bars, the play, tutorial
+  // or unlock controls, and back. Inside onRenderGUI only.
+  void doVehicleSelection();
+  // The whole selection screen of one frame (bands, counters, panel). Inside onRenderGUI, in
+  // "choose_vehicle" and "vehiclesfade".
+  void renderChooseVehicle();
+  // A finished touch's movement in touch units: a swipe when it went more than 50 sideways
+  // and less than 50 up or down.
+  enum class Swipe { None, Next, Previous };
+  static Swipe swipeOf(engine::Vec2 movement);
+  // The achievement key unlocking a craft completes, by its name; none for most crafts.
+  static std::optional<std::string> unlockAchievementKey(const std::string& desc);
+
+  // Present while the selection is set up. state: "idle" or "transition" (a slide runs).
+  struct VehicleSelector {
+    std::string state = "idle";
+    engine::Vec3 original_cam_pos;
+  };
+  std::optional<VehicleSelector> vehicleSelector;
+
+  // ---- hero selection and Doviro unlock ----
+
+  // Where the hero row's controls stand in one frame, GUI units (top-left and size): an arrow
+  // picture with its larger, invisible tap area per side, and the tap area over a locked,
+  // selected Doviro.
+  struct HeroArrow {
+    engine::GuiRect picture;
+    engine::GuiRect tapArea;
+  };
+  struct HeroRowLayout {
+    std::optional<HeroArrow> left, right;
+    std::optional<engine::GuiRect> lockedDoviro;
+  };
+  // The hero row for the selected hero (1 Tobbin, 2 Doviro) at world time t, on the menu's
+  // layout (heroRowY, arrowSize, aspect): the arrows breathe with t.
+  HeroRowLayout heroRowLayout(int selectedHero, bool doviroLocked, double t) const;
+  // Every frame of the main menu: the arrows between the figures and the tap on a locked Doviro
+  // (state "unlockdoviro"). Nothing while no figures stand. Inside onRenderGUI only.
+  void doHeroSelection();
+  // Selects hero (1 or 2) and slides the figures in 0.3 s so that it comes to rest at x 0 with
+  // the other 1600 units to its side. Nothing while a change is being started, when the hero
+  // is already selected, or while no figures stand.
+  void bringHeroToFocus(int hero);
+  // The Doviro offer, every frame of "unlockdoviro": Close goes back to the menu, Unlock buys.
+  // Inside onRenderGUI only.
+  void stateUnlockDoviro();
+  // Buys the product "doviro"; without a store the player is told so for 3 s in "message" and
+  // returned where the purchase was asked for.
+  void buyDoviro();
+  // "transition" while a change of focus is being started, empty otherwise.
+  std::string heroSelector;
+
+  // ---- options ----
+
+  // From the main menu: hides the scene buttons, takes the hero figures down, state "options".
+  void showOptions();
+  // The settings screen, every frame of "options": music and sound switches applied to the
+  // mixer at once, replays and notifications on "iPhone" and "iPad", Restore Purchases, the
+  // statistics, and Close, which saves. Inside onRenderGUI only.
+  void stateOptions();
+  // GUI x of "Restore Purchases" on a device kind; none on "Android" and "Playbook".
+  static std::optional<float> restoreButtonX(const std::string& deviceKind);
+  // The music volume that switching music on gives on a device kind.
+  static double musicOnVolume(const std::string& deviceKind);
+
   std::vector<Obstacle> obstacles;
   float whiteFade = 0.0f;
   engine::ObjectPtr backgroundObject;
@@ -189,6 +344,86 @@ class CMenuController : public CGameComponent,
   void reattachToRoot(const engine::ObjectPtr& object);
   void makeCameraActive();
 
+
+  // ---- run and course (private) ----
+  // The course ahead of m (the hero's best x): scoring, swaying and removal over obstacles,
+  // a new wall when needed, then ground and clouds. h and vy: the hero's height and vertical
+  // velocity.
+  void updateCourse(double m, double h, double vy);
+  void addWall(double m);
+  void addGroundSegment(double h, double vy);
+  // Points lastObs at the last ground block of obstacles (null when there is none).
+  void relinkLastObs();
+  void followHero();
+  void runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self);
+  // Pickables made by the course go to obstacles.
+  void keep(Obstacle record);
+
+  // ---- touch-down and game over (private) ----
+  // Hands the share text to the platform: on the desktop the clipboard, with a short notice.
+  void shareScore();
+  // World time until which the panel shows that the share text was copied.
+  double shareNoticeEnd_ = -1.0;
+
+  // ---- tutorial (private) ----
+  void runTutorial(const std::weak_ptr<engine::SceneObject>& self);
+  // Animates the peep-hole towards the GUI point `to` and the radius, those given, over seconds.
+  void tourPeep(std::optional<engine::Vec2> to, std::optional<float> radius, double seconds,
+                double (*easing)(double));
+  std::unique_ptr<CAction> tourCenter_, tourRadius_, tourCamera_;
+  ThreadPtr tourTask_;
+  std::weak_ptr<engine::SceneObject> tourBubble_;  // the bubble the tour shows now
+
+  // ---- screens and dialogs (private) ----
+  void drawPauseButton();
+  // Score, thruster buttons, the end-of-run check, the warnings and the run's coins.
+  void drawFlightHud();
+  // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
+  // less: the craft can fly no further.
+  bool craftIsSpent() const;
+  void drawPauseScreen();
+  void drawMessage();
+  void drawNoCoins();
+  void drawNoGems();
+  void drawGemShop();
+  void drawCoinOffer(float y);
+  // A label over a wide background image, the button's rectangle invisible; true on a click.
+  bool textButton(const std::string& label, float x, float y, float width, float height, float scale,
+                  const engine::ShaderPtr& background);
+
+  // ---- vehicle selection (private) ----
+  // The camera depth and the background side of craft index on this screen.
+  static double selectionDepth(int index);
+  static double selectionBackground(int index);
+  // The hero part leaves the craft on show.
+  void takeOutRider();
+  // Draws the left or right arrow and answers whether it asks for a slide this frame.
+  bool previousCraftAsked(int selected, float wobble, Swipe swipe);
+  bool nextCraftAsked(int selected, float wobble, Swipe swipe);
+  void drawCraftBars(int index);
+  // The price lines of a craft not owned.
+  void drawPrices(int index);
+  // The swipe among the touches that ended this frame; the last qualifying one decides.
+  Swipe frameSwipe() const;
+  std::vector<std::unique_ptr<CAction>> vehicleSlides_;
+
+  // ---- hero selection and Doviro unlock (private) ----
+
+  // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
+  // the hero figures taken down.
+  void leaveMenuForScreen();
+  // Shows text in "message" for 3 s, then returns to the state it was shown over.
+  void showTimedMessage(const std::string& text);
+  // Whether the store can take a request; when it cannot, the player is told that payments
+  // are disabled (a timed message).
+  bool paymentsPossible();
+  std::vector<std::unique_ptr<CAction>> heroSlides_;  // one per figure
+
+  // ---- options (private) ----
+
+  // Makes the menu scene's "OptionsButton" open the options.
+  void wireOptionsButton();
+
   std::unique_ptr<CAction> whiteFadeAction_;
   std::vector<std::unique_ptr<CAction>> buttonFades_;
   bool leaving_ = false;
@@ -202,8 +437,9 @@ inline CMenuController* globalMenuController = nullptr;
 // are left out.
 std::vector<CGUIButton*> getButtons();
 
-// The physics post-solve hook: true (the run's touch-down) when one collider is the hero's
-// (playerCategory) and the other ground or a wall (groundCategory). Inside the physics step.
+// The physics post-solve hook: when one collider is the hero's (playerCategory) and the other
+// ground or a wall (groundCategory), the run's touch-down of the controller in the scene, and
+// true. Inside the physics step.
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo& contact);
 
 // Registers "CMenuController" (base "CGameComponent") with its animated members.

@@ -13,6 +13,13 @@ nlohmann::json objectName(const engine::ObjectPtr& object) {
   return object ? nlohmann::json(object->name()) : nlohmann::json();
 }
 
+// The run's obstacles counted by type.
+nlohmann::json obstacleCounts(const std::vector<Obstacle>& obstacles) {
+  nlohmann::json counts = nlohmann::json::object();
+  for (const Obstacle& record : obstacles) counts[record.type] = counts.value(record.type, 0) + 1;
+  return counts;
+}
+
 }  // namespace
 
 nlohmann::json CMenuController::dumpFields() const {
@@ -53,9 +60,15 @@ nlohmann::json CMenuController::dumpFields() const {
       {"peepAlpha", peepAlpha},
       {"shakeEnd", shakeEnd},
       {"wrongWay", wrongWay},
+      {"obstacleTypes", obstacleCounts(obstacles)},
+      {"cameraTarget", objectName(cameraTarget.lock())},
       {"scoreDiff", scoreDiff},
       {"tobbinHead", objectName(heroFigures.tobbinHead)},
+      {"heroSelector", heroSelector},
       {"globalMenuController", globalMenuController == this},
+      {"vehicleSelector", vehicleSelector ? nlohmann::json{{"state", vehicleSelector->state},
+                                                           {"original_cam_pos", vec(vehicleSelector->original_cam_pos)}}
+                                          : nlohmann::json()},
       {"shaders", shaders},
   };
 }

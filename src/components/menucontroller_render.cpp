@@ -1,8 +1,10 @@
-// What the controller draws each frame: the screen of the current state, then the white fade,
-// the peep-hole and the controller pointer over everything.
+// What the controller draws each frame: the screen of the current state with the controller
+// pointer, then the white fade and the peep-hole over everything; and the main menu.
 
 #include <algorithm>
+#include <cmath>
 
+#include "components/gascontroller.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -13,7 +15,9 @@
 #include "frame/mainstages.h"
 #include "frame/pointer.h"
 #include "frame/util.h"
+#include "platform/Log.h"
 #include "state/gamestate.h"
+#include "state/savedgame.h"
 
 namespace frame {
 
@@ -25,12 +29,27 @@ constexpr float kTitleWidth = 874.0f;
 constexpr float kTitleHeight = 440.0f;
 constexpr float kTitleHighestTop = -620.0f;
 constexpr float kTitleBelowTop = 140.0f;
-constexpr float kPauseButtonSide = 139.2f;
 constexpr float kEdgeGap = 16.0f;
-constexpr float kMessageBandHeight = 600.0f;
-constexpr float kMessageBandAlpha = 0.7f;
-constexpr float kMessageScale = 1.7f;
 constexpr float kWhiteFadeThreshold = 0.01f;
+
+constexpr float kPlayTop = 350.0f;
+constexpr float kPlaySquareTop = 50.0f;
+constexpr float kPlayBottomGap = 128.0f;
+constexpr float kPlayWidth = 311.4f;
+constexpr float kPlayHeight = 309.6f;
+constexpr double kPlayWobble = 3.0;
+
+constexpr double kMoreGamesAfter = 10.0;
+constexpr float kMoreGamesTop = 30.0f;
+constexpr float kMoreGamesWidth = 300.0f;
+constexpr float kMoreGamesHeight = 110.0f;
+constexpr float kMoreGamesScale = 2.0f;
+// The maker's vendor page in BlackBerry World, where "More games" leads.
+const char* const kVendorPageUrl = "appworld://vendor/aerobolt";
+
+bool isClick(engine::ButtonState state) {
+  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
+}
 
 }  // namespace
 
@@ -46,45 +65,79 @@ PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine:
 }
 
 void CMenuController::onRenderGUI() {
-  engine::Gui& gui = Engine::instance().gui();
   const std::string state = state::gamestate().get("state").text();
 
-  if (state == "menu" || state == "menufade") drawMainMenu();
+  if (state == "menu" || state == "menufade")
+    drawMainMenu();
+  else if (state == "unlockdoviro")
+    stateUnlockDoviro();
+  else if (state == "gameover")
+    drawGameOver();
 
-  if (state == "flight" && !state::gamestate().get("tutor").truthy()) {
-    gui.setButtonSkin(pauseButtonShader);
-    const engine::ButtonState pause = gui.button(Screen.max.x - kEdgeGap - kPauseButtonSide, Screen.min.y + kEdgeGap,
-                                                 kPauseButtonSide, kPauseButtonSide, "");
-    if (pause == engine::ButtonState::Clicked || Engine::instance().input().keyPressed("joystick menu 1")) {
-      keyBlop();
-      pauseGame();
-    }
-  }
+  if (state == "flight") drawPauseButton();
+  if (state == "flight" || state == "tobbintouched") drawFlightHud();
 
-  if (state == "message") {
-    gui.setColor(0.0f, 0.0f, 0.0f, kMessageBandAlpha);
-    gui.rect(Screen.min.x, -kMessageBandHeight / 2.0f, Screen.max.x - Screen.min.x, kMessageBandHeight, white);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (gameFontNS) {
-      gameFontNS->setScale(kMessageScale);
-      drawString(gameFontNS, messageText, Screen.min.x, -kMessageBandHeight / 2.0f, Screen.max.x - Screen.min.x,
-                 kMessageBandHeight, "center", "middle");
-    }
-  }
+  if (state == "nocoins") drawNoCoins();
+  if (state == "nogems") drawNoGems();
+  if (state == "suggestbuy") drawGemShop();
+
+  if (state == "choose_vehicle" || state == "vehiclesfade") renderChooseVehicle();
+  if (state == "message") drawMessage();
+  if (state == "options") stateOptions();
+  if (state == "paused") drawPauseScreen();
+
+  // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.
+  doMousePointer();
 
   drawWhiteFade();
   if (gameFontNS) gameFontNS->setScale(1.0f);
   if (drawPeep) drawPeepHole(peepPos.x, peepPos.y, peepRadius);
-  doMousePointer();
+}
+
+engine::GuiRect CMenuController::playButtonRect(bool squareScreen, float screenBottom, double t) {
+  const float top = std::min(squareScreen ? kPlaySquareTop : kPlayTop, screenBottom - kPlayBottomGap - kPlayWidth);
+  const auto w = static_cast<float>(kPlayWobble * (std::sin(20.0 * t) + std::sin(10.0 * t)));
+  return {-kPlayWidth / 2.0f + w / 2.0f, top - w / 2.0f, kPlayWidth - w, kPlayHeight + w};
+}
+
+bool CMenuController::showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed) {
+  return deviceKind == "BB10 Phone" && !squareScreen && gamesPlayed > kMoreGamesAfter;
 }
 
 void CMenuController::drawMainMenu() {
-  heroFigures.headUpdate();
-  engine::Gui& gui = Engine::instance().gui();
-  if (aspect != 1.0 && titleShader) {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
+  const bool square = aspect == 1.0;
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  if (!square && titleShader) {
     const float top = std::max(kTitleHighestTop, static_cast<float>(Screen.min.y) + kTitleBelowTop);
     gui.rect(-kTitleWidth / 2.0f, top, kTitleWidth, kTitleHeight, titleShader);
   }
+
+  if (showsMoreGames(engine.platform().deviceKind(), square, state::savedgame().number("gamesPlayed")) &&
+      textButton("More games", -kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
+                 kMoreGamesWidth, kMoreGamesHeight, kMoreGamesScale, longButtonShader)) {
+    keyBlop();
+    if (!engine.platform().openUrl(kVendorPageUrl)) platform::log("Could not open", kVendorPageUrl);
+  }
+
+  drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
+  if (gameFontNS) gameFontNS->setScale(shelfFontScale);
+  drawCoins();
+
+  heroFigures.headUpdate();
+  doHeroSelection();
+
+  const engine::GuiRect play = playButtonRect(square, static_cast<float>(Screen.max.y), engine.worldTime());
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.setButtonSkin(startButtonShader);
+  gui.setButtonPressedSkin(nullptr);
+  if (isClick(gui.button(play.x, play.y, play.width, play.height, ""))) {
+    keyBlop();
+    startChooseVehicle();
+  }
+  // The replay camera of "iPhone" and "iPad" opens the gallery of recorded runs; this
+  // platform records none, so it is not offered.
 }
 
 void CMenuController::drawWhiteFade() {

@@ -11,6 +11,7 @@
 #include "frame/mthread.h"
 #include "frame/pointer.h"
 #include "components/GUIImage.h"
+#include "components/textbubble.h"
 #include "entities/hero.h"
 #include "entities/thrusters.h"
 #include "entities/wheelsprops.h"
@@ -50,6 +51,7 @@ const char* experimentUrlSetting(const std::string& deviceKind) {
 void init_stage_one() {
   Engine& engine = Engine::instance();
   registerGuiImageClass(engine.components());
+  registerTextBubbleClass(engine.components());
   core::loadScene("scenes/load.scene");
   state::gamestate() = track(std::make_shared<Table>());
   state::gamestate().set("state", "gameover");

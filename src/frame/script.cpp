@@ -25,6 +25,7 @@ const std::vector<CommandSpec>& commandTable() {
       {"ground", {Arg::Number}, "ground Y: a flat static ground whose top is at height Y (a test stand)"},
       {"vehicle", {Arg::Word, Arg::OptNumber, Arg::OptNumber},
        "vehicle ID [X Y]: loads a craft over the test stand's ground, shifted by (X, Y), in flight"},
+      {"bot", {Arg::OnOff}, "bot on|off: the bot flies the craft in flight, pressing its keys"},
       {"quit", {}, "quit: end the run with success"},
   };
   return table;

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "entities/craftcatalogue.h"
+#include "frame/bot.h"
 #include "frame/core.h"
 #include "entities/vehiclefile.h"
 #include "frame/flytest.h"
@@ -134,6 +135,9 @@ bool ScriptRunner::execute(const Command& c) {
     flyTestStand().loadCraft(a[0], offset, distance);
   } else if (c.name == "debugdraw") {
     engine_.setDebugDraw(a[0] == "on");
+  } else if (c.name == "bot") {
+    if (!bot_) return fail("no bot in this game");
+    bot_->setFlying(a[0] == "on");
   } else if (c.name == "quit") {
     finished_ = true;
   }

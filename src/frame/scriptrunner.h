@@ -14,6 +14,10 @@ namespace engine {
 class Engine;
 }
 
+namespace frame {
+class Bot;
+}
+
 namespace frame::script {
 
 class ScriptRunner {
@@ -28,6 +32,8 @@ class ScriptRunner {
   // Runs commands until one has to wait for frames. Called before every frame.
   Status beforeFrame();
   const std::string& failure() const { return failure_; }
+  // The bot that "bot on|off" switches; without one those commands fail.
+  void setBot(Bot* bot) { bot_ = bot; }
 
  private:
   bool execute(const Command& c);  // false: failed (failure_ set)
@@ -42,6 +48,7 @@ class ScriptRunner {
   std::deque<std::function<void()>> nextFrame_;  // work due at the start of the next frame
   std::string failure_;
   bool finished_ = false;
+  Bot* bot_ = nullptr;
 };
 
 }  // namespace frame::script

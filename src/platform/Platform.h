@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/GameService.h"
+#include "platform/Notifications.h"
 #include "platform/Store.h"
 
 namespace platform {
@@ -174,6 +175,9 @@ class Platform {
   virtual GameService& gameService() = 0;
   // In-app purchases; on the desktop a store that is not available.
   virtual Store& store() = 0;
+  // Local notifications: on the desktop shown by its notification service while the game runs,
+  // headless only logged.
+  virtual Notifications& notifications() = 0;
 
   // Next pending input or window event; false when there is none.
   virtual bool pollEvent(Event& event) = 0;
@@ -186,6 +190,10 @@ class Platform {
   // Touch coordinates are screen pixels here, so the scale is 1.
   virtual float touchToScreenScale() const { return 1.0f; }
   virtual void toggleFullscreen() = 0;
+  // Resizes the desktop window as the player would (tests and tools; leaves fullscreen first);
+  // the Resized event comes out of pollEvent when the screen area changes. Headless, whose
+  // screen is fixed at start, ignores it.
+  virtual void resizeWindow(int width, int height) = 0;
 
   // Monotonic time. Headless: advances by exactly 1/60 s at each present.
   virtual Timestamp timestamp() const = 0;

@@ -47,6 +47,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
   p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_);
   p->input_ = std::make_unique<SdlInput>();
+  if (p->window_) {
+    // Choosing a notification brings the game back to the front.
+    SdlPlatform* self = p.get();
+    p->notifier_ = std::make_unique<FreedesktopNotifier>("Aerobolt", [self] {
+      SDL_RestoreWindow(self->window_);
+      SDL_RaiseWindow(self->window_);
+    });
+    p->notifications_ = std::make_unique<NotificationQueue>(*p->notifier_, *p->audio_, p->clock_);
+  }
   p->processorCount_ = std::max(1, SDL_GetCPUCount());
   // The game sets up its viewport from the first screen size, as after any resize.
   p->queue(Event::Kind::Resized);
@@ -150,6 +159,8 @@ bool SdlPlatform::openOffscreen() {
 
 SdlPlatform::~SdlPlatform() {
   // Everything that holds SDL resources goes before SDL itself.
+  notifications_.reset();
+  notifier_.reset();
   input_.reset();
   audio_.reset();
   renderer_.reset();
@@ -169,11 +180,21 @@ void SdlPlatform::queue(Event::Kind kind) {
   queue_.push_back(e);
 }
 
+Notifications& SdlPlatform::notifications() {
+  if (notifications_) return *notifications_;
+  return loggedNotifications_;
+}
+
 bool SdlPlatform::pollEvent(Event& event) {
-  // Headless runs see only the events pushed to them.
+  // Headless runs see only the events pushed to them, and a request to stop (SIGINT or SIGTERM,
+  // which SDL turns into a quit event).
+  SDL_Event e;
   if (window_) {
-    SDL_Event e;
+    notifications_->deliverDue();
     while (queue_.empty() && SDL_PollEvent(&e)) translate(e);
+  } else if (queue_.empty()) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) queue(Event::Kind::Quit);
   }
   if (queue_.empty()) return false;
   event = std::move(queue_.front());
@@ -200,7 +221,8 @@ void SdlPlatform::translate(const SDL_Event& e) {
   }
   int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(sdlRenderer_, &outputWidth, &outputHeight);
+  // The renderer's output size would be its frame texture's, which it keeps as target.
+  SDL_GetWindowSizeInPixels(window_, &outputWidth, &outputHeight);
   const float scaleX = windowWidth > 0 ? static_cast<float>(outputWidth) / static_cast<float>(windowWidth) : 1.0f;
   const float scaleY = windowHeight > 0 ? static_cast<float>(outputHeight) / static_cast<float>(windowHeight) : 1.0f;
   input_->translate(e, renderer_->area(), scaleX, scaleY, outputWidth, outputHeight, queue_);
@@ -210,7 +232,9 @@ void SdlPlatform::windowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       int width = 0, height = 0;
-      SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+      // Not SDL_GetRendererOutputSize: between frames it answers the size of the frame texture
+      // the renderer draws into, so a resize would never be seen.
+      SDL_GetWindowSizeInPixels(window_, &width, &height);
       if (renderer_->outputResized(width, height)) queue(Event::Kind::Resized);
       return;
     }
@@ -235,6 +259,12 @@ void SdlPlatform::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     log("Cannot toggle fullscreen", SDL_GetError());
+}
+
+void SdlPlatform::resizeWindow(int width, int height) {
+  if (!window_) return;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, width, height);
 }
 
 std::optional<GlyphAtlas> SdlPlatform::rasteriseFont(const std::string& pattern, int pixelSize,

@@ -13,8 +13,11 @@
 #include "platform/DataFileSystem.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/FontRasteriser.h"
+#include "platform/FreedesktopNotifier.h"
 #include "platform/LocalGameService.h"
+#include "platform/LoggedNotifications.h"
 #include "platform/MixerAudio.h"
+#include "platform/NotificationQueue.h"
 #include "platform/Platform.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlRenderer.h"
@@ -35,6 +38,7 @@ class SdlPlatform final : public Platform {
   KeyValueStore& localStore() override { return *store_; }
   GameService& gameService() override { return *gameService_; }
   Store& store() override { return purchaseStore_; }
+  Notifications& notifications() override;
 
   bool pollEvent(Event& event) override;
   void pushEvent(const Event& event) override { queue_.push_back(event); }
@@ -42,6 +46,7 @@ class SdlPlatform final : public Platform {
   int screenWidth() const override { return renderer_->area().width; }
   int screenHeight() const override { return renderer_->area().height; }
   void toggleFullscreen() override;
+  void resizeWindow(int width, int height) override;
 
   Timestamp timestamp() const override { return clock_.timestamp(); }
   bool steppedClock() const override { return clock_.stepped(); }
@@ -85,6 +90,9 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<SdlInput> input_;
+  LoggedNotifications loggedNotifications_;           // headless
+  std::unique_ptr<FreedesktopNotifier> notifier_;     // window
+  std::unique_ptr<NotificationQueue> notifications_;  // window
   FontRasteriser fonts_;
   std::deque<Event> queue_;
 };

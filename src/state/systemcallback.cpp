@@ -24,8 +24,9 @@ void notifyFullTanks() {
   if (!c) return;
   const double t = c->timeUntilFull();
   if (t > 1.0 && savedgame().number("disableNotifications") == 0.0) {
-    // The desktop has no local notification service yet: the schedule is logged only.
     platform::log("Scheduling notification for:", t);
+    engine::Engine::instance().platform().notifications().schedule(
+        "Your gas tanks are full!", "Go fly", "data/sounds/fx_tobbin_ohyeah_ducked.caf", t);
   }
 }
 
@@ -48,6 +49,9 @@ void _systemCallback(const std::string& event) {
   platform::log("EVENT ", event);
   if (event == "resign_active") {
     notifyFullTanks();
+    // A phone suspends the app in the background; the desktop keeps running it, so the run
+    // would go on with nobody flying.
+    if (ControllerEvents* c = controller()) c->pauseGame();
   } else if (event == "become_active") {
     if (ControllerEvents* c = controller()) c->pauseGame();
   } else if (event == "memory warning") {

@@ -106,6 +106,20 @@ class GameService : public platform::GameService {
   void synchronize() override {}
 };
 
+// Notifications as scheduled, nothing shown.
+class Notifications : public platform::Notifications {
+ public:
+  struct Scheduled {
+    std::string text, action, sound;
+    double seconds = 0.0;
+  };
+  void schedule(const std::string& text, const std::string& action, const std::string& sound,
+                double seconds) override {
+    scheduled.push_back({text, action, sound, seconds});
+  }
+  std::vector<Scheduled> scheduled;
+};
+
 class Platform : public platform::Platform {
  public:
   platform::Renderer& renderer() override { return renderer_; }
@@ -114,6 +128,7 @@ class Platform : public platform::Platform {
   platform::KeyValueStore& localStore() override { return store_; }
   platform::GameService& gameService() override { return gameService_; }
   platform::Store& store() override { return purchaseStore_; }
+  platform::Notifications& notifications() override { return notifications_; }
   bool pollEvent(platform::Event& event) override {
     if (events.empty()) return false;
     event = events.front();
@@ -124,6 +139,13 @@ class Platform : public platform::Platform {
   int screenWidth() const override { return width; }
   int screenHeight() const override { return height; }
   void toggleFullscreen() override {}
+  void resizeWindow(int w, int h) override {
+    width = w;
+    height = h;
+    platform::Event resized;
+    resized.kind = platform::Event::Kind::Resized;
+    events.push_back(resized);
+  }
   platform::Timestamp timestamp() const override { return {}; }
   double secondsSince2000() const override { return 0.0; }
   std::optional<platform::GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
@@ -150,6 +172,7 @@ class Platform : public platform::Platform {
   std::uint64_t seed() const override { return 1; }
 
   Renderer& fakeRenderer() { return renderer_; }
+  Notifications& fakeNotifications() { return notifications_; }
   Files& fakeFiles() { return files_; }
   int width = 640, height = 1136;
   std::vector<platform::Event> events;
@@ -162,6 +185,7 @@ class Platform : public platform::Platform {
   Store store_;
   GameService gameService_;
   platform::NoStore purchaseStore_;
+  Notifications notifications_;
   std::string kind_ = "iPad";
 };
 

@@ -1,9 +1,11 @@
 // The fourteen crafts of the catalogue, loaded on the test stand with the real part classes:
 // each reads without error, carries one hero and writes itself back to the same craft; every
-// joinable overlap gets one joint; and each climbs with its buttons used.
+// joinable overlap gets one joint; each climbs with its buttons used, the hero in his seat; and
+// hard landings break joints with a crash each.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,8 +14,12 @@
 #include "components/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
+#include "engine/sound/SoundEnvironment.h"
 #include "entities/craftcatalogue.h"
 #include "entities/gadgetwheel.h"
+#include "entities/jointcomponent.h"
 #include "entities/vehiclefile.h"
 #include "frame/CGameComponent.h"
 #include "frame/Screen.h"
@@ -23,6 +29,7 @@
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Platform.h"
+#include "thrusters_fixture.h"
 
 namespace {
 
@@ -49,7 +56,8 @@ class Crafts : public ::testing::Test {
     frame::registerColliderClass(engine_->components());
     frame::createScheduler([this] { return engine_->worldTime(); });
     engine_->setFramePass([] { frame::mthread().update(); });
-    frame::createSound(engine_->sound());
+    sound_ = std::make_unique<engine::SoundEnvironment>(audio_);
+    frame::createSound(*sound_);
     ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
     frame::core::root()->enterScene();
     frame::Screen = frame::ScreenLimits{};
@@ -68,6 +76,7 @@ class Crafts : public ::testing::Test {
     frame::core::reset();
     frame::createScheduler([] { return 0.0; });
     engine_.reset();
+    sound_.reset();
     platform_.reset();
   }
 
@@ -84,11 +93,48 @@ class Crafts : public ::testing::Test {
     platform_->pushEvent(e);
   }
   double heroY() const { return stand->tobbin->so->worldPosition().y; }
+  // The hero's place against the middle of the craft's other parts.
+  engine::Vec2 heroFromCraft() const {
+    engine::Vec2 middle{0.0f, 0.0f};
+    int parts = 0;
+    for (const auto& part : stand->gadgets)
+      if (part.get() != stand->tobbin) middle = middle + part->body->position(), ++parts;
+    middle = middle * (1.0f / static_cast<float>(parts));
+    return stand->tobbin->body->position() - middle;
+  }
+  // The lowest point of the craft as loaded, from its records' turned extents.
+  float lowestPoint() {
+    float lowest = 0.0f;
+    for (const json& record : stand->getVehicle()) {
+      const json& size = record["size"];
+      const float w = size.is_number() ? size.get<float>() : size.value("x", 0.0f);
+      const float h = size.is_number() ? size.get<float>() : size.value("y", 0.0f);
+      const float angle = record.value("rotation", 0.0f);
+      const float half = 0.5f * (std::abs(w * std::sin(angle)) + std::abs(h * std::cos(angle)));
+      lowest = std::min(lowest, record["position"].value("y", 0.0f) - half);
+    }
+    return lowest;
+  }
+  // The ground just under the craft, and a second to settle on it. Under flight gravity a craft
+  // dropped from higher is still falling a second later, and one whose keys go down then spends
+  // its first lift on stopping (the Chopper then hardly climbs).
+  void settleOnGround() {
+    stand->setGround(lowestPoint() - 2.0f);
+    for (int i = 0; i < 60; ++i) engine_->runFrame();
+  }
+  // Crash sounds played so far.
+  int crashes() const {
+    int n = 0;
+    for (const auto& play : audio_.plays) n += play.path.rfind("data/sounds/fx_crash_", 0) == 0;
+    return n;
+  }
 
   // Far below every craft's lowest part: the crafts drop onto it and settle.
   static constexpr float groundY = -400.0f;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<engine::Engine> engine_;
+  thrusters_test::RecordingAudio audio_;
+  std::unique_ptr<engine::SoundEnvironment> sound_;
   frame::CFlyTest* stand = nullptr;
 };
 
@@ -167,42 +213,90 @@ TEST_F(Crafts, OneJointPerJoinableOverlap) {
 TEST_F(Crafts, EachCraftClimbsWithItsButtonsUsed) {
   // The climb is read from the world, not from pictures.
   platform_->renderer().setDrawing(false);
-  // Keys held for the whole flight, and keys only tapped (propellers start on a tap and give no
-  // lift while held).
+  // Keys held for the whole flight, keys only tapped (rockets and cans light on a press,
+  // propellers start on a tap and give no lift while held), and how far the hero rises at least
+  // in eight seconds. Rockets light two seconds after the press and burn three; the Chopper's
+  // two rotors lift 1200 N against its 900 kg and climb slowly but for twenty seconds.
   struct Row {
     const char* id;
     std::vector<std::string> held, tapped;
+    double climb;
   };
   const Row rows[] = {
-      {"6", {"q", "p"}, {}},       {"s1", {}, {"o"}},          {"s2", {}, {"o"}},
-      {"ent", {"o"}, {"q", "p"}},  {"4", {}, {"q", "o", "p"}},
-      {"5", {}, {"q", "o", "p"}},  {"9", {"o"}, {}},           {"10", {}, {"q", "p"}},
-      {"8", {}, {"q", "o", "p"}},  {"7", {"o"}, {}},           {"c2", {}, {"q", "p"}},
-      {"v", {"q", "p"}, {}},       {"cb", {"q", "p"}, {"o"}},
+      {"6", {}, {"q", "p"}, 900.0},          {"s1", {}, {"q", "o", "p"}, 300.0},
+      {"s2", {}, {"q", "o", "p"}, 200.0},    {"ent", {"o"}, {"q", "p"}, 1300.0},
+      {"c", {}, {"q", "p"}, 200.0},          {"4", {}, {"q", "o", "p"}, 800.0},
+      {"5", {}, {"q", "o", "p"}, 1100.0},    {"9", {"o"}, {"q", "p"}, 1100.0},
+      {"10", {}, {"q", "o", "p"}, 700.0},    {"8", {}, {"q", "o", "p"}, 700.0},
+      {"7", {"o"}, {"q", "p"}, 900.0},       {"c2", {"o"}, {"q", "p"}, 1200.0},
+      {"v", {"q", "p"}, {"o"}, 1200.0},      {"cb", {"q", "p"}, {"o"}, 1500.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
     stand->loadCraft(row.id, std::nullopt, 4096.0);
-    // The ground just under the craft's lowest part, so that it settles within a second.
-    float lowest = 0.0f;
-    for (const auto& part : stand->gadgets) lowest = std::min(lowest, part->so->worldPosition().y);
-    stand->setGround(lowest - 140.0f);
-    for (int i = 0; i < 60; ++i) engine_->runFrame();
+    settleOnGround();
     const double rest = heroY();
+    const engine::Vec2 seat = heroFromCraft();
     for (const auto& k : row.held) key(k, true);
     for (const auto& k : row.tapped) key(k, true);
     engine_->runFrame();
     for (const auto& k : row.tapped) key(k, false);
-    double highest = rest;
-    for (int i = 0; i < 240; ++i) {
+    double highest = rest, strayed = 0.0;
+    for (int i = 0; i < 480; ++i) {
       engine_->runFrame();
       highest = std::max(highest, heroY());
+      const engine::Vec2 off = heroFromCraft() - seat;
+      strayed = std::max(strayed, std::hypot(double(off.x), double(off.y)));
     }
     for (const auto& k : row.held) key(k, false);
     engine_->runFrame();
-    EXPECT_GT(highest - rest, 300.0) << "the hero rises within four seconds";
+    EXPECT_GT(highest - rest, row.climb) << "the hero rises within eight seconds";
+    EXPECT_LT(strayed, 60.0) << "the hero stays in his seat";
     EXPECT_FALSE(stand->touchDownTime.has_value()) << "the hero stays aboard";
     EXPECT_EQ(stand->dumpFields()["craft"]["partsLost"], 0);
+    EXPECT_EQ(stand->jointsBroken, 0);
+  }
+}
+
+TEST_F(Crafts, HardLandingsBreakJointsWithACrashEachSoftOnesNone) {
+  platform_->renderer().setDrawing(false);
+  // Dropped from the height that gives the landing speed v (world units per second): h = v² / 2g.
+  // Under flight gravity the parts' damping keeps a fall below about 640 units/s, so the drop
+  // falls under 9 m/s². Rocket welds give way from about 600, two planks from about 650, the
+  // Chopper's cardboard sooner; 100 is a gentle touch.
+  struct Row {
+    const char* id;
+    float speed;
+    bool breaks;
+  };
+  const Row rows[] = {{"6", 100.0f, false}, {"6", 1200.0f, true}, {"4", 100.0f, false}, {"4", 1200.0f, true},
+                      {"10", 100.0f, false}, {"10", 1200.0f, true}, {"c", 100.0f, false}, {"c", 1200.0f, true}};
+  const float g = 9.0f * engine::kUnitsPerMetre;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.id) + " at " + std::to_string(row.speed));
+    stand->loadCraft(row.id, std::nullopt, 4096.0);
+    engine_->physics().setGravity({0.0f, -9.0f});
+    stand->setGround(lowestPoint() - row.speed * row.speed / (2.0f * g));
+    const int crashesBefore = crashes();
+    // The fall, then two seconds on the ground.
+    const int frames = static_cast<int>(row.speed / g * 60.0f) + 120;
+    float fastest = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+      engine_->runFrame();
+      fastest = std::max(fastest, -stand->tobbin->body->velocity().y);
+    }
+    EXPECT_GT(fastest, 0.9f * row.speed) << "the landing speed";
+    EXPECT_LT(fastest, 1.5f * row.speed) << "the landing speed";
+    int broken = 0;
+    for (const engine::ObjectPtr& object : stand->vehicleJoints)
+      if (const auto* weld = entities::CJointComponent::find(*object, "weld")) broken += weld->broken();
+    if (row.breaks)
+      EXPECT_GT(broken, 0);
+    else
+      EXPECT_EQ(broken, 0);
+    EXPECT_EQ(stand->jointsBroken, broken);
+    EXPECT_EQ(crashes() - crashesBefore, broken) << "one crash per broken joint";
+    engine_->physics().setGravity({0.0f, -1.0f});
   }
 }
 

@@ -53,8 +53,7 @@ TEST_F(EconomyGame, TappingTheGemShelfOpensTheGemShopAndPopReturns) {
   start();
   frames(60);  // the menu's fade-in
   ASSERT_EQ(state::gamestate().get("state").text(), "menu");
-  hook().draw = [] { frame::globalMenuController->drawGems(static_cast<float>(frame::Screen.min.y) + 16.0f); };
-  frames(1);
+  // The main menu draws the gem shelf itself.
   const engine::Vec2 middle{static_cast<float>(frame::Screen.max.x) - 350.0f + frame::shelfWidth / 2.0f,
                             static_cast<float>(frame::Screen.min.y) + 16.0f + frame::shelfHeight / 2.0f};
   const engine::Vec2 screen = engine_->gui().guiToScreen(middle);
@@ -69,7 +68,6 @@ TEST_F(EconomyGame, TappingTheGemShelfOpensTheGemShopAndPopReturns) {
     frames(1);
   }
   EXPECT_EQ(state::gamestate().get("state").text(), "suggestbuy");
-  hook().draw = nullptr;
   controller()->popState();
   EXPECT_EQ(state::gamestate().get("state").text(), "menu");
 }

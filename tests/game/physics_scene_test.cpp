@@ -92,11 +92,14 @@ TEST_F(PhysicsScene, WeldBreaksGhostPassesBoxLands) {
   weld.bodyA = anchor->get<engine::RigidBody>();
   weld.bodyB = heavy->get<engine::RigidBody>();
   weld.anchor = {-300, 450};
-  weld.breakThreshold = 0.01f;  // below the load of its weight (about 0.018)
+  // Half the load of its weight hanging straight down (loads count in 25 kN).
+  const float weight = heavy->get<engine::RigidBody>()->mass() * 9.0f;
+  weld.breakThreshold = 0.5f * weight / 25000.0f;
   joint_ = engine_->physics().createJoint(weld);
 
   engine_->setDebugDraw(true);
-  for (int i = 0; i < 90; ++i) engine_->runFrame();
+  // Long enough for the ghost to fall clear of the shelf from 200 under gravity 9.
+  for (int i = 0; i < 120; ++i) engine_->runFrame();
   const fs::path shot = fs::path(AEROBOLT_BINARY_DIR) / "tests" / "physics_scene.png";
   ASSERT_TRUE(platform_->renderer().saveScreenshot(shot.string()));
 

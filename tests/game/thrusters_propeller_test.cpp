@@ -5,6 +5,7 @@
 
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
 #include "engine/render/AnimatedSprite.h"
 #include "entities/gadgetlib.h"
 #include "entities/gadgetpropeller.h"
@@ -103,7 +104,7 @@ TEST_F(Propeller, ItsLiftAtRestIsItsFullLift) {
   const engine::Vec2 before = prop.body->velocity();
   frames(1);
   // 600 N for one step of 1/60 s.
-  const double expected = 600.0 * step / prop.body->mass() * 100.0;
+  const double expected = 600.0 * step / prop.body->mass() * engine::kUnitsPerMetre;
   EXPECT_NEAR(prop.body->velocity().y - before.y, expected, expected * 0.01);
 }
 

@@ -10,6 +10,7 @@
 #include "components/collider2d.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
 #include "engine/render/Sprite.h"
 #include "entities/gadgetlib.h"
 #include "entities/gadgetsodacan.h"
@@ -92,8 +93,8 @@ TEST_F(Rocket, PushesAlongItsNoseWithPowerPerStep) {
     const engine::Vec2 before = rocket.body->velocity();
     frames(1);
     const engine::Vec2 after = rocket.body->velocity();
-    // power / dt for one step of dt: an impulse of power (N·s), 100 world units a metre.
-    const float expected = static_cast<float>(rocket.power / rocket.body->mass() * 100.0);
+    // power / dt for one step of dt: an impulse of power (N·s).
+    const float expected = static_cast<float>(rocket.power / rocket.body->mass() * engine::kUnitsPerMetre);
     EXPECT_NEAR(after.x - before.x, expected * c.direction.x, expected * 0.01f);
     EXPECT_NEAR(after.y - before.y, expected * c.direction.y, expected * 0.01f);
     EXPECT_NEAR(rocket.body->angularVelocity(), 0.0f, 1e-3f) << "the push runs through its axis";
@@ -201,7 +202,7 @@ TEST_F(SodaCan, OpensAtTheNextTurnAndPushesOutOfItsBottomForItsFizz) {
 
   const engine::Vec2 before = can.body->velocity();
   frames(1);
-  const float expected = static_cast<float>(can.power / can.body->mass() * 100.0);
+  const float expected = static_cast<float>(can.power / can.body->mass() * engine::kUnitsPerMetre);
   EXPECT_NEAR(can.body->velocity().y - before.y, -expected, expected * 0.01f) << "along its local −y";
   const int rest = framesUntil([&] { return can.state == "empty"; }, 1000);
   EXPECT_NEAR(rest + 1, 60, 1) << "power 50, fuel 50: one second";

@@ -10,6 +10,7 @@
 #include "components/menucontroller.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
 #include "entities/gadgetlib.h"
 #include "entities/gadgetturbine.h"
 #include "thrusters_fixture.h"
@@ -60,7 +61,7 @@ TEST_F(Turbine, HeldHalfASecondItBurnsByHeroAndPushesByOxygen) {
 
     const engine::Vec2 before = turbine.body->velocity();
     frames(1);
-    const double push = c.oxygen * turbine.power / turbine.body->mass() * 100.0;
+    const double push = c.oxygen * turbine.power / turbine.body->mass() * engine::kUnitsPerMetre;
     EXPECT_NEAR(turbine.body->velocity().y - before.y, push, push * 0.01 + 1e-4);
     EXPECT_FLOAT_EQ(turbine.firePS->emitRate(), static_cast<float>(150.0 * c.oxygen));
     frames(29);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
 #include "engine/render/Sprite.h"
 #include "entities/gadgetlib.h"
 #include "entities/gadgettail.h"
@@ -113,10 +114,10 @@ TEST_F(AirParts, TheFixedStepPushesTheBody) {
     const engine::Vec2 f = CGadgetWing::airForce(c.start, 0.0f, part->getProperty("area").get<double>(), kStep, xShare);
     const float m = part->body->mass();
     ASSERT_GT(m, 0.0f);
-    // Box2D integrates the force (m/s², 100 units a metre), then damps.
+    // Box2D integrates the force (m/s², converted to units), then damps.
     const float damp = 1.0f / (1.0f + static_cast<float>(kStep) * part->body->linearDamping());
-    const engine::Vec2 expected{(c.start.x + f.x / m * static_cast<float>(kStep) * 100.0f) * damp,
-                                (c.start.y + f.y / m * static_cast<float>(kStep) * 100.0f) * damp};
+    const engine::Vec2 expected{(c.start.x + f.x / m * static_cast<float>(kStep) * engine::kUnitsPerMetre) * damp,
+                                (c.start.y + f.y / m * static_cast<float>(kStep) * engine::kUnitsPerMetre) * damp};
     const engine::Vec2 v = afterOneStep(*part, c.start, engine());
     EXPECT_NEAR(v.x, expected.x, 0.05) << c.key;
     EXPECT_NEAR(v.y, expected.y, 0.05) << c.key;

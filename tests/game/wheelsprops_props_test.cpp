@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
 #include "engine/render/Sprite.h"
 #include "entities/gadgetcloud.h"
 #include "entities/gadgethorn.h"
@@ -93,8 +94,8 @@ TEST_F(Props, CloudBrakesWhatPassesAndNeverHoldsIt) {
     const float now = plank->body->velocity().x;
     ASSERT_GT(now, 0.0f) << "it passes through, never bouncing";
     if (now < vx - 1e-3f) {
-      // One step of the drag: 0.0005 × v² N against the motion, 100 units a metre.
-      EXPECT_NEAR(vx - now, 0.0005f * vx * vx / m / 60.0f * 100.0f, 0.05f) << "step " << i;
+      // One step of the drag: 0.0005 × v² N against the motion.
+      EXPECT_NEAR(vx - now, 0.0005f * vx * vx / m / 60.0f * engine::kUnitsPerMetre, 0.05f) << "step " << i;
       braked = true;
     }
     vx = now;

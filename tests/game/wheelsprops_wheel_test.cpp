@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/Joint.h"
+#include "engine/physics/Units.h"
 #include "engine/render/Sprite.h"
 #include "entities/gadgetlib.h"
 #include "entities/gadgetwheel.h"
@@ -290,7 +291,7 @@ TEST_F(WheelPart, SpringFromTheCatalogueOrTheDefaults) {
     ASSERT_NE(wheel->weldOn(*frame1), nullptr);
     steps(180);
     const double omega = 2.0 * 3.14159265358979 * c.frequencyHz;
-    const double sag = 9.0 / (omega * omega) * 100.0;  // world units
+    const double sag = 9.0 / (omega * omega) * engine::kUnitsPerMetre;  // world units
     EXPECT_NEAR(s.joint()->translation(), -sag, sag * 0.05) << c.frequencyHz << " Hz";
     frame::core::destroy(wheel->so);
     frame::core::destroy(frame1->so);

@@ -1,0 +1,16 @@
+#include "components/memberproperties.h"
+
+#include "engine/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace frame {
+
+engine::Value MemberProperties::get(const std::string& name) const {
+  return engine::Engine::instance().components().get(component_, name);
+}
+
+bool MemberProperties::set(const std::string& name, const engine::Value& value) {
+  return engine::Engine::instance().components().set(component_, name, value);
+}
+
+}  // namespace frame

@@ -1,0 +1,317 @@
+// The screens laid over the others: the pause screen, the timed message, the two "not enough"
+// dialogs of the vehicle selection and the gem shop with its coin exchange.
+
+#include <string>
+#include <vector>
+
+#include "components/gascontroller.h"
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "frame/Screen.h"
+#include "frame/core.h"
+#include "frame/fonts.h"
+#include "frame/mainstages.h"
+#include "frame/sound.h"
+#include "frame/util.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr float kHintWidth = 102.0f;
+constexpr float kHintHeight = 112.0f;
+constexpr float kHintGap = 12.0f;
+
+constexpr float kPauseBandAlpha = 0.6f;
+constexpr float kPauseBandHeight = 1024.0f;
+constexpr float kPausedY = -420.0f;
+constexpr float kPausedScale = 2.2f;
+constexpr float kPauseButtonWidth = 208.8f;
+constexpr float kPauseButtonHeight = 207.0f;
+constexpr float kPauseButtonGap = 40.0f;
+
+constexpr float kMessageBandHeight = 600.0f;
+constexpr float kDialogBandAlpha = 0.7f;
+constexpr float kMessageScale = 1.7f;
+
+constexpr float kShortBandHeight = 700.0f;
+constexpr float kShortTitleY = -300.0f;
+constexpr float kShortTitleScale = 1.8f;
+constexpr float kShortLineY = -170.0f;
+constexpr float kShortLineStep = 60.0f;
+constexpr float kShortLineScale = 1.5f;
+constexpr float kTextButtonScale = 1.8f;
+constexpr float kWideButtonWidth = 421.2f;
+constexpr float kWideButtonHeight = 131.4f;
+constexpr float kDialogButtonY = 170.0f;
+constexpr float kLeftButtonX = -454.0f;
+constexpr float kRightButtonX = 35.0f;
+constexpr float kCentredButtonX = -kWideButtonWidth / 2.0f;
+
+constexpr float kShopBandTop = -430.0f;
+constexpr float kShopBandHeight = 920.0f;
+constexpr float kShopTitleScale = 1.8f;
+constexpr float kEdgeGapInBand = 20.0f;
+constexpr float kShopCoinsAbove = 8.0f;
+constexpr float kRemoveAdsSide = 400.0f;
+constexpr float kAdsLineY = -330.0f;
+constexpr float kShopCloseY = 330.0f;
+constexpr float kShopCloseX = -470.0f;
+constexpr float kShopGemSide = 256.0f;
+constexpr float kShopGemX = -400.0f;
+constexpr float kShopGemY = -40.0f;
+constexpr float kRowX = 50.0f;
+constexpr float kRowWidth = 421.2f;
+constexpr float kRowHeight = 120.0f;
+constexpr float kRowFirstY = -260.0f;
+constexpr float kRowStep = 150.0f;
+constexpr float kRowIconSide = 80.0f;
+constexpr float kRowIconInset = 24.0f;
+constexpr float kRowCountX = 110.0f;
+constexpr float kRowCountScale = 1.8f;
+constexpr float kRowPriceScale = 1.1f;
+constexpr float kRowPriceRight = 100.0f;
+constexpr float kRowCoinSide = 56.0f;
+constexpr float kRowCoinInset = 30.0f;
+constexpr platform::Color kRowCountColour{1.0f, 0.9f, 0.7f, 1.0f};
+
+bool isClick(engine::ButtonState state) {
+  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
+}
+
+bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }
+
+bool controllerConnected() { return Engine::instance().input().controllerCount() > 0; }
+
+// A black band across the screen from top, height high, at opacity alpha.
+void band(const engine::ShaderPtr& white, float top, float height, float alpha) {
+  engine::Gui& gui = Engine::instance().gui();
+  gui.setColor(0.0f, 0.0f, 0.0f, alpha);
+  gui.rect(static_cast<float>(Screen.min.x), top, static_cast<float>(Screen.max.x - Screen.min.x), height, white);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// Text centred across the screen, its top at y.
+void centredLine(const std::string& text, float y, float scale) {
+  if (!gameFontNS) return;
+  gameFontNS->setScale(scale);
+  drawString(gameFontNS, text, static_cast<float>(Screen.min.x), y, static_cast<float>(Screen.max.x - Screen.min.x),
+             0.0f, "center");
+}
+
+// The band and the lines of a "not enough" dialog; what: "coins" or "gems".
+void shortOfDialog(const engine::ShaderPtr& white, const std::string& what, const char* advice) {
+  band(white, -kShortBandHeight / 2.0f, kShortBandHeight, kDialogBandAlpha);
+  centredLine("Not enough " + what + "!", kShortTitleY, kShortTitleScale);
+  const std::string lines[] = {"You don't have enough " + what + " to buy", "this vehicle. ", advice};
+  float y = kShortLineY;
+  for (const std::string& line : lines) {
+    centredLine(line, y, kShortLineScale);
+    y += kShortLineStep;
+  }
+}
+
+}  // namespace
+
+bool CMenuController::textButton(const std::string& label, float x, float y, float width, float height, float scale,
+                                 const engine::ShaderPtr& background) {
+  engine::Gui& gui = Engine::instance().gui();
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(x, y, width, height, background);
+  if (gameFontNS) {
+    gameFontNS->setScale(scale);
+    gui.setFont(gameFontNS);
+  }
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  return isClick(gui.button(x, y, width, height, label));
+}
+
+void CMenuController::drawPauseScreen() {
+  engine::Gui& gui = Engine::instance().gui();
+  band(white, -kPauseBandHeight / 2.0f, kPauseBandHeight, kPauseBandAlpha);
+  centredLine("PAUSED", kPausedY, kPausedScale);
+
+  const float leftX = -kPauseButtonGap / 2.0f - kPauseButtonWidth;
+  const float rightX = kPauseButtonGap / 2.0f;
+  const float top = -kPauseButtonHeight / 2.0f;
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.setButtonPressedSkin(nullptr);
+  gui.setButtonSkin(restartButtonShader);
+  const bool end = isClick(gui.button(leftX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
+                   keyPressed("joystick b");
+  gui.setButtonSkin(startButtonShader);
+  const bool resume = isClick(gui.button(rightX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
+                      keyPressed("joystick a");
+  if (controllerConnected()) {
+    const float hintY = top + kPauseButtonHeight + kHintGap;
+    gui.rect(leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight, bButtonShader);
+    gui.rect(rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight, aButtonShader);
+  }
+
+  if (end) {
+    keyBlop();
+    resumeGame();
+    tobbinTouchDown();
+  } else if (resume) {
+    keyBlop();
+    resumeGame();
+  }
+}
+
+void CMenuController::drawMessage() {
+  band(white, -kMessageBandHeight / 2.0f, kMessageBandHeight, kDialogBandAlpha);
+  if (!gameFontNS) return;
+  gameFontNS->setScale(kMessageScale);
+  drawString(gameFontNS, messageText, static_cast<float>(Screen.min.x), -kMessageBandHeight / 2.0f,
+             static_cast<float>(Screen.max.x - Screen.min.x), kMessageBandHeight, "center", "middle");
+}
+
+void CMenuController::drawNoCoins() {
+  shortOfDialog(white, "coins", "Collect more by flying!");
+  const bool close = textButton("Close", kCentredButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight,
+                                kTextButtonScale, longButtonShader) ||
+                     keyPressed("joystick b");
+  if (controllerConnected())
+    Engine::instance().gui().rect(kCentredButtonX + kWideButtonWidth + kHintGap, kDialogButtonY, kHintWidth,
+                                  kHintHeight, bButtonShader);
+  if (close) {
+    keyBlop();
+    popState();
+  }
+}
+
+void CMenuController::drawNoGems() {
+  shortOfDialog(white, "gems", "Collect more by flying or get some more!");
+  const bool buy = textButton("Buy gems", kLeftButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight,
+                              kTextButtonScale, redButtonShader) ||
+                   keyPressed("joystick a");
+  const bool close = textButton("Close", kRightButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight,
+                                kTextButtonScale, longButtonShader) ||
+                     keyPressed("joystick b");
+  if (controllerConnected())
+    Engine::instance().gui().rect(kRightButtonX + (kWideButtonWidth - kHintWidth) / 2.0f,
+                                  kDialogButtonY + kWideButtonHeight + kHintGap, kHintWidth, kHintHeight,
+                                  bButtonShader);
+  if (buy) {
+    keyBlop();
+    pushState("suggestbuy");
+  } else if (close) {
+    keyBlop();
+    popState();
+  }
+}
+
+std::vector<CMenuController::GemShopRow> CMenuController::gemShopRows(bool offerTier1) {
+  std::vector<GemShopRow> rows{{0.0f, 1, ""}};
+  if (offerTier1) rows.push_back({0.0f, 10, "gems_tiny"});
+  rows.push_back({0.0f, 24, "gems_small"});
+  rows.push_back({0.0f, 54, "gems_medium"});
+  rows.push_back({0.0f, 140, "gems_large"});
+  float y = kRowFirstY;
+  for (GemShopRow& row : rows) {
+    row.y = y;
+    y += kRowStep;
+  }
+  return rows;
+}
+
+bool CMenuController::exchangeCoinsForGem() {
+  CTrackedTable& saved = state::savedgame();
+  const double price = saved.number("gemPrice");
+  if (saved.number("totalCoins") < price) return false;
+  saved.set("totalCoins", saved.number("totalCoins") - price);
+  saved.set("continues", saved.number("continues") + 1.0);
+  sound().play("bonus_item");
+  state::save();
+  return true;
+}
+
+void CMenuController::drawGemShop() {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
+  band(white, kShopBandTop, kShopBandHeight, kDialogBandAlpha);
+  const std::string& device = engine.platform().deviceKind();
+  const bool adsNoted = device != "Playbook" && device != "BB10 Phone";
+  const bool badge = adsNoted && state::savedgame().number("hideRemoveAdBanner") == 0.0;
+  // Beside the badge, the title is centred in what is left of the band.
+  const float titleLeft = static_cast<float>(Screen.min.x) + (badge ? kRemoveAdsSide : 0.0f);
+  if (gameFontNS) {
+    gameFontNS->setScale(kShopTitleScale);
+    drawString(gameFontNS, "Get more gems!", titleLeft, kShopBandTop + kEdgeGapInBand,
+               static_cast<float>(Screen.max.x) - titleLeft, 0.0f, "center");
+  }
+  if (gameFontNS) gameFontNS->setScale(shelfFontScale);
+  drawCoins(static_cast<float>(Screen.min.y) - kShopCoinsAbove);
+
+  if (adsNoted) {
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (badge) {
+      gui.rect(static_cast<float>(Screen.min.x), kShopBandTop, kRemoveAdsSide, kRemoveAdsSide,
+               core::getShader("removeads"));
+    } else if (gameFontNS) {
+      gameFontNS->setScale(1.0f);
+      drawString(gameFontNS, "Any purchase removes all ads!", static_cast<float>(Screen.min.x), kAdsLineY,
+                 static_cast<float>(Screen.max.x - Screen.min.x), 0.0f, "center", "top", {1.0f, 0.0f, 0.0f, 1.0f});
+    }
+  }
+
+  const bool close = textButton("Close", kShopCloseX, kShopCloseY, kWideButtonWidth, kWideButtonHeight,
+                                kTextButtonScale, longButtonShader);
+
+  for (const GemShopRow& row : gemShopRows(state::savedgame().number("offerTier1") != 0.0)) {
+    if (row.product.empty()) drawCoinOffer(row.y);
+    // The packs are sold through the store catalogue with its local prices; until the game has
+    // one (and on the desktop, whose store is never available) their rows stay empty.
+  }
+
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(kShopGemX, kShopGemY, kShopGemSide, kShopGemSide, gemShader);
+
+  if (close) {
+    keyBlop();
+    popState();
+  }
+}
+
+void CMenuController::drawCoinOffer(float y) {
+  engine::Gui& gui = Engine::instance().gui();
+  const CTrackedTable& saved = state::savedgame();
+  const double price = saved.number("gemPrice");
+  const bool affordable = saved.number("totalCoins") >= price;
+  const float fade = affordable ? 1.0f : 0.5f;
+
+  if (affordable)
+    gui.setColor(1.0f, 1.0f, 0.0f, 1.0f);
+  else
+    gui.setColor(0.5f, 0.5f, 0.0f, 1.0f);
+  gui.rect(kRowX, y, kRowWidth, kRowHeight, longButtonShader);
+  gui.setColor(1.0f, 1.0f, 1.0f, fade);
+  gui.rect(kRowX + kRowIconInset, y + (kRowHeight - kRowIconSide) / 2.0f, kRowIconSide, kRowIconSide, gemShader);
+  gui.rect(kRowX + kRowWidth - kRowCoinInset - kRowCoinSide, y + (kRowHeight - kRowCoinSide) / 2.0f, kRowCoinSide,
+           kRowCoinSide, coinShader);
+  if (gameFontNS) {
+    gameFontNS->setScale(kRowCountScale);
+    platform::Color count = kRowCountColour;
+    count.a *= fade;
+    drawString(gameFontNS, "1", kRowX + kRowCountX, y, kRowWidth, kRowHeight, "left", "middle", count);
+    gameFontNS->setScale(kRowPriceScale);
+    drawString(gameFontNS, counterText(price), kRowX, y, kRowWidth - kRowPriceRight, kRowHeight, "right", "middle",
+               {1.0f, 1.0f, 1.0f, 0.8f * fade});
+  }
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  if (isClick(gui.button(kRowX, y, kRowWidth, kRowHeight, "")) && affordable) {
+    keyBlop();
+    exchangeCoinsForGem();
+  }
+}
+
+}  // namespace frame

@@ -1,0 +1,167 @@
+// The game-over panel: the banner the run earned, the score beside the best score, back to the
+// menu, play again, and sharing the score. The run's world keeps going behind it.
+
+#include <cstdio>
+
+#include "components/menucontroller.h"
+#include "components/runrules.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "frame/Screen.h"
+#include "frame/fonts.h"
+#include "frame/mainstages.h"
+#include "frame/util.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+// GUI units, from the screen's centre.
+constexpr float kBannerWidth = 1024.0f;
+constexpr float kBannerHeight = 400.0f;
+constexpr float kUpperBandTop = -640.0f;
+constexpr float kUpperBandHeight = 630.0f;
+constexpr float kUpperBandAlpha = 0.5f;
+constexpr float kColumnWidth = 512.0f;
+constexpr float kLabelTop = -250.0f;
+constexpr float kLabelHeight = 60.0f;
+constexpr float kNumberTop = -180.0f;
+constexpr float kNumberHeight = 140.0f;
+constexpr float kLabelScale = 2.0f;
+constexpr float kNumberScale = 2.5f;
+constexpr float kButtonBandTop = 0.0f;
+constexpr float kButtonBandHeight = 300.0f;
+constexpr float kButtonBandAlpha = 0.7f;
+constexpr float kHintSide = 64.0f;
+constexpr float kShareGap = 24.0f;
+constexpr float kShareScale = 1.8f;
+constexpr float kTwinShareScale = 1.4f;
+constexpr float kShareIconSide = 96.0f;
+constexpr float kNoticeHeight = 80.0f;
+constexpr float kNoticeScale = 1.2f;
+constexpr double kNoticeSeconds = 2.0;
+const platform::Color kShareTint{1.0f, 0.2f, 0.2f, 1.0f};
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  return text;
+}
+
+bool clicked(engine::ButtonState state) { return state == engine::ButtonState::Clicked; }
+
+}  // namespace
+
+void CMenuController::drawGameOver() {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
+  engine::Input& input = engine.input();
+  const float left = Screen.min.x;
+  const float width = Screen.max.x - Screen.min.x;
+
+  gui.setColor(0.0f, 0.0f, 0.0f, kUpperBandAlpha);
+  gui.rect(left, kUpperBandTop, width, kUpperBandHeight, white);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(-kBannerWidth / 2.0f, kUpperBandTop, kBannerWidth, kBannerHeight, bannerShader);
+
+  const struct {
+    const char* label;
+    double value;
+    float x;
+  } columns[] = {{"Score", state::gamestate().number("score"), -kColumnWidth},
+                 {"HiScore", state::savedgame().number("hiscore"), 0.0f}};
+  for (const auto& column : columns) {
+    if (gameFontNS) {
+      gameFontNS->setScale(kLabelScale);
+      drawString(gameFontNS, column.label, column.x, kLabelTop, kColumnWidth, kLabelHeight, "center", "middle");
+    }
+    if (digiFont) {
+      digiFont->setScale(kNumberScale);
+      drawString(digiFont, number(column.value), column.x, kNumberTop, kColumnWidth, kNumberHeight, "center",
+                 "middle");
+      digiFont->setScale(1.0f);
+    }
+  }
+
+  gui.setColor(0.0f, 0.0f, 0.0f, kButtonBandAlpha);
+  gui.rect(left, kButtonBandTop, width, kButtonBandHeight, white);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+  const GameOverLayout layout = gameOverLayout();
+  const engine::GuiRect& b = layout.back;
+  const engine::GuiRect& r = layout.restart;
+  gui.setButtonPressedSkin(nullptr);
+  gui.setButtonSkin(backButton);
+  const bool back = clicked(gui.button(b.x, b.y, b.width, b.height, "")) || input.keyPressed("joystick menu 1") ||
+                    input.keyPressed("joystick b");
+  gui.setButtonSkin(restartButtonShader);
+  const bool restart = clicked(gui.button(r.x, r.y, r.width, r.height, "")) || input.keyPressed("joystick a");
+  gui.setButtonSkin(nullptr);
+
+  if (input.controllerCount() > 0) {
+    gui.rect(b.x + (b.width - kHintSide) / 2.0f, b.y + b.height, kHintSide, kHintSide, bButtonShader);
+    gui.rect(r.x + (r.width - kHintSide) / 2.0f, r.y + r.height, kHintSide, kHintSide, aButtonShader);
+  }
+
+  // Sharing: one button, or one per service on the phone that shares to them by name. The
+  // labels are in the game font whatever the text above left as the GUI's font.
+  gui.setFont(gameFontNS);
+  const std::string& device = engine.platform().deviceKind();
+  const engine::GuiRect& s = layout.share;
+  bool share = false;
+  if (device == "BB10 Phone") {
+    const engine::ShaderPtr icons[] = {facebookShader, twitterShader};
+    for (int i = 0; i < 2; ++i) {
+      const float x = i == 0 ? -kShareGap / 2.0f - s.width : kShareGap / 2.0f;
+      gui.setColor(kShareTint.r, kShareTint.g, kShareTint.b, kShareTint.a);
+      gui.rect(x, s.y, s.width, s.height, redButtonShader);
+      gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+      if (gameFontNS) gameFontNS->setScale(kTwinShareScale);
+      share = clicked(gui.button(x, s.y, s.width, s.height, "Share Score    ")) || share;
+      gui.rect(x + s.width - kShareIconSide - 16.0f, s.y + (s.height - kShareIconSide) / 2.0f, kShareIconSide,
+               kShareIconSide, icons[i]);
+    }
+  } else if (device != "Playbook") {
+    gui.setColor(kShareTint.r, kShareTint.g, kShareTint.b, kShareTint.a);
+    gui.rect(s.x, s.y, s.width, s.height, longButtonShader);
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    if (gameFontNS) gameFontNS->setScale(kShareScale);
+    share = clicked(gui.button(s.x, s.y, s.width, s.height, "Share Score"));
+  }
+  if (share) shareScore();
+  if (engine.worldTime() < shareNoticeEnd_ && gameFontNS) {
+    gameFontNS->setScale(kNoticeScale);
+    drawString(gameFontNS, "Copied to the clipboard", left, s.y + s.height + 20.0f, width, kNoticeHeight, "center", "middle");
+  }
+  if (gameFontNS) gameFontNS->setScale(1.0f);
+
+  // The replay button waits for a replay service.
+  if (back) {
+    keyBlop();
+    cleanUp();
+    setupGame();
+    resetGameToMenu();
+  } else if (restart) {
+    keyBlop();
+    cleanUp();
+    setupGame();
+    startChooseVehicle();
+  }
+}
+
+void CMenuController::shareScore() {
+  keyBlop();
+  platform::Platform& platform = Engine::instance().platform();
+  platform::log("ANALYTICS", "Share");
+  // The desktop has no share sheet: the text goes to the clipboard, and the panel says so.
+  platform.setClipboard(shareText(static_cast<int>(state::gamestate().number("score")), platform.deviceKind()));
+  shareNoticeEnd_ = Engine::instance().worldTime() + kNoticeSeconds;
+}
+
+}  // namespace frame

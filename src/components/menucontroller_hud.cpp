@@ -1,0 +1,123 @@
+// The run's heads-up display: the pause button, the score, the craft's thruster buttons with
+// the check that ends a run whose craft can fly no further, the warnings and the run's coins.
+
+#include <cmath>
+#include <cstdio>
+
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "entities/gadgetoperations.h"
+#include "entities/jointcomponent.h"
+#include "frame/Screen.h"
+#include "frame/fonts.h"
+#include "frame/mainstages.h"
+#include "frame/util.h"
+#include "state/gamestate.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr float kPauseButtonSide = 139.2f;
+constexpr float kEdgeGap = 16.0f;
+constexpr float kScoreScale = 1.8f;
+constexpr float kButtonRowAboveBottom = 330.0f;
+constexpr float kWrongWayY = -250.0f;
+constexpr float kWrongWayScale = 2.0f;
+constexpr float kLowOxygenY = -400.0f;
+constexpr float kLowOxygenScale = 1.6f;
+constexpr double kLowOxygen = 0.2;
+
+// The warnings' red, pulsing five times a second.
+platform::Color warningRed(double t) {
+  return {1.0f, 0.1f, 0.1f, static_cast<float>(1.0 + 0.5 * std::sin(10.0 * t))};
+}
+
+bool isClick(engine::ButtonState state) {
+  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
+}
+
+}  // namespace
+
+void CMenuController::drawPauseButton() {
+  // The tour explains the buttons first; pausing it would leave its bubbles hanging. An absent
+  // flag reads 0, which is no tour.
+  if (state::gamestate().get("tutor").boolean()) return;
+  engine::Gui& gui = Engine::instance().gui();
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.setButtonSkin(pauseButtonShader);
+  gui.setButtonPressedSkin(nullptr);
+  const engine::ButtonState pause =
+      gui.button(static_cast<float>(Screen.max.x) - kEdgeGap - kPauseButtonSide,
+                 static_cast<float>(Screen.min.y) + kEdgeGap, kPauseButtonSide, kPauseButtonSide, "");
+  if (isClick(pause) || Engine::instance().input().keyPressed("joystick menu 1")) {
+    keyBlop();
+    pauseGame();
+  }
+}
+
+void CMenuController::drawFlightHud() {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
+  const float left = static_cast<float>(Screen.min.x);
+  const float width = static_cast<float>(Screen.max.x - Screen.min.x);
+  const double t = engine.worldTime();
+
+  if (digiFont) {
+    char score[32];
+    std::snprintf(score, sizeof score, "%d", static_cast<int>(state::gamestate().number("score")));
+    digiFont->setScale(kScoreScale);
+    drawString(digiFont, score, left, static_cast<float>(Screen.min.y) + kEdgeGap, width, 0.0f, "center");
+  }
+
+  const float rowY = static_cast<float>(Screen.max.y) - kButtonRowAboveBottom;
+  int index = 0;
+  for (const ButtonEntry& entry : orderedGadgetList) {
+    entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
+    if (!ui) continue;
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float x = gadgetButtonPosX + static_cast<float>(index) * (gadgetButtonWidth + gadgetButtonPadding);
+    ui->doUI(x, rowY, gadgetButtonWidth, index);
+    ++index;
+  }
+  if (index > 0 && craftIsSpent()) tobbinTouchDown();
+
+  if (gameFontNS) {
+    if (wrongWay) {
+      gameFontNS->setScale(kWrongWayScale);
+      drawString(gameFontNS, "Wrong Way!", left, kWrongWayY, width, 0.0f, "center", "top", warningRed(t));
+    }
+    if (state::gamestate().number("oxygen") < kLowOxygen) {
+      gameFontNS->setScale(kLowOxygenScale);
+      drawString(gameFontNS, "Low Oxygen!", left, kLowOxygenY, width, 0.0f, "center", "top", warningRed(t));
+    }
+  }
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  drawGameCoins();
+}
+
+bool CMenuController::craftIsSpent() const {
+  double fuel = 0.0;
+  bool held = false;
+  for (const ButtonEntry& entry : orderedGadgetList) {
+    entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
+    if (!ui) continue;
+    fuel += ui->currentFuel();
+    if (held || !entry.gadget->so) continue;
+    const std::string& name = entry.gadget->so->name();
+    for (const engine::ObjectPtr& joint : vehicleJoints) {
+      const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, "weld");
+      if (weld && !weld->broken() && (weld->firstObject() == name || weld->secondObject() == name)) {
+        held = true;
+        break;
+      }
+    }
+  }
+  return !held || fuel <= 0.0;
+}
+
+}  // namespace frame

@@ -1,0 +1,237 @@
+// The settings screen: music and sound switches, replays and notifications where the device
+// records and notifies, restoring purchases, the lifetime statistics, and Close with its save.
+
+#include <cstdio>
+
+#include "components/GUIButton.h"
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/sound/SoundEnvironment.h"
+#include "frame/Screen.h"
+#include "frame/core.h"
+#include "frame/fonts.h"
+#include "frame/mainstages.h"
+#include "frame/util.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr float kCoverTop = -515.0f;
+constexpr float kCoverHeight = 1027.0f;
+constexpr float kCoverAlpha = 0.8f;
+
+constexpr float kButtonWidth = 421.2f;
+constexpr float kImageHeight = 113.4f;
+constexpr float kButtonHeight = 131.4f;
+constexpr float kButtonAboveImage = 16.0f;
+constexpr float kOffAlpha = 0.7f;
+
+constexpr float kCloseX = -210.6f;
+constexpr float kCloseImageY = 380.0f;
+constexpr float kCloseImageHeight = 109.5f;
+constexpr float kCloseButtonY = 365.0f;
+constexpr float kBigScale = 1.8f;
+
+constexpr float kRestoreCentredX = -210.6f;
+constexpr float kRestoreBesideX = 10.0f;
+constexpr float kRestoreY = -245.0f;
+constexpr float kRestoreScale = 1.2f;
+
+constexpr float kMusicX = -440.0f;
+constexpr float kSoundX = 10.0f;
+constexpr float kVolumeY = -390.0f;
+constexpr double kMusicOnVolume = 0.5;
+constexpr double kLoudMusicOnVolume = 0.9;  // devices with quieter speakers
+
+constexpr float kReplayX = -440.0f;
+constexpr float kReplayY = -245.0f;
+constexpr float kNotifyX = -210.6f;
+constexpr float kNotifyY = -50.0f;
+constexpr float kSmallSwitchScale = 1.1f;
+constexpr float kNoteScale = 0.8f;
+constexpr float kNoteWidth = 420.0f;
+constexpr float kNoteFirstY = -130.0f;
+constexpr float kNoteSecondY = -100.0f;
+
+constexpr float kPortraitX = 158.0f;
+constexpr float kPortraitY = -680.0f;
+constexpr float kPortraitSide = 256.0f;
+
+constexpr float kTitleBoxX = -450.0f;
+constexpr float kTitleBoxWidth = 900.0f;
+constexpr float kTitleY = -500.0f;
+constexpr float kRuleX = -500.0f;
+constexpr float kRuleWidth = 1000.0f;
+constexpr float kRuleHeight = 3.0f;
+constexpr float kTitleRuleY = -415.0f;
+constexpr float kStatisticsX = -480.0f;
+constexpr float kStatisticsY = 60.0f;
+constexpr float kStatisticsScale = 1.3f;
+constexpr float kStatisticsRuleY = 120.0f;
+constexpr float kRowsY = 130.0f;
+constexpr float kRowPitch = 55.0f;
+constexpr float kLabelX = -450.0f;
+constexpr float kSubLabelX = -65.0f;
+constexpr float kValueX = 110.0f;
+
+const platform::Color kOnTint{0.0f, 1.0f, 0.0f, 1.0f};
+
+bool clicked(engine::ButtonState state) { return state == engine::ButtonState::Clicked; }
+
+std::string counted(double value) {
+  char buffer[400];  // room for any whole double
+  std::snprintf(buffer, sizeof buffer, ": %.0f", value);
+  return buffer;
+}
+
+}  // namespace
+
+std::optional<float> CMenuController::restoreButtonX(const std::string& deviceKind) {
+  if (deviceKind == "Android" || deviceKind == "Playbook") return std::nullopt;
+  return deviceKind == "BB10 Phone" ? kRestoreCentredX : kRestoreBesideX;
+}
+
+double CMenuController::musicOnVolume(const std::string& deviceKind) {
+  const bool loud = deviceKind == "BB10 Phone" || deviceKind == "Playbook" || deviceKind == "Android";
+  return loud ? kLoudMusicOnVolume : kMusicOnVolume;
+}
+
+void CMenuController::showOptions() {
+  if (state::gamestate().get("state").text() != "menu") return;
+  leaveMenuForScreen();
+  state::gamestate().set("state", "options");
+}
+
+void CMenuController::wireOptionsButton() {
+  engine::SceneObject* object = core::root() ? core::root()->find("OptionsButton") : nullptr;
+  auto* button = object ? object->get<CGUIButton>() : nullptr;
+  if (!button) {
+    platform::log("CMenuController: the menu scene has no", "OptionsButton");
+    return;
+  }
+  button->onClick = [](CGUIButton&) {
+    if (!globalMenuController) return;
+    keyBlop();
+    globalMenuController->showOptions();
+  };
+}
+
+void CMenuController::stateOptions() {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
+  const std::string& device = engine.platform().deviceKind();
+  CTrackedTable& saved = state::savedgame();
+  gui.setFont(gameFontNS);
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+
+  // One button of this screen: its picture (on: "long_button" in tint; off: "redbutton"
+  // faded), the label on a slightly taller button over it. True when clicked this frame.
+  auto optionButton = [&](float x, float y, float scale, const std::string& label, bool on,
+                          platform::Color tint = colors::WHITE) {
+    if (on)
+      gui.setColor(tint.r, tint.g, tint.b, tint.a);
+    else
+      gui.setColor(1.0f, 1.0f, 1.0f, kOffAlpha);
+    gui.rect(x, y, kButtonWidth, kImageHeight, on ? longButtonShader : redButtonShader);
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gameFontNS->setScale(scale);
+    const bool hit = clicked(gui.button(x, y - kButtonAboveImage, kButtonWidth, kButtonHeight, label));
+    if (hit) keyBlop();
+    return hit;
+  };
+
+  gui.setColor(0.0f, 0.0f, 0.0f, kCoverAlpha);
+  gui.rect(static_cast<float>(Screen.min.x), kCoverTop, static_cast<float>(Screen.max.x - Screen.min.x), kCoverHeight,
+           white);
+
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gameFontNS->setScale(kBigScale);
+  gui.rect(kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight, longButtonShader);
+  const bool close = clicked(gui.button(kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight, "Close"));
+  if (close) keyBlop();
+
+  bool restore = false;
+  if (const std::optional<float> x = restoreButtonX(device))
+    restore = optionButton(*x, kRestoreY, kRestoreScale, "Restore Purchases", true);
+
+  const bool musicOn = saved.number("musicVolume") > 0.0;
+  if (optionButton(kMusicX, kVolumeY, kBigScale, musicOn ? "Music: On" : "Music: Off", musicOn, kOnTint)) {
+    saved.set("musicVolume", musicOn ? 0.0 : musicOnVolume(device));
+    engine.sound().setMusicVolume(static_cast<float>(saved.number("musicVolume")));
+  }
+  const bool soundOn = saved.number("sfxVolume") > 0.0;
+  if (optionButton(kSoundX, kVolumeY, kBigScale, soundOn ? "Sound: On" : "Sound: Off", soundOn, kOnTint)) {
+    saved.set("sfxVolume", soundOn ? 0.0 : 1.0);
+    engine.sound().setEffectVolume(static_cast<float>(saved.number("sfxVolume")));
+  }
+
+  if (device == "iPhone" || device == "iPad") {
+    const bool replays = saved.number("disableReplays") == 0.0;
+    if (optionButton(kReplayX, kReplayY, kSmallSwitchScale, replays ? "Disable replays: No" : "Disable replays: Yes",
+                     replays))
+      saved.set("disableReplays", replays ? 1 : 0);
+    gameFontNS->setScale(kNoteScale);
+    drawString(gameFontNS, "Disable replays if you have", kReplayX, kNoteFirstY, kNoteWidth, 0.0f, "center");
+    drawString(gameFontNS, "a slow device", kReplayX, kNoteSecondY, kNoteWidth, 0.0f, "center");
+
+    const bool notify = saved.number("disableNotifications") == 0.0;
+    if (optionButton(kNotifyX, kNotifyY, kSmallSwitchScale, notify ? "Notifications: Yes" : "Notifications: No",
+                     notify))
+      saved.set("disableNotifications", notify ? 1 : 0);
+  }
+
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, doviroShader);
+
+  gameFontNS->setScale(kBigScale);
+  drawString(gameFontNS, "Settings", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");
+  gui.rect(kRuleX, kTitleRuleY, kRuleWidth, kRuleHeight, redButtonShader);
+
+  gameFontNS->setScale(kStatisticsScale);
+  drawString(gameFontNS, "Statistics:", kStatisticsX, kStatisticsY);
+  gui.rect(kRuleX, kStatisticsRuleY, kRuleWidth, kRuleHeight, redButtonShader);
+
+  const struct {
+    const char* label;
+    float x;
+    std::string value;
+  } rows[] = {
+      {"Total games played", kLabelX, counted(saved.number("gamesPlayed"))},
+      {"Total time played with Tobbin", kLabelX, ": " + humanTime(saved.number("totalGameTime"))},
+      {"with Doviro", kSubLabelX, ": " + humanTime(saved.number("totalGameTimeDoviro"))},
+      {"Total bamboo trees", kLabelX, counted(saved.number("totalBamboo"))},
+  };
+  gameFontNS->setScale(kSmallSwitchScale);
+  float y = kRowsY;
+  for (const auto& row : rows) {
+    // A label never runs into its value, however wide the font: it is drawn smaller instead.
+    const float room = kValueX - row.x;
+    const float wide = gameFontNS->measure(row.label, kSmallSwitchScale).x;
+    gameFontNS->setScale(wide > room ? kSmallSwitchScale * room / wide : kSmallSwitchScale);
+    drawString(gameFontNS, row.label, row.x, y);
+    gameFontNS->setScale(kSmallSwitchScale);
+    drawString(gameFontNS, row.value, kValueX, y);
+    y += kRowPitch;
+  }
+  gameFontNS->setScale(1.0f);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+  // Acted on after drawing: each leaves this screen.
+  if (close) {
+    state::save();
+    resetGameToMenu();
+  } else if (restore) {
+    // Restoring, like buying, waits for the store's requests; without a store the player is told.
+    paymentsPossible();
+  }
+}
+
+}  // namespace frame

@@ -1,0 +1,255 @@
+// The run: its start through the peep-hole, what the controller does every frame and every
+// fixed step while the run's world exists, the lightning and the camera shake.
+
+#include <cmath>
+
+#include "components/GUIButton.h"
+#include "components/menucontroller.h"
+#include "components/pickables.h"
+#include "components/runrules.h"
+#include "engine/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/sound/SoundEnvironment.h"
+#include "entities/craftcatalogue.h"
+#include "frame/Screen.h"
+#include "frame/action.h"
+#include "frame/easing.h"
+#include "frame/moveaction.h"
+#include "frame/mthread.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr double kPeepSeconds = 0.5;
+constexpr float kPeepClosedFrom = 2000.0f;
+constexpr float kPeepOpenTo = 1500.0f;
+constexpr double kSelectionGoneSeconds = 0.1;
+constexpr double kButtonFadeOutSeconds = 0.5;
+constexpr double kDefaultCameraDistance = 4096.0;
+const engine::Vec2 kFlightGravity{0.0f, -1.0f};
+const engine::Vec2 kWrongWayGravity{5.0f, -1.0f};
+const engine::Vec2 kStartSign{0.0f, 1000.0f};
+const engine::Vec2 kFirstCraftGas{0.0f, 2000.0f};
+constexpr double kPostUnderCraftY = -1620.0;
+const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
+
+std::string currentState() { return state::gamestate().get("state").text(); }
+void setState(const std::string& name) { state::gamestate().set("state", name); }
+bool worldRuns(const std::string& s) { return s == "flight" || s == "tobbintouched" || s == "gameover"; }
+
+// The controller's registered members for its peep-hole animations, without keeping its scene
+// object alive: a run start that outlives the controller writes nothing.
+class ControllerMembers : public PropertyTarget {
+ public:
+  ControllerMembers(CMenuController& controller, std::weak_ptr<engine::SceneObject> alive)
+      : controller_(controller), alive_(std::move(alive)) {}
+  engine::Value get(const std::string& name) const override {
+    if (alive_.expired()) return {};
+    return Engine::instance().components().get(controller_, name);
+  }
+  bool set(const std::string& name, const engine::Value& value) override {
+    return !alive_.expired() && Engine::instance().components().set(controller_, name, value);
+  }
+
+ private:
+  CMenuController& controller_;
+  std::weak_ptr<engine::SceneObject> alive_;
+};
+
+}  // namespace
+
+void CMenuController::startGame(bool fromSelection) {
+  if (currentState() != "choose_vehicle" || getGas() <= 0.0) return;
+  // Adverts stay quiet during the run once there is an advert service to tell.
+  wrongWay = false;
+  setGas(getGas() - 1.0);
+  setState("vehiclesfade");
+  std::weak_ptr<engine::SceneObject> self;
+  if (object()) self = object()->shared();
+  mthread().run([this, fromSelection, self] { runStart(fromSelection, self); }, "startGame");
+}
+
+void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self) {
+  Engine& engine = Engine::instance();
+  drawPeep = true;
+  peepPos = {0.0f, 0.0f};
+  peepRadius = kPeepClosedFrom;
+  peepAlpha = 1.0f;
+  CAnimatePropertyAction peep(std::make_shared<ControllerMembers>(*this, self), "peepRadius", engine::Value{0.0},
+                              kPeepSeconds, EASING_OUT);
+  peep.start();
+  sleep(kPeepSeconds);
+  if (self.expired()) return;
+
+  setState("menufade");
+  if (fromSelection) shutdownVehicleSelection();
+  sleep(kSelectionGoneSeconds);
+  if (self.expired()) return;
+
+  const std::vector<CGUIButton*> buttons = getButtons();
+  for (CGUIButton* button : buttons) button->active = false;
+  heroFigures.destroyFigures();
+
+  CTrackedTable& saved = state::savedgame();
+  state::gamestate().set("gameCoins", 0);
+  currentGameHero = saved.number("selectedHero") == 2 && !entities::isHeroLocked(2) ? 2 : 1;
+
+  int craft = static_cast<int>(saved.number("selectedVehicle"));
+  if (!entities::isVehicleIndex(craft)) {
+    platform::log("No craft", craft, "flying craft 1");
+    craft = 1;
+  }
+  editorVehicleDoLoad(entities::supportedVehicle(craft));
+
+  cameraTarget.reset();
+  if (tobbin && tobbin->so) {
+    cameraTarget = tobbin->so;
+    for (const engine::ObjectPtr& follower : {camera, backgroundObject}) {
+      if (!follower) continue;
+      tobbin->so->addChild(follower);
+      follower->setIgnoreParentOrientation(true);
+      follower->enterScene();
+    }
+    makeCameraActive();
+  }
+
+  const entities::VehicleInfo& info = entities::vehicleInfo(craft);
+  const double screenAspectNow =
+      Screen.aspect ? *Screen.aspect : (Screen.height > 0.0 ? Screen.width / Screen.height : 0.75);
+  const auto d = static_cast<float>(info.runCameraDistance() / screenAspectNow);
+  const auto x0 = static_cast<float>(info.runCameraOffsetX());
+  if (backgroundObject) {
+    if (auto* sprite = backgroundObject->get<engine::Sprite>()) sprite->size = {d, d};
+    backgroundObject->setPosition({x0, 0.0f, 0.0f});
+  }
+  if (camera) camera->setPosition({x0, 0.0f, d / 2.0f});
+
+  engine.sound().playMusic(kFlightMusic);
+  buttonFades_.clear();
+  for (CGUIButton* button : buttons) {
+    auto fade = std::make_unique<CAnimatePropertyAction>(button, "alpha", engine::Value{0.0}, kButtonFadeOutSeconds,
+                                                         EASING_OUT);
+    fade->start();
+    buttonFades_.push_back(std::move(fade));
+  }
+
+  if (craft == 1) keep(pickables::addGas(kFirstCraftGas.x, kFirstCraftGas.y));
+  if (craft == 2 || craft == 3) addObstacle(0.0, kPostUnderCraftY, "wallDown");
+
+  state::gamestate().set("oxygen", 1.0);
+  startFlight();
+  pickables::addCoinBlock(obstacles, 4, kStartSign.x, kStartSign.y, 1);
+  relinkLastObs();
+
+  peep.to = engine::Value{double{kPeepOpenTo}};
+  peep.easing = EASING_IN;
+  peep.start();
+  sleep(kPeepSeconds);
+  if (self.expired()) return;
+  drawPeep = false;
+  if (state::savedgame().number("tutorPlayed") == 0) launchTutorial();
+}
+
+void CMenuController::startFlight() {
+  Engine& engine = Engine::instance();
+  setState("flight");
+  state::gamestate().set("gameStartTime", engine.worldTime());
+  state::gamestate().set("maxDistance", 0);
+  engine.physics().setEnabled(true);
+  const bool tourToCome = state::savedgame().number("tutorPlayed") == 0;
+  engine.physics().setGravity(tourToCome ? engine::Vec2{} : kFlightGravity);
+  // No gameplay video is recorded on this platform.
+  platform::log("ANALYTICS", "Start Game", "vehicle", state::savedgame().number("selectedVehicle"));
+}
+
+void CMenuController::onUpdateFixed() {
+  if (state::gamestate().get("tutor").boolean()) return;
+  if (!worldRuns(currentState())) return;
+  const double dt = Engine::instance().fixedStep();
+  for (entities::CGadget* gadget : fixedUpdateGadgetList)
+    if (auto* act = gadget->doUpdateFixedOperation()) act->doUpdateFixed(dt);
+}
+
+void CMenuController::onUpdate() {
+  Engine& engine = Engine::instance();
+  if (worldRuns(currentState())) {
+    double m = 0.0, h = 0.0, vy = 0.0;
+    if (tobbin && tobbin->body) {
+      const engine::Vec2 p = tobbin->body->position();
+      CTrackedTable& game = state::gamestate();
+      m = std::max(game.number("maxDistance"), double{p.x});
+      game.set("maxDistance", m);
+      h = p.y;
+      vy = tobbin->body->velocity().y;
+      if (p.y < fallLimit) tobbinTouchDown();
+      if (p.x < m - wrongWayBehind) {
+        if (!wrongWay) {
+          wrongWay = true;
+          engine.physics().setGravity(kWrongWayGravity);
+        }
+      } else if (wrongWay) {
+        wrongWay = false;
+        engine.physics().setGravity(kFlightGravity);
+      }
+    }
+    updateCourse(m, h, vy);
+    followHero();
+  }
+
+  const double rest = shakeEnd - engine.worldTime();
+  if (rest >= 0.0 && camera && shakeLen > 0.0) {
+    const double a = shakeAmp * rest / shakeLen;
+    const engine::Vec3 shift{static_cast<float>((std::sin(40.0 * rest) + std::sin(60.0 * rest)) * a),
+                             static_cast<float>((std::sin(60.0 * rest) + std::sin(80.0 * rest)) * a), 0.0f};
+    camera->setWorldPosition(restCameraPosition + shift);
+  }
+}
+
+void CMenuController::followHero() {
+  const engine::ObjectPtr hero = cameraTarget.lock();
+  if (!hero || !hero->inScene()) return;
+  const double y = hero->worldPosition().y;
+  if (camera) {
+    engine::Vec3 at = camera->position();
+    if (!state::gamestate().get("tutor").boolean()) at.y = static_cast<float>(-y * cameraFactor(y));
+    camera->setPosition(at);
+    if (backgroundObject) backgroundObject->setPosition({at.x, at.y, 0.0f});
+  }
+  CTrackedTable& game = state::gamestate();
+  game.set("oxygen", oxygenAt(y, game.number("oxygen")));
+}
+
+void CMenuController::doLightning(double duration) {
+  std::weak_ptr<engine::SceneObject> self;
+  if (object()) self = object()->shared();
+  mthread().run(
+      [this, duration, self] {
+        const double start = Engine::instance().worldTime();
+        for (double t = 0.0; t < duration; t = Engine::instance().worldTime() - start) {
+          if (self.expired()) return;
+          whiteFade = static_cast<float>(0.3 + 0.7 * (std::sin(10000.0 * t) * std::sin(2.235 * 10000.0 * t) + 1.0) / 2.0);
+          yield();
+        }
+        if (!self.expired()) whiteFade = 0.0f;
+      },
+      "doLightning");
+}
+
+void CMenuController::shakeCamera(double length, double amplitude) {
+  const double now = Engine::instance().worldTime();
+  if (shakeEnd < now && camera) restCameraPosition = camera->worldPosition();
+  shakeLen = length;
+  shakeEnd = now + length;
+  shakeAmp = amplitude;
+}
+
+}  // namespace frame

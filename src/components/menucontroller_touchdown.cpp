@@ -1,0 +1,97 @@
+// The end of a run: the lightning, the run's statistics into the saved game, the banner it
+// earned and, two seconds later, the game-over panel.
+
+#include "components/menucontroller.h"
+#include "components/runrules.h"
+#include "engine/Engine.h"
+#include "engine/sound/SoundEnvironment.h"
+#include "frame/action.h"
+#include "frame/easing.h"
+#include "frame/moveaction.h"
+#include "frame/mthread.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr double kMusicFadeSeconds = 0.5;
+constexpr double kLightningSeconds = 0.3;
+constexpr double kPanelAfterSeconds = 2.0;
+
+// The background music's volume as an animated "volume".
+class MusicVolume : public PropertyTarget {
+ public:
+  engine::Value get(const std::string& name) const override {
+    if (name != "volume") return {};
+    return double{Engine::instance().sound().musicVolume()};
+  }
+  bool set(const std::string& name, const engine::Value& value) override {
+    const double* volume = std::get_if<double>(&value);
+    if (name != "volume" || !volume) return false;
+    Engine::instance().sound().setMusicVolume(static_cast<float>(*volume));
+    return true;
+  }
+};
+
+void addTo(CTrackedTable& table, const char* key, double amount) { table.set(key, table.number(key) + amount); }
+
+}  // namespace
+
+void CMenuController::tobbinTouchDown() {
+  if (state::gamestate().get("state").text() != "flight") return;
+  state::gamestate().set("state", "tobbintouched");
+  // A run ended under the tour (from the pause screen) takes the tour with it.
+  endTutorial();
+  // Adverts are muted for the run once there is an advert service; this is where they return.
+  std::weak_ptr<engine::SceneObject> self;
+  if (object()) self = object()->shared();
+  mthread().run(
+      [this, self] {
+        CAnimatePropertyAction musicFade(std::make_shared<MusicVolume>(), "volume", engine::Value{0.0},
+                                         kMusicFadeSeconds, EASING_OUT);
+        musicFade.start();
+        if (self.expired()) return;
+        doLightning(kLightningSeconds);
+
+        CTrackedTable& saved = state::savedgame();
+        const CTrackedTable& game = state::gamestate();
+        const double score = game.number("score");
+        scoreDiff = static_cast<int>(score - saved.number("hiscore"));
+        addTo(saved, "gamesPlayed", 1);
+        if (score > saved.number("hiscore")) saved.set("hiscore", score);
+        const bool doviro = currentGameHero == 2;
+        addTo(saved, doviro ? "totalGameTimeDoviro" : "totalGameTime",
+              Engine::instance().worldTime() - game.number("gameStartTime"));
+        addTo(saved, doviro ? "totalGemsCollectedDoviro" : "totalGemsCollectedTobbin", gemTaken);
+        addTo(saved, "totalBamboo", score);
+        platform::log("ANALYTICS", "Game Over", "score", score, "gems", gemTaken, "vehicle",
+                      saved.number("selectedVehicle"));
+
+        switch (bannerFor(scoreDiff)) {
+          case Banner::WellDone: bannerShader = weldoneShader; break;
+          case Banner::Omg: bannerShader = omgShader; break;
+          case Banner::Amazing: bannerShader = amazingShader; break;
+          case Banner::TryAgain: bannerShader = tryagainShader; break;
+        }
+
+        sleep(kPanelAfterSeconds);
+        state::save();
+        engine::SoundEnvironment& sound = Engine::instance().sound();
+        musicFade.stop();
+        sound.stopMusic();
+        sound.setMusicVolume(static_cast<float>(state::savedgame().number("musicVolume")));
+        if (self.expired()) return;
+        // The rating request or a paced advert comes here once those services exist.
+        state::gamestate().set("state", "gameover");
+        // No gameplay video is recorded here, and the score goes to the leaderboard once there is
+        // one.
+      },
+      "tobbinTouchDown");
+}
+
+}  // namespace frame

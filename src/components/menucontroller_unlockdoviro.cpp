@@ -1,0 +1,133 @@
+// The Doviro offer: her portrait and what she is good for, Close back to the menu and Unlock,
+// which asks the store for her; and the timed message the purchase screens share.
+
+#include <memory>
+
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "frame/Screen.h"
+#include "frame/core.h"
+#include "frame/fonts.h"
+#include "frame/mainstages.h"
+#include "frame/mthread.h"
+#include "frame/util.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr double kMessageSeconds = 3.0;
+
+constexpr float kBandTop = -405.0f;
+constexpr float kBandHeight = 800.0f;
+constexpr float kBandAlpha = 0.7f;
+constexpr float kButtonWidth = 421.2f;
+constexpr float kImageHeight = 113.4f;
+constexpr float kButtonHeight = 131.4f;
+constexpr float kCloseX = -454.0f;
+constexpr float kUnlockX = 35.0f;
+constexpr float kImageY = 200.0f;
+constexpr float kButtonY = 185.0f;
+constexpr float kButtonScale = 1.8f;
+constexpr float kPortraitSide = 256.0f;
+constexpr float kPortraitX = -128.0f;
+constexpr float kPortraitY = -280.0f;
+constexpr float kBadgeSide = 400.0f;
+constexpr float kTextBoxWidth = 900.0f;
+constexpr float kTitleY = -380.0f;
+constexpr float kTitleBesideBadgeX = -325.0f;
+constexpr float kCentredBoxX = -450.0f;
+constexpr float kPitchScale = 1.3f;
+constexpr float kPitchFirstY = -25.0f;
+constexpr float kPitchSecondY = 45.0f;
+constexpr float kHintY = 115.0f;
+constexpr platform::Color kHintColour{0.1f, 0.5f, 0.3f, 1.0f};
+
+const char* const kPaymentsDisabled = "In App payments are disabled :(";
+
+}  // namespace
+
+void CMenuController::stateUnlockDoviro() {
+  engine::Gui& gui = Engine::instance().gui();
+  const float left = static_cast<float>(Screen.min.x);
+  const float width = static_cast<float>(Screen.max.x - Screen.min.x);
+
+  gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
+  gui.rect(left, kBandTop, width, kBandHeight, white);
+
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gameFontNS->setScale(kButtonScale);
+  gui.setFont(gameFontNS);
+  gui.rect(kCloseX, kImageY, kButtonWidth, kImageHeight, longButtonShader);
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  const bool close = gui.button(kCloseX, kButtonY, kButtonWidth, kButtonHeight, "Close") == engine::ButtonState::Clicked;
+  gui.rect(kUnlockX, kImageY, kButtonWidth, kImageHeight, redButtonShader);
+  gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, doviroShader);
+
+  const char* const title = "Play with ladybug Doviro!";
+  if (state::savedgame().number("hideRemoveAdBanner") == 0.0) {
+    gui.rect(left, kBandTop, kBadgeSide, kBadgeSide, core::getShader("removeads"));
+    drawString(gameFontNS, title, kTitleBesideBadgeX, kTitleY, kTextBoxWidth, 0.0f, "center");
+  } else {
+    drawString(gameFontNS, title, kCentredBoxX, kTitleY, kTextBoxWidth, 0.0f, "center");
+  }
+
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  const bool unlock = gui.button(kUnlockX, kButtonY, kButtonWidth, kButtonHeight, "Unlock") == engine::ButtonState::Clicked;
+
+  // The price line ("Unlock for" and the store's local price) waits for the store catalogue.
+
+  gameFontNS->setScale(kPitchScale);
+  drawString(gameFontNS, "Doviro is lightweight.", kCentredBoxX, kPitchFirstY, kTextBoxWidth, 0.0f, "center");
+  drawString(gameFontNS, "She can fly with half the fuel Tobbin uses", kCentredBoxX, kPitchSecondY, kTextBoxWidth,
+             0.0f, "center");
+  if (Engine::instance().platform().deviceKind() != "Android") {
+    gameFontNS->setScale(1.0f);
+    // One line, made smaller where the font runs wide, so that it stays centred.
+    drawStringFit(gameFontNS, "If you have bought Doviro before, restore her from settings", kCentredBoxX, kHintY,
+               kTextBoxWidth, 0.0f, "center", "top", kHintColour);
+  }
+  gameFontNS->setScale(1.0f);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+  if (close) {
+    keyBlop();
+    resetGameToMenu();
+  } else if (unlock) {
+    keyBlop();
+    buyDoviro();
+  }
+}
+
+void CMenuController::buyDoviro() {
+  // The platform's store can so far only say whether it is there; the purchase request comes
+  // with its catalogue.
+  paymentsPossible();
+}
+
+bool CMenuController::paymentsPossible() {
+  if (Engine::instance().platform().store().available()) return true;
+  showTimedMessage(kPaymentsDisabled);
+  return false;
+}
+
+void CMenuController::showTimedMessage(const std::string& text) {
+  messageText = text;
+  pushState("message");
+  const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
+  mthread().run(
+      [this, self] {
+        sleep(kMessageSeconds);
+        if (self.expired()) return;
+        popState();
+      },
+      "timedMessage");
+}
+
+}  // namespace frame

@@ -1,0 +1,466 @@
+// The vehicle selection between the menu and the run: a carousel over the fourteen crafts, the
+// chosen one standing without its rider in the middle of the world, its name, bars and price,
+// and unlocking for coins or gems.
+
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+#include "components/gascontroller.h"
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Sprite.h"
+#include "entities/craftcatalogue.h"
+#include "frame/Screen.h"
+#include "frame/action.h"
+#include "frame/easing.h"
+#include "frame/fonts.h"
+#include "frame/mainstages.h"
+#include "frame/moveaction.h"
+#include "frame/mthread.h"
+#include "frame/util.h"
+#include "services/achievements.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr float kSlideStep = 4000.0f;
+constexpr double kSlideSeconds = 0.6;
+constexpr double kSlideSwapAfter = 0.3;
+const engine::Vec4 kShowroomTint{0.7f, 0.7f, 0.8f, 1.0f};
+
+constexpr float kSwipeMin = 50.0f;
+constexpr float kSwipeMargin = 200.0f;
+
+constexpr float kTopBandHeight = 190.0f;
+constexpr float kBottomBandHeight = 200.0f;
+constexpr float kBandAlpha = 0.5f;
+constexpr float kEdgeGap = 16.0f;
+constexpr float kTextBoxX = -400.0f;
+constexpr float kTextBoxWidth = 800.0f;
+constexpr float kTitleBelowTop = 250.0f;
+constexpr float kTitleScale = 1.6f;
+constexpr float kNameY = 250.0f;
+constexpr float kNameScale = 1.8f;
+
+constexpr float kArrowY = -100.0f;
+constexpr float kArrowReach = 550.0f;
+constexpr float kHintWidth = 102.0f;
+constexpr float kHintHeight = 112.0f;
+constexpr float kLeftHintX = -450.0f;
+constexpr float kRightHintX = 340.0f;
+
+constexpr float kBarLabelScale = 1.2f;
+constexpr float kFirstBarAboveBottom = 505.0f;
+constexpr float kBarStep = 95.0f;
+constexpr float kBarBelowLabel = 50.0f;
+constexpr float kFillInsetX = 8.0f;
+constexpr float kFillInsetY = 12.0f;
+constexpr float kFillWidth = 248.0f;
+constexpr float kFillHeight = 26.0f;
+constexpr float kFrameWidth = 264.0f;
+constexpr float kFrameHeight = 44.0f;
+const platform::Color kBarFill{0.1f, 0.7f, 0.1f, 0.8f};
+
+constexpr float kTutorialX = -210.6f;
+constexpr float kTutorialWidth = 421.2f;
+constexpr float kTutorialImageAboveBottom = 150.0f;
+constexpr float kTutorialImageHeight = 109.5f;
+constexpr float kTutorialButtonAboveBottom = 170.0f;
+constexpr float kTutorialButtonHeight = 131.4f;
+constexpr float kTutorialScale = 1.8f;
+constexpr float kPlayFromRight = 216.0f;
+constexpr float kPlayAboveBottom = 200.0f;
+constexpr float kPlaySide = 200.0f;
+
+constexpr float kPriceAboveBottom = 146.0f;
+constexpr float kTwoPricesAboveBottom = 186.0f;
+constexpr float kPriceStep = 80.0f;
+constexpr float kPriceScale = 1.8f;
+constexpr float kPriceIconSide = 64.0f;
+constexpr float kPriceIconDrop = 14.0f;
+constexpr float kPriceIconRoom = 80.0f;
+constexpr float kUnlockFromRight = 332.0f;
+constexpr float kUnlockAboveBottom = 147.0f;
+constexpr float kUnlockWidth = 300.0f;
+constexpr float kUnlockHeight = 90.0f;
+constexpr float kBackSide = 200.0f;
+
+std::string currentState() { return state::gamestate().get("state").text(); }
+
+// The craft on show; a saved index that names no craft shows the first.
+int selectedIndex() {
+  const int index = static_cast<int>(state::savedgame().number("selectedVehicle"));
+  return entities::isVehicleIndex(index) ? index : 1;
+}
+
+bool isOwned(int index) {
+  const TablePtr owned = state::savedgame().get("unlockedVehicle").table();
+  return owned && owned->get(index).truthy();
+}
+
+// Screen width over height, as the craft's camera distances are meant for.
+double screenWidthOverHeight() {
+  if (Screen.aspect && *Screen.aspect > 0.0) return *Screen.aspect;
+  return Screen.height > 0.0 && Screen.width > 0.0 ? Screen.width / Screen.height : 0.75;
+}
+
+bool isClick(engine::ButtonState state) {
+  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
+}
+
+// A button without skin or label over area.
+bool invisibleButton(float x, float y, float width, float height) {
+  engine::Gui& gui = Engine::instance().gui();
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  return isClick(gui.button(x, y, width, height, ""));
+}
+
+bool skinButton(const engine::ShaderPtr& skin, float x, float y, float width, float height) {
+  engine::Gui& gui = Engine::instance().gui();
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.setButtonSkin(skin);
+  gui.setButtonPressedSkin(nullptr);
+  return isClick(gui.button(x, y, width, height, ""));
+}
+
+bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }
+
+}  // namespace
+
+CMenuController::Swipe CMenuController::swipeOf(engine::Vec2 movement) {
+  if (std::fabs(movement.y) >= kSwipeMin) return Swipe::None;
+  if (movement.x < -kSwipeMin) return Swipe::Next;
+  if (movement.x > kSwipeMin) return Swipe::Previous;
+  return Swipe::None;
+}
+
+std::optional<std::string> CMenuController::unlockAchievementKey(const std::string& desc) {
+  static const std::pair<const char*, const char*> kUnlocks[] = {
+      {"Spider", "ACH_UNLOCK_THE_SPIDER"}, {"Pogo Flyer", "ACH_UNLOCK_THE_PONGO"},
+      {"Zerero Vurar", "ACH_UNLOCK_THE_TROJAN_HORSE"}, {"Apollo", "ACH_UNLOCK_APOLLO"},
+      {"Limo", "ACH_UNLOCK_THE_LIMO"}};
+  for (const auto& [name, key] : kUnlocks)
+    if (desc == name) return key;
+  return std::nullopt;
+}
+
+double CMenuController::selectionDepth(int index) {
+  return entities::cameraDepth(entities::vehicleInfo(index).selectionCameraDistance(), screenWidthOverHeight());
+}
+
+double CMenuController::selectionBackground(int index) {
+  return entities::backgroundSide(entities::vehicleInfo(index).selectionCameraDistance(), screenWidthOverHeight());
+}
+
+void CMenuController::startChooseVehicle() {
+  if (currentState() != "menu") return;
+  state::gamestate().set("state", "choose_vehicle");
+  leaveMenuForScreen();
+  setupVehicleSelection();
+}
+
+void CMenuController::setupVehicleSelection() {
+  const int index = selectedIndex();
+  vehicleSelector = VehicleSelector{"idle", camera ? camera->position() : engine::Vec3{}};
+  const auto depth = static_cast<float>(selectionDepth(index));
+  const auto side = static_cast<float>(selectionBackground(index));
+  if (camera) camera->setPosition({0.0f, 0.0f, depth});
+  if (backgroundObject) {
+    backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
+    if (auto* sprite = backgroundObject->get<engine::Sprite>()) {
+      sprite->color = kShowroomTint;
+      sprite->size = {side, side};
+    }
+  }
+  editorVehicleDoLoad(entities::supportedVehicle(index));
+  takeOutRider();
+  Engine::instance().physics().setGravity({0.0f, 0.0f});
+}
+
+void CMenuController::shutdownVehicleSelection() {
+  if (!vehicleSelector) return;
+  vehicleSlides_.clear();
+  if (camera) camera->setPosition(vehicleSelector->original_cam_pos);
+  if (backgroundObject) {
+    backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
+    if (auto* sprite = backgroundObject->get<engine::Sprite>()) sprite->color = {1.0f, 1.0f, 1.0f, 1.0f};
+  }
+  deleteVehicle();
+  vehicleSelector.reset();
+}
+
+void CMenuController::takeOutRider() {
+  if (tobbin && tobbin->so) removeGadget(tobbin->so.get());
+}
+
+void CMenuController::scrollToVehicle(int target) {
+  assert(entities::isVehicleIndex(target));
+  const int current = selectedIndex();
+  if (target == current || !vehicleSelector) return;
+  vehicleSelector->state = "transition";
+  const engine::Vec3 p = camera ? camera->position() : engine::Vec3{};
+  const engine::Vec3 b = backgroundObject ? backgroundObject->position() : engine::Vec3{};
+  run(
+      [this, target, current, p, b] {
+        Engine& engine = Engine::instance();
+        const float s = target > current ? 1.0f : -1.0f;
+        const float x = p.x + kSlideStep * s;
+        const auto depth = static_cast<float>(selectionDepth(target));
+        const auto side = static_cast<float>(selectionBackground(target));
+        engine.physics().setEnabled(true);
+        vehicleSlides_.clear();
+        if (camera)
+          vehicleSlides_.push_back(
+              std::make_unique<CMoveAction>(camera, engine::Vec3{x, p.y, depth}, kSlideSeconds, EASING_OUT));
+        if (backgroundObject) {
+          if (auto* sprite = backgroundObject->get<engine::Sprite>())
+            vehicleSlides_.push_back(std::make_unique<CSizeAction2>(componentTarget(sprite), engine::Vec2{side, side},
+                                                                    kSlideSeconds, EASING_OUT));
+          vehicleSlides_.push_back(std::make_unique<CMoveAction>(
+              backgroundObject, engine::Vec3{b.x + kSlideStep * s, b.y, 0.0f}, kSlideSeconds, EASING_OUT));
+        }
+        for (const std::unique_ptr<CAction>& slide : vehicleSlides_) slide->start();
+
+        sleep(kSlideSwapAfter);
+        if (!vehicleSelector) return;
+        // The next craft appears where the camera is heading while the view still moves.
+        deleteVehicle();
+        editorVehicleDoLoad(entities::supportedVehicle(target), engine::Vec2{x, 0.0f});
+        engine.physics().setEnabled(false);
+        takeOutRider();
+
+        sleep(kSlideSeconds - kSlideSwapAfter);
+        if (!vehicleSelector) return;
+        state::savedgame().set("selectedVehicle", target);
+        vehicleSelector->state = "idle";
+      },
+      0.0, "scrollToVehicle");
+}
+
+void CMenuController::unlockVehicle() {
+  const int index = selectedIndex();
+  const entities::VehicleInfo& info = entities::vehicleInfo(index);
+  CTrackedTable& saved = state::savedgame();
+  if (saved.number("totalCoins") < info.price) {
+    pushState("nocoins");
+    return;
+  }
+  if (saved.number("continues") < info.gems) {
+    pushState("nogems");
+    return;
+  }
+  TablePtr owned = saved.get("unlockedVehicle").table();
+  if (!owned) {
+    owned = newTable();
+    saved.set("unlockedVehicle", owned);
+  }
+  owned->set(index, true);
+  saved.set("totalCoins", saved.number("totalCoins") - info.price);
+  saved.set("continues", saved.number("continues") - info.gems);
+  if (const std::optional<std::string> key = unlockAchievementKey(info.desc))
+    services::updateAch(services::achievementId(*key), 100.0, true);
+  state::save();
+}
+
+void CMenuController::renderChooseVehicle() {
+  engine::Gui& gui = Engine::instance().gui();
+  const float left = static_cast<float>(Screen.min.x);
+  const float width = static_cast<float>(Screen.max.x - Screen.min.x);
+  gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
+  gui.rect(left, static_cast<float>(Screen.min.y), width, kTopBandHeight, white);
+  gui.rect(left, static_cast<float>(Screen.max.y) - kBottomBandHeight, width, kBottomBandHeight, white);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+  drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
+  if (gameFontNS) gameFontNS->setScale(shelfFontScale);
+  drawCoins();
+
+  doVehicleSelection();
+}
+
+CMenuController::Swipe CMenuController::frameSwipe() const {
+  Engine& engine = Engine::instance();
+  const float scale = engine.gui().space().touchToScreenScale;
+  const auto right = static_cast<float>(Screen.width) + kSwipeMargin;
+  const auto bottom = static_cast<float>(Screen.height) + kSwipeMargin;
+  Swipe swipe = Swipe::None;
+  for (const engine::Touch& touch : engine.input().touches()) {
+    if (!touch.ended) continue;
+    const engine::Vec2 at{touch.position.x / scale, touch.position.y / scale};
+    if (at.x < -kSwipeMargin || at.y < -kSwipeMargin || at.x > right || at.y > bottom) continue;
+    const engine::Vec2 moved{(touch.position.x - touch.start.x) / scale, (touch.position.y - touch.start.y) / scale};
+    const Swipe found = swipeOf(moved);
+    if (found != Swipe::None) swipe = found;
+  }
+  return swipe;
+}
+
+bool CMenuController::previousCraftAsked(int selected, float wobble, Swipe swipe) {
+  if (selected <= 1) return false;
+  engine::Gui& gui = Engine::instance().gui();
+  const float x0 = -kArrowReach + wobble;
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(x0 + arrowSize / 2.0f, kArrowY, arrowSize / 2.0f, arrowSize, leftButton);
+  if (Engine::instance().input().controllerCount() > 0)
+    gui.rect(kLeftHintX, kArrowY, kHintWidth, kHintHeight, lbButtonShader);
+  const bool tapped = invisibleButton(x0 - arrowSize, kArrowY - arrowSize / 2.0f, 2.0f * arrowSize, 2.0f * arrowSize);
+  return tapped || swipe == Swipe::Previous || keyPressed("joystick l1");
+}
+
+bool CMenuController::nextCraftAsked(int selected, float wobble, Swipe swipe) {
+  if (selected >= entities::vehicleCount) return false;
+  engine::Gui& gui = Engine::instance().gui();
+  const float x1 = kArrowReach - arrowSize - wobble;
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(x1, kArrowY, arrowSize / 2.0f, arrowSize, rightButton);
+  if (Engine::instance().input().controllerCount() > 0)
+    gui.rect(kRightHintX, kArrowY, kHintWidth, kHintHeight, rbButtonShader);
+  const bool tapped = invisibleButton(x1, kArrowY - arrowSize / 2.0f, 3.0f * arrowSize, 2.0f * arrowSize);
+  return tapped || swipe == Swipe::Next || keyPressed("joystick r1");
+}
+
+void CMenuController::drawCraftBars(int index) {
+  const entities::VehicleInfo& info = entities::vehicleInfo(index);
+  engine::Gui& gui = Engine::instance().gui();
+  const struct {
+    const char* label;
+    double value;
+  } bars[] = {{"Weight", info.weight}, {"Fuel efficiency", info.fuel}, {"Strength", info.strength}};
+  const float left = static_cast<float>(Screen.min.x);
+  float y = static_cast<float>(Screen.max.y) - kFirstBarAboveBottom;
+  for (const auto& bar : bars) {
+    if (gameFontNS) {
+      gameFontNS->setScale(kBarLabelScale);
+      drawString(gameFontNS, bar.label, left + kEdgeGap, y);
+    }
+    const float barX = left + 12.0f;
+    const float barY = y + kBarBelowLabel;
+    gui.setColor(kBarFill.r, kBarFill.g, kBarFill.b, kBarFill.a);
+    gui.rect(barX + kFillInsetX, barY + kFillInsetY, kFillWidth * static_cast<float>(bar.value), kFillHeight, white);
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.rect(barX, barY, kFrameWidth, kFrameHeight, indicatorShader);
+    y += kBarStep;
+  }
+}
+
+void CMenuController::drawPrices(int index) {
+  const entities::VehicleInfo& info = entities::vehicleInfo(index);
+  engine::Gui& gui = Engine::instance().gui();
+  const float bottom = static_cast<float>(Screen.max.y);
+  float y = bottom - (info.gems > 0.0 && info.price > 0.0 ? kTwoPricesAboveBottom : kPriceAboveBottom);
+  // Each price is centred on x 0 together with its icon.
+  const auto priceLine = [&](double amount, const engine::ShaderPtr& icon) {
+    const std::string text = counterText(amount);
+    const float h = gameFontNS ? (gameFontNS->measure(text, kPriceScale).x + kPriceIconRoom) / 2.0f
+                               : kPriceIconRoom / 2.0f;
+    if (gameFontNS) {
+      gameFontNS->setScale(kPriceScale);
+      drawString(gameFontNS, text, -h, y);
+    }
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.rect(h - kPriceIconSide, y + kPriceIconDrop, kPriceIconSide, kPriceIconSide, icon);
+    y += kPriceStep;
+  };
+  if (info.price > 0.0) priceLine(info.price, coinShader);
+  if (info.gems > 0.0) priceLine(info.gems, gemShader);
+}
+
+void CMenuController::doVehicleSelection() {
+  Engine& engine = Engine::instance();
+  if (gameFontNS) {
+    gameFontNS->setScale(kTitleScale);
+    drawString(gameFontNS, "Choose your flying machine!", kTextBoxX, static_cast<float>(Screen.min.y) + kTitleBelowTop,
+               kTextBoxWidth, 0.0f, "center");
+  }
+  if (!vehicleSelector || vehicleSelector->state != "idle") return;
+
+  // While the peep-hole closes the screen stays as it was, but nothing on it answers: the run
+  // starts with the craft that was on show.
+  const bool answers = currentState() == "choose_vehicle";
+  const int index = selectedIndex();
+  const auto wobble = static_cast<float>(2.0 * std::sin(3.0 * std::numbers::pi * engine.worldTime()));
+  const Swipe swipe = answers ? frameSwipe() : Swipe::None;
+
+  if (previousCraftAsked(index, wobble, swipe) && answers) {
+    keyBlop();
+    scrollToVehicle(index - 1);
+    return;
+  }
+  if (nextCraftAsked(index, wobble, swipe) && answers) {
+    keyBlop();
+    scrollToVehicle(index + 1);
+    return;
+  }
+
+  const entities::VehicleInfo& info = entities::vehicleInfo(index);
+  if (gameFontNS) {
+    gameFontNS->setScale(kNameScale);
+    drawString(gameFontNS, info.desc, kTextBoxX, kNameY, kTextBoxWidth, 0.0f, "center");
+  }
+  drawCraftBars(index);
+
+  engine::Gui& gui = engine.gui();
+  const float bottom = static_cast<float>(Screen.max.y);
+  const float right = static_cast<float>(Screen.max.x);
+  const CTrackedTable& saved = state::savedgame();
+  if (getGas() > 0.0 && saved.number("gamesPlayed") > 0.0 && index == 1) {
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.rect(kTutorialX, bottom - kTutorialImageAboveBottom, kTutorialWidth, kTutorialImageHeight, longButtonShader);
+    if (gameFontNS) {
+      gameFontNS->setScale(kTutorialScale);
+      gui.setFont(gameFontNS);
+    }
+    gui.setButtonSkin(nullptr);
+    gui.setButtonPressedSkin(nullptr);
+    const bool tutorial = isClick(gui.button(kTutorialX, bottom - kTutorialButtonAboveBottom, kTutorialWidth,
+                                             kTutorialButtonHeight, "Tutorial"));
+    if (tutorial && answers) {
+      keyBlop();
+      state::savedgame().set("tutorPlayed", 0);
+      startGame(true);
+      return;
+    }
+  }
+
+  if (isOwned(index)) {
+    if (getGas() > 0.0 &&
+        skinButton(playButtonShader, right - kPlayFromRight - wobble / 2.0f, bottom - kPlayAboveBottom - wobble / 2.0f,
+                   kPlaySide + wobble, kPlaySide + wobble) &&
+        answers) {
+      keyBlop();
+      startGame(true);
+      return;
+    }
+  } else {
+    drawPrices(index);
+    const float w2 = 2.0f * wobble;
+    if (skinButton(unlockButtonShader, right - kUnlockFromRight - w2 / 2.0f, bottom - kUnlockAboveBottom - w2 / 2.0f,
+                   kUnlockWidth + w2, kUnlockHeight + w2) &&
+        answers) {
+      keyBlop();
+      unlockVehicle();
+      return;
+    }
+  }
+
+  const bool back = skinButton(backButton, static_cast<float>(Screen.min.x) + kEdgeGap, bottom - kBackSide, kBackSide,
+                               kBackSide) ||
+                    keyPressed("joystick menu 1") || keyPressed("joystick b");
+  if (back && answers) {
+    keyBlop();
+    shutdownVehicleSelection();
+    resetGameToMenu();
+  }
+}
+
+}  // namespace frame

@@ -1,0 +1,53 @@
+#pragma once
+// The numbers of a run that need no world: how far the camera follows the hero up, how thin the
+// air is, how hard a cloud drags, where a swaying wall stands, which banner a result earns and
+// what the share text says; where the game-over panel's buttons stand. World units, seconds.
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/gui/ButtonTracker.h"
+
+namespace frame {
+
+// Course constants the controller and its tests share.
+inline constexpr double wallLift = 200.0;          // a wall's body stands this far above its y
+inline constexpr double gapClearance = 700.0;      // added to half a wall height around the gap
+inline constexpr double wallAhead = 3000.0;        // a new wall stands this far ahead of the best x
+inline constexpr double wallNeededWithin = 1000.0;  // ... when the farthest is nearer than this
+inline constexpr double lowerWallsFrom = 20000.0;  // best x from which walls get lower partners
+inline constexpr double swayBeyond = 40000.0;      // walls beyond this x sway
+inline constexpr double swayAmplitude = 150.0;
+inline constexpr double removeBehind = 15000.0;
+inline constexpr double fallLimit = -10000.0;      // a hero below this touches down
+inline constexpr double wrongWayBehind = 4000.0;
+inline constexpr double groundY = -1300.0;         // height of the ground blocks' centres
+inline constexpr double firstGroundX = -6000.0;
+inline constexpr double groundAhead = 4000.0;
+inline constexpr double cloudDragFactor = 0.001;
+inline constexpr double lightCloudDragFactor = 0.0001;  // the craft that glides through clouds
+
+// The part of the hero's height the camera leaves out: 0.8 up to 500, falling linearly to 0 at
+// 4500 and staying there. The camera's world height is heroY × (1 − factor).
+double cameraFactor(double heroY);
+// The oxygen at height y: 1 − (y − 10000) / 30000, at least 0; below 10000 the last value.
+double oxygenAt(double y, double last);
+// A cloud's drag on a body moving at velocity v: −|v| × v × k.
+engine::Vec2 cloudDrag(engine::Vec2 v, double k);
+// The height of a swaying wall asked for at y, standing at x, at world time t.
+double swayHeight(double y, double x, double t);
+
+// The game-over banner earned by beating (positive) or missing (negative) the best score.
+enum class Banner { WellDone, Amazing, Omg, TryAgain };
+Banner bannerFor(int scoreDiff);
+
+// Where the game-over panel's two big buttons and its single share button stand, GUI units.
+struct GameOverLayout {
+  engine::GuiRect back, restart, share;
+};
+GameOverLayout gameOverLayout();
+
+// The share text for a score, ending in the short store link of the device kind and a blank.
+std::string shareText(int score, const std::string& deviceKind);
+
+}  // namespace frame

@@ -1,0 +1,224 @@
+#include "frame/botruns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/physics/RigidBody.h"
+#include "entities/gadget.h"
+#include "frame/Screen.h"
+#include "frame/bot.h"
+#include "frame/table.h"
+#include "platform/Log.h"
+#include "state/gamestate.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+namespace {
+
+// Where the buttons a player presses stand (GUI units), as the screens draw them. Main menu: the
+// play button, centred, its top 350 down (50 on a square screen) but never lower than
+// 128 + 311.4 above the bottom edge.
+constexpr float menuPlayTop = 350.0f;
+constexpr float menuPlaySquareTop = 50.0f;
+constexpr float menuPlayBottomGap = 128.0f;
+constexpr float menuPlayLift = 311.4f;
+constexpr float menuPlayHeight = 309.6f;
+// Vehicle selection: the play button's centre this far in from the bottom-right corner.
+constexpr float selectionPlayFromRight = 116.0f;
+constexpr float selectionPlayFromBottom = 100.0f;
+// The controller keys that mirror the pause button, the end-run button of the pause screen and
+// the game-over panel's restart button.
+constexpr const char* pauseKey = "joystick menu 1";
+constexpr const char* endRunKey = "joystick b";
+constexpr const char* restartKey = "joystick a";
+// A screen is pressed once it has been up this long (its fade or slide is over), and pressed
+// again this often while it stays.
+constexpr double settleSeconds = 1.0;
+constexpr double pressAgainSeconds = 2.0;
+// A hero this far down has fallen out of the world.
+constexpr double fallLimit = -10000.0;
+// A hero this close to a wall's middle (world units) met the wall.
+constexpr double wallReach = 140.0 + 100.0;
+
+std::string fixed(double v, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+void push(const platform::Event& e) { engine::Engine::instance().platform().pushEvent(e); }
+
+}  // namespace
+
+std::string botRunLine(const BotRunRecord& r) {
+  return "Bot run\t" + std::to_string(r.run) + "\tcraft\t" + std::to_string(r.craft) + "\tseed\t" +
+         std::to_string(r.seed) + "\tscore\t" + std::to_string(r.score) + "\tseconds\t" + fixed(r.seconds, 2) +
+         "\tmaxDistance\t" + fixed(r.maxDistance, 0) + "\tcause\t" + r.cause;
+}
+
+BotRuns::BotRuns(Bot& bot, const BotRunPlan& plan)
+    : bot_(bot), runs_(std::max(plan.runs, 1)), craft_(plan.craft), seed_(plan.seed) {}
+
+void BotRuns::pressKey(const std::string& name) {
+  platform::Event e;
+  e.kind = platform::Event::Kind::KeyDown;
+  e.name = name;
+  push(e);
+  keyUp_ = name;
+  lastPress_ = engine::Engine::instance().worldTime();
+}
+
+void BotRuns::tap(float x, float y) {
+  const engine::Vec2 at = engine::Engine::instance().gui().guiToScreen({x, y});
+  platform::Event e;
+  e.kind = platform::Event::Kind::Touch;
+  e.touchId = 0;
+  e.phase = platform::TouchPhase::Began;
+  e.x = at.x;
+  e.y = at.y;
+  push(e);
+  touchUp_ = true;
+  tapX_ = at.x;
+  tapY_ = at.y;
+  lastPress_ = engine::Engine::instance().worldTime();
+}
+
+std::string BotRuns::endCause() const {
+  if (!endedBy_.empty()) return endedBy_;
+  const CMenuController* controller = globalMenuController;
+  if (!controller || !controller->tobbin || !controller->tobbin->so) return "ground";
+  const engine::Vec3 hero = controller->tobbin->so->worldPosition();
+  if (hero.y < fallLimit) return "fell";
+  const CraftView view = bot_.pilot().see(*controller);
+  bool attached = false;
+  double fuel = 0.0;
+  for (const ThrusterView& t : view.thrusters) {
+    attached |= t.attached;
+    fuel += std::max(t.fuel, 0.0);
+  }
+  if (!view.thrusters.empty() && !attached) return "broke apart";
+  if (!view.thrusters.empty() && fuel <= 0.0) return "out of fuel";
+  for (const Obstacle& o : controller->obstacles)
+    if ((o.type == "wall" || o.type == "wallDown") && o.body && std::abs(o.body->position().x - hero.x) < wallReach)
+      return "wall";
+  return "ground";
+}
+
+void BotRuns::entered(const std::string& state) {
+  engine::Engine& engine = engine::Engine::instance();
+  const std::string left = state_;
+  state_ = state;
+  enteredAt_ = engine.worldTime();
+  lastPress_ = -1e9;
+  if (state == "flight" && left != "paused") {
+    endedBy_.clear();
+    farthest_ = 0.0;
+    farthestAt_ = enteredAt_;
+  }
+  if (state == "tobbintouched") {
+    const CTrackedTable& game = state::gamestate();
+    BotRunRecord r;
+    r.run = played_ + 1;
+    r.craft = static_cast<int>(state::savedgame().number("selectedVehicle"));
+    r.seed = seed_;
+    r.score = static_cast<int>(game.number("score"));
+    r.seconds = engine.worldTime() - game.number("gameStartTime");
+    r.maxDistance = game.number("maxDistance");
+    r.cause = endCause();
+    current_ = r;
+  }
+  if (state != "flight") bot_.pilot().releaseAll();
+}
+
+BotRuns::Step BotRuns::beforeFrame() {
+  if (!keyUp_.empty()) {
+    platform::Event e;
+    e.kind = platform::Event::Kind::KeyUp;
+    e.name = keyUp_;
+    push(e);
+    keyUp_.clear();
+  }
+  if (touchUp_) {
+    platform::Event e;
+    e.kind = platform::Event::Kind::Touch;
+    e.touchId = 0;
+    e.phase = platform::TouchPhase::Ended;
+    e.x = tapX_;
+    e.y = tapY_;
+    push(e);
+    touchUp_ = false;
+  }
+  CMenuController* controller = globalMenuController;
+  if (!controller) return Step::Playing;  // still starting up
+  const double now = engine::Engine::instance().worldTime();
+  const std::string state = state::gamestate().get("state").text();
+  if (state != state_) entered(state);
+  const bool settled = now - enteredAt_ >= settleSeconds && now - lastPress_ >= pressAgainSeconds;
+
+  if (state == "menu") {
+    if (!selected_) {
+      // The bot's save is a throw-away one: the planned craft is chosen and owned, and the
+      // guided first run counts as played, so that every run is a plain one.
+      CTrackedTable& saved = state::savedgame();
+      if (craft_ > 0) {
+        saved.set("selectedVehicle", craft_);
+        TablePtr owned = saved.table("unlockedVehicle");
+        if (!owned) {
+          owned = newTable();
+          saved.set("unlockedVehicle", Value(owned));
+        }
+        owned->set(craft_, true);
+      }
+      saved.set("tutorPlayed", 1);
+      selected_ = true;
+    }
+    if (settled) {
+      const bool square = controller->aspect == 1.0;
+      const float top = std::min(square ? menuPlaySquareTop : menuPlayTop,
+                                 Screen.max.y - menuPlayBottomGap - menuPlayLift);
+      tap(0.0f, top + menuPlayHeight / 2.0f);
+    }
+  } else if (state == "choose_vehicle") {
+    if (settled) tap(Screen.max.x - selectionPlayFromRight, Screen.max.y - selectionPlayFromBottom);
+  } else if (state == "flight") {
+    bot_.pilot().fly(*controller, Bot::courseTarget(), true);
+    const double distance = state::gamestate().number("maxDistance");
+    if (distance > farthest_ + 1.0) {
+      farthest_ = distance;
+      farthestAt_ = now;
+    }
+    if (endedBy_.empty()) {
+      if (now - state::gamestate().number("gameStartTime") > maxRunSeconds)
+        endedBy_ = "time limit";
+      else if (now - farthestAt_ > stallSeconds)
+        endedBy_ = "stalled";
+      if (!endedBy_.empty()) {
+        bot_.pilot().releaseAll();
+        pressKey(pauseKey);
+      }
+    }
+  } else if (state == "paused") {
+    if (!endedBy_.empty() && now - lastPress_ >= 0.5) pressKey(endRunKey);
+  } else if (state == "gameover") {
+    if (current_) {
+      platform::logLine(botRunLine(*current_));
+      current_.reset();
+      if (++played_ >= runs_) return Step::Done;
+    }
+    if (settled) pressKey(restartKey);
+  }
+
+  const bool pressing = state == "menu" || state == "choose_vehicle" || state == "gameover" || state == "paused";
+  if (pressing && now - enteredAt_ > stuckSeconds) {
+    platform::log("Bot stuck", state);
+    return Step::Stuck;
+  }
+  return Step::Playing;
+}
+
+}  // namespace frame

@@ -1,0 +1,62 @@
+#pragma once
+// The booted game of the economy tests with the player's input at hand: taps at GUI points,
+// swipes and key presses, each taking the frames the engine needs to see them.
+
+#include <string>
+
+#include "economy_fixture.h"
+#include "engine/gui/Gui.h"
+#include "state/gamestate.h"
+
+namespace screens_test {
+
+class ScreensGame : public economy_test::EconomyGame {
+ protected:
+  // Boots to the menu and lets its fade-in end.
+  void startAtMenu(const economy_test::Boot& boot = {}) {
+    start(boot);
+    seconds(1.6);
+    ASSERT_EQ(state(), "menu");
+  }
+
+  static std::string state() { return state::gamestate().get("state").text(); }
+
+  void touch(platform::TouchPhase phase, engine::Vec2 gui) {
+    const engine::Vec2 screen = engine_->gui().guiToScreen(gui);
+    platform::Event e;
+    e.kind = platform::Event::Kind::Touch;
+    e.touchId = 1;
+    e.phase = phase;
+    e.x = screen.x;
+    e.y = screen.y;
+    platform_->pushEvent(e);
+    frames(1);
+  }
+
+  // A touch that begins and ends at the GUI point (x, y).
+  void tap(float x, float y) {
+    touch(platform::TouchPhase::Began, {x, y});
+    touch(platform::TouchPhase::Ended, {x, y});
+  }
+
+  // A touch from the GUI point from that moves by (dx, dy) screen pixels before it ends.
+  void swipe(engine::Vec2 from, float dx, float dy) {
+    const engine::Vec2 start = engine_->gui().guiToScreen(from);
+    const engine::Vec2 end = engine_->gui().screenToGui({start.x + dx, start.y + dy});
+    touch(platform::TouchPhase::Began, from);
+    touch(platform::TouchPhase::Moved, end);
+    touch(platform::TouchPhase::Ended, end);
+  }
+
+  void press(const std::string& key) {
+    for (platform::Event::Kind kind : {platform::Event::Kind::KeyDown, platform::Event::Kind::KeyUp}) {
+      platform::Event e;
+      e.kind = kind;
+      e.name = key;
+      platform_->pushEvent(e);
+      frames(1);
+    }
+  }
+};
+
+}  // namespace screens_test
