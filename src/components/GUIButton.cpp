@@ -1,8 +1,11 @@
 #include "components/GUIButton.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "frame/Screen.h"
 #include "frame/moveaction.h"
 
 namespace frame {
@@ -42,6 +45,13 @@ CGUIButton::CGUIButton()
 
 CGUIButton::~CGUIButton() = default;
 
+engine::GuiRect CGUIButton::rect() const {
+  float top = position.y;
+  // Until the first "screen_resize" the limits are not known and the button keeps its place.
+  if (bottomGap >= 0.0f && Screen.UI) top = std::min(top, static_cast<float>(Screen.max.y) - bottomGap - size.y);
+  return {position.x, top, size.x, size.y};
+}
+
 void CGUIButton::onRenderGUI() {
   engine::Gui& gui = engine::Engine::instance().gui();
   gui.setButtonSkin(skin);
@@ -51,7 +61,8 @@ void CGUIButton::onRenderGUI() {
 
   const float gx = zoom * size.x, gy = zoom * size.y;
   if (scale != 1.0f) gui.setFontScale(scale);
-  const engine::ButtonState answer = gui.button(position.x - gx / 2.0f, position.y - gy / 2.0f, size.x + gx, size.y + gy, text);
+  const engine::GuiRect at = rect();
+  const engine::ButtonState answer = gui.button(at.x - gx / 2.0f, at.y - gy / 2.0f, at.width + gx, at.height + gy, text);
   if (scale != 1.0f) gui.setFontScale(1.0f);
   gui.setColor(1.0f, 1.0f, 1.0f, alpha);
 
@@ -84,7 +95,8 @@ void registerGuiButtonClass(engine::ComponentRegistry& registry) {
       .member("disabled", &CGUIButton::disabled)
       .member("zoom", &CGUIButton::zoom)
       .member("position", &CGUIButton::position)
-      .member("size", &CGUIButton::size);
+      .member("size", &CGUIButton::size)
+      .member("bottomGap", &CGUIButton::bottomGap);
 }
 
 }  // namespace frame

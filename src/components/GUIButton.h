@@ -1,13 +1,15 @@
 #pragma once
 // A retained button drawn every frame in the GUI pass with the GUI's skinned button: it grows
 // by a tenth while held and delivers clicks and double-clicks to its handlers. position is the
-// top-left corner, in GUI units.
+// top-left corner, in GUI units; a button with a bottomGap is raised, when the screen is too
+// short for it, to keep that gap above the screen's bottom edge.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/gui/ButtonTracker.h"
 #include "engine/gui/Font.h"
 #include "engine/render/Shader.h"
 #include "frame/CGameComponent.h"
@@ -27,6 +29,8 @@ class CGUIButton : public CGameComponent {
   CGUIButton();
   ~CGUIButton() override;
   void onRenderGUI() override;
+  // Where the button stands on the current screen (before its held zoom), GUI units.
+  engine::GuiRect rect() const;
 
   engine::ShaderPtr skin;        // the idle look
   engine::ShaderPtr skinActive;  // the look while held; none keeps the idle look
@@ -41,6 +45,7 @@ class CGUIButton : public CGameComponent {
   std::unique_ptr<CAnimatePropertyAction> animator;  // 0.1 s linear tween of zoom
   engine::Vec2 position;
   engine::Vec2 size;
+  float bottomGap = -1.0f;       // GUI units kept below the button at least; negative: none
   Handler onClick;
   Handler onDoubleClick;
 };

@@ -58,7 +58,9 @@ void CMenuController::drawGems(float y) {
   // The whole shelf opens the gem shop.
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  if (gui.button(x, y, shelfWidth, shelfHeight, "") == engine::ButtonState::Clicked) {
+  // A quick second tap arrives as a double click; it asks for the shop just the same.
+  const engine::ButtonState tap = gui.button(x, y, shelfWidth, shelfHeight, "");
+  if (tap == engine::ButtonState::Clicked || tap == engine::ButtonState::DoubleClicked) {
     keyBlop();
     pushState("suggestbuy");
   }

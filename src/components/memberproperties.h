@@ -3,13 +3,16 @@
 // component's scene object alive. For actions that the component itself owns: an action that
 // kept its own owner alive would hold it forever. Main thread only.
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Value.h"
 #include "frame/action.h"
 
 namespace engine {
 class Component;
+class SceneObject;
 }
 
 namespace frame {
@@ -18,11 +21,19 @@ class MemberProperties : public PropertyTarget {
  public:
   // component must outlive every action that writes through this (it owns them).
   explicit MemberProperties(engine::Component& component) : component_(component) {}
+  // For actions that may outlive the component (held by a task): once `alive`, the
+  // component's scene object, is gone, reads give nothing and writes do nothing.
+  MemberProperties(engine::Component& component, std::weak_ptr<engine::SceneObject> alive)
+      : component_(component), alive_(std::move(alive)), guarded_(true) {}
   engine::Value get(const std::string& name) const override;
   bool set(const std::string& name, const engine::Value& value) override;
 
  private:
+  bool gone() const { return guarded_ && alive_.expired(); }
+
   engine::Component& component_;
+  std::weak_ptr<engine::SceneObject> alive_;
+  bool guarded_ = false;
 };
 
 }  // namespace frame

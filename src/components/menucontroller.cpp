@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "components/GUIButton.h"
+#include "components/memberproperties.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -53,22 +54,6 @@ std::string currentState() { return state::gamestate().get("state").text(); }
 void setState(const std::string& name) { state::gamestate().set("state", name); }
 
 bool isSquare(double aspect) { return aspect == 1.0; }
-
-// The controller's own registered members, without keeping its scene object alive (the
-// controller owns the actions that write through this).
-class ControllerProperties : public PropertyTarget {
- public:
-  explicit ControllerProperties(CMenuController& controller) : controller_(controller) {}
-  engine::Value get(const std::string& name) const override {
-    return Engine::instance().components().get(controller_, name);
-  }
-  bool set(const std::string& name, const engine::Value& value) override {
-    return Engine::instance().components().set(controller_, name, value);
-  }
-
- private:
-  CMenuController& controller_;
-};
 
 // One shader field, its asset name and the condition under which scene entry loads it.
 enum class ShaderCondition { Always, BB10SquareScreen, ControllerConnected, NotSquareScreen };
@@ -163,10 +148,7 @@ void CMenuController::onEnterScene() {
 
   sendAnalytics("Main menu");
 
-  const engine::UiRect viewport = engine.gui().viewport();
-  aspect = screenAspect(viewport.width, viewport.height);
-
-  loadShaders();
+  layOutForScreen();
 
   // The craft catalogue and its file ids arrive with the crafts.
   if (!state::savedgame().get("heroLocked").isTable()) state::savedgame().set("heroLocked", heroLockDefault());
@@ -188,10 +170,6 @@ void CMenuController::onEnterScene() {
   }
   shakeEnd = 0.0;
   gemTaken = 0;
-
-  const MenuLayout layout = layoutForAspect(aspect);
-  heroRowY = layout.heroRowY;
-  arrowSize = layout.arrowSize;
 
   makeCameraActive();
   wireOptionsButton();
@@ -221,6 +199,35 @@ void CMenuController::onLeaveScene() {
   engine.setClearColor(std::nullopt);
   engine.physics().postSolveHook = nullptr;
   engine.physics().jointBreakHook = nullptr;
+}
+
+void CMenuController::layOutForScreen() {
+  const engine::UiRect viewport = Engine::instance().gui().viewport();
+  aspect = screenAspect(viewport.width, viewport.height);
+  const MenuLayout layout = layoutForAspect(aspect);
+  heroRowY = layout.heroRowY;
+  arrowSize = layout.arrowSize;
+  // A screen that turned tall needs the title; shaders are cached, so taking them again is cheap.
+  loadShaders();
+}
+
+std::optional<float> CMenuController::heroRowWorldY() const {
+  if (!camera) return std::nullopt;
+  const auto* view = camera->get<engine::Camera>();
+  if (!view) return std::nullopt;
+  return view->guiToPlane({0.0f, heroRowY}).y;
+}
+
+void CMenuController::screenResized() {
+  layOutForScreen();
+  // The menu's world stands while no run, craft or selection has moved the camera away; those
+  // put the camera back through setupGame, which takes the new layout.
+  if (!camera || tobbin || vehicleSelector || !cameraTarget.expired()) return;
+  const engine::Vec3 at = camera->position();
+  camera->setPosition({at.x, at.y, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
+  if (const std::optional<float> rowY = heroRowWorldY())
+    for (const engine::ObjectPtr& figure : heroFigures.selectableHeros)
+      if (figure) figure->setPosition({figure->position().x, *rowY, figure->position().z});
 }
 
 void CMenuController::loadShaders() {
@@ -267,12 +274,10 @@ void CMenuController::setupGame() {
 
   // The hero row's world height: the GUI point (0, heroRowY) seen through the camera on the
   // plane z = 0.
-  if (camera)
-    if (auto* cameraComponent = camera->get<engine::Camera>()) {
-      const float rowY = cameraComponent->guiToPlane({0.0f, heroRowY}).y;
-      const int selected = static_cast<int>(state::savedgame().number("selectedHero"));
-      heroFigures.createMenuFigures(rowY, selected == 2 ? 2 : 1, entities::isHeroLocked(1), entities::isHeroLocked(2));
-    }
+  if (const std::optional<float> rowY = heroRowWorldY()) {
+    const int selected = static_cast<int>(state::savedgame().number("selectedHero"));
+    heroFigures.createMenuFigures(*rowY, selected == 2 ? 2 : 1, entities::isHeroLocked(1), entities::isHeroLocked(2));
+  }
 
   state::gamestate().set("score", 0);
   engine.physics().setGravity({0.0f, 0.0f});
@@ -362,7 +367,7 @@ void CMenuController::popState() {
 }
 
 void CMenuController::fadeWhite(float goal, double seconds, double (*easing)(double)) {
-  whiteFadeAction_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<ControllerProperties>(*this),
+  whiteFadeAction_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(*this),
                                                               "whiteFade", engine::Value{double{goal}}, seconds,
                                                               easing);
   whiteFadeAction_->start();

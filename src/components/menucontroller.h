@@ -278,6 +278,16 @@ class CMenuController : public CGameComponent,
   // "transition" while a change of focus is being started, empty otherwise.
   std::string heroSelector;
 
+  // ---- layout ----
+
+  // After "screen_resize": aspect, heroRowY, arrowSize and the shaders taken anew from the
+  // viewport; while the menu's world is up, the camera's distance and the hero figures' height
+  // follow.
+  void screenResized() override;
+  // Doviro's portrait over the settings box on a screen whose top edge is at GUI y screenTop:
+  // 256 square at (158, -680), moved down and made smaller where that top is cut off.
+  static engine::GuiRect optionsPortraitRect(float screenTop);
+
   // ---- options ----
 
   // From the main menu: hides the scene buttons, takes the hero figures down, state "options".
@@ -418,6 +428,13 @@ class CMenuController : public CGameComponent,
   // are disabled (a timed message).
   bool paymentsPossible();
   std::vector<std::unique_ptr<CAction>> heroSlides_;  // one per figure
+
+  // ---- layout (private) ----
+
+  // aspect from the viewport, the hero row and arrow size by it, and the shaders it decides.
+  void layOutForScreen();
+  // The GUI hero row's height in the world, seen through the camera where it stands now.
+  std::optional<float> heroRowWorldY() const;
 
   // ---- options (private) ----
 

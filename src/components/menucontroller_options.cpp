@@ -1,6 +1,7 @@
 // The settings screen: music and sound switches, replays and notifications where the device
 // records and notifies, restoring purchases, the lifetime statistics, and Close with its save.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "components/GUIButton.h"
@@ -92,6 +93,14 @@ std::string counted(double value) {
 }
 
 }  // namespace
+
+engine::GuiRect CMenuController::optionsPortraitRect(float screenTop) {
+  // A screen too short to show her whole above the box shrinks her into the room left between
+  // its top edge and the title's rule.
+  const float top = std::max(kPortraitY, screenTop);
+  const float side = std::min(kPortraitSide, kTitleRuleY - top);
+  return {kPortraitX, top, side, side};
+}
 
 std::optional<float> CMenuController::restoreButtonX(const std::string& deviceKind) {
   if (deviceKind == "Android" || deviceKind == "Playbook") return std::nullopt;
@@ -189,7 +198,8 @@ void CMenuController::stateOptions() {
   }
 
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, doviroShader);
+  const engine::GuiRect portrait = optionsPortraitRect(static_cast<float>(Screen.min.y));
+  gui.rect(portrait.x, portrait.y, portrait.width, portrait.height, doviroShader);
 
   gameFontNS->setScale(kBigScale);
   drawString(gameFontNS, "Settings", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");

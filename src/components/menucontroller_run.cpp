@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "components/GUIButton.h"
+#include "components/memberproperties.h"
 #include "components/menucontroller.h"
 #include "components/pickables.h"
 #include "components/runrules.h"
@@ -46,25 +47,6 @@ std::string currentState() { return state::gamestate().get("state").text(); }
 void setState(const std::string& name) { state::gamestate().set("state", name); }
 bool worldRuns(const std::string& s) { return s == "flight" || s == "tobbintouched" || s == "gameover"; }
 
-// The controller's registered members for its peep-hole animations, without keeping its scene
-// object alive: a run start that outlives the controller writes nothing.
-class ControllerMembers : public PropertyTarget {
- public:
-  ControllerMembers(CMenuController& controller, std::weak_ptr<engine::SceneObject> alive)
-      : controller_(controller), alive_(std::move(alive)) {}
-  engine::Value get(const std::string& name) const override {
-    if (alive_.expired()) return {};
-    return Engine::instance().components().get(controller_, name);
-  }
-  bool set(const std::string& name, const engine::Value& value) override {
-    return !alive_.expired() && Engine::instance().components().set(controller_, name, value);
-  }
-
- private:
-  CMenuController& controller_;
-  std::weak_ptr<engine::SceneObject> alive_;
-};
-
 }  // namespace
 
 void CMenuController::startGame(bool fromSelection) {
@@ -84,7 +66,7 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
   peepPos = {0.0f, 0.0f};
   peepRadius = kPeepClosedFrom;
   peepAlpha = 1.0f;
-  CAnimatePropertyAction peep(std::make_shared<ControllerMembers>(*this, self), "peepRadius", engine::Value{0.0},
+  CAnimatePropertyAction peep(std::make_shared<MemberProperties>(*this, self), "peepRadius", engine::Value{0.0},
                               kPeepSeconds, EASING_OUT);
   peep.start();
   sleep(kPeepSeconds);

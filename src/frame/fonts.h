@@ -15,9 +15,9 @@ inline engine::FontPtr gameFont;  // the same font object as gameFontNS
 inline engine::FontPtr digiFont;
 inline engine::FontPtr boomFont;
 
-// The glyph sets, exactly these characters in this order (each font can show only these).
+// The glyph sets (each font can show only these).
 inline constexpr const char* kGameFontGlyphs =
-    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.?!@/:;()_-$\u20ac\u00a3\u00a5+ ";
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.?!@/:;()_-'$\u20ac\u00a3\u00a5+ ";
 inline constexpr const char* kDigiFontGlyphs = "cmkse0123456789:;/*=()_-+. ";
 inline constexpr const char* kBoomFontGlyphs = "0123456789x";
 

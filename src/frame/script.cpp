@@ -26,6 +26,7 @@ const std::vector<CommandSpec>& commandTable() {
       {"vehicle", {Arg::Word, Arg::OptNumber, Arg::OptNumber},
        "vehicle ID [X Y]: loads a craft over the test stand's ground, shifted by (X, Y), in flight"},
       {"bot", {Arg::OnOff}, "bot on|off: the bot flies the craft in flight, pressing its keys"},
+      {"window", {Arg::Word}, "window WxH: resizes the window to W by H pixels"},
       {"quit", {}, "quit: end the run with success"},
   };
   return table;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <fstream>
 
@@ -17,6 +18,11 @@
 namespace frame::script {
 
 using nlohmann::json;
+
+namespace {
+// Frames a window resize is given before the script goes on.
+constexpr int kWindowSettleFrames = 3;
+}  // namespace
 
 ScriptRunner::ScriptRunner(engine::Engine& engine, std::vector<Command> commands, DumpFn dump,
                            SystemEventFn systemEvent)
@@ -138,6 +144,19 @@ bool ScriptRunner::execute(const Command& c) {
   } else if (c.name == "bot") {
     if (!bot_) return fail("no bot in this game");
     bot_->setFlying(a[0] == "on");
+  } else if (c.name == "window") {
+    int width = 0, height = 0;
+    char tail = 0;
+    if (std::sscanf(a[0].c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0)
+      return fail("window wants WIDTHxHEIGHT in pixels, not " + a[0]);
+    platform::Platform& p = engine_.platform();
+    const int oldWidth = p.screenWidth(), oldHeight = p.screenHeight();
+    p.resizeWindow(width, height);
+    // Headless there is no window system to wait for: a screen that did not change at once stays.
+    if (p.headless() && p.screenWidth() == oldWidth && p.screenHeight() == oldHeight)
+      platform::log("window", a[0], "ignored: the headless screen keeps its start size");
+    // The window system answers a frame or two later; the screen events follow its answer.
+    waitFrames_ = kWindowSettleFrames;
   } else if (c.name == "quit") {
     finished_ = true;
   }

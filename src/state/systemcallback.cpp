@@ -62,6 +62,7 @@ void _systemCallback(const std::string& event) {
     setupViewport();
   } else if (event == "screen_resize") {
     screenResize();
+    if (ControllerEvents* c = controller()) c->screenResized();
   } else if (event == "save") {
     save();
   }

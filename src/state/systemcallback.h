@@ -13,6 +13,9 @@ class ControllerEvents {
   // Seconds until the gas tanks are full.
   virtual double timeUntilFull() = 0;
   virtual void pauseGame() = 0;
+  // The screen limits have just been rewritten ("screen_resize"): redo whatever is laid out by
+  // the screen's shape. The default lays out nothing.
+  virtual void screenResized() {}
 };
 
 // Logs "... init systemCallback" and registers _systemCallback with the platform.

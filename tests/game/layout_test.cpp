@@ -1,0 +1,201 @@
+// The menu's screens on every shape of window the platform hands the game: each control lies
+// inside the screen limits, and a later "screen_resize" lays the menu out for the new shape.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "components/GUIButton.h"
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/render/Camera.h"
+#include "frame/Screen.h"
+#include "frame/boot.h"
+#include "frame/fonts.h"
+#include "state/gamestate.h"
+#include "state/systemcallback.h"
+
+namespace {
+
+using frame::CMenuController;
+using frame::Screen;
+
+// The game booted headless to its menu on a screen of width x height pixels.
+class LayoutGame : public ::testing::Test {
+ protected:
+  void start(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "layout" /
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(save);
+    std::filesystem::create_directories(save);
+    platform::Config config;
+    config.headless = true;
+    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
+    config.saveDir = save.string();
+    config.windowWidth = width;
+    config.windowHeight = height;
+    config.seed = 1;
+    platform_ = platform::createPlatform(config);
+    ASSERT_NE(platform_, nullptr);
+    platform_->renderer().setDrawing(false);
+    engine_ = std::make_unique<engine::Engine>(*platform_);
+    frame::boot(*engine_);
+    frame::registerMenuControllerClass(engine_->components());
+    frames(14);
+    ASSERT_NE(controller(), nullptr) << "the menu scene made no controller";
+    ASSERT_EQ(state::gamestate().get("state").text(), "menu");
+  }
+
+  void TearDown() override {
+    if (engine_) frame::shutdown(*engine_);
+    engine_.reset();
+    platform_.reset();
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->runFrame();
+  }
+
+  static CMenuController* controller() {
+    return dynamic_cast<CMenuController*>(state::gamestate().get("gpcontroller").object());
+  }
+
+  std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+// Whether r lies within the screen limits (a hair of rounding allowed).
+::testing::AssertionResult insideScreen(const engine::GuiRect& r, const std::string& what) {
+  constexpr float slack = 0.01f;
+  const bool inside = r.x >= Screen.min.x - slack && r.y >= Screen.min.y - slack &&
+                      r.x + r.width <= Screen.max.x + slack && r.y + r.height <= Screen.max.y + slack;
+  if (inside) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << what << " (" << r.x << ", " << r.y << ") " << r.width << " x " << r.height
+                                       << " leaves the screen (" << Screen.min.x << ", " << Screen.min.y << ") .. ("
+                                       << Screen.max.x << ", " << Screen.max.y << ")";
+}
+
+struct Shape {
+  int width, height;
+  bool square;
+};
+
+// Tall phones and tablets, the platform's tallest screen, square ones and a landscape window
+// (which the platform turns into a square screen with bars).
+const Shape kShapes[] = {
+    {576, 1024, false}, {400, 866, false}, {768, 1024, false}, {1024, 1024, true}, {720, 720, true}, {1280, 720, true},
+};
+
+TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    start(shape.width, shape.height);
+    if (HasFatalFailure()) return;
+    CMenuController& c = *controller();
+    EXPECT_EQ(c.aspect == 1.0, shape.square);
+
+    // The scene's own buttons (the four every device has).
+    const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
+    EXPECT_GE(buttons.size(), 4u);
+    for (const frame::CGUIButton* button : buttons) EXPECT_TRUE(insideScreen(button->rect(), "menu button"));
+
+    for (double t : {0.0, 0.07, 0.21})
+      EXPECT_TRUE(insideScreen(CMenuController::playButtonRect(shape.square, static_cast<float>(Screen.max.y), t),
+                               "play button"));
+
+    // The title is drawn on tall screens only, 874 x 440, 140 below the top edge or at -620.
+    EXPECT_EQ(c.titleShader != nullptr, !shape.square);
+    if (!shape.square) {
+      const float top = std::max(-620.0f, static_cast<float>(Screen.min.y) + 140.0f);
+      EXPECT_TRUE(insideScreen({-437.0f, top, 874.0f, 440.0f}, "title"));
+    }
+
+    // The hero row's arrows, at their widest breath, beside the figure in the middle.
+    const CMenuController::HeroRowLayout row = c.heroRowLayout(1, true, 0.0);
+    ASSERT_TRUE(row.right.has_value());
+    EXPECT_TRUE(insideScreen(row.right->picture, "right hero arrow"));
+
+    // The options box: Doviro's portrait over it and Close at its foot.
+    EXPECT_TRUE(insideScreen(CMenuController::optionsPortraitRect(static_cast<float>(Screen.min.y)), "portrait"));
+    EXPECT_TRUE(insideScreen({-210.6f, 365.0f, 421.2f, 131.4f}, "Close"));
+
+    TearDown();
+  }
+}
+
+TEST_F(LayoutGame, ButtonsKeepTheirPlaceOnTallScreens) {
+  start(576, 1024);
+  if (HasFatalFailure()) return;
+  for (const frame::CGUIButton* button : frame::getButtons()) EXPECT_FLOAT_EQ(button->rect().y, 520.0f);
+}
+
+TEST(OptionsPortrait, ShrinksIntoTheRoomAboveTheTitleRule) {
+  const struct {
+    float screenTop, top, side;
+  } cases[] = {
+      {-910.0f, -680.0f, 256.0f},  // tall: her place above the box
+      {-680.0f, -680.0f, 256.0f},  // just enough
+      {-600.0f, -600.0f, 185.0f},  // moved down, the side to the rule at -415
+      {-512.0f, -512.0f, 97.0f},   // square
+  };
+  for (const auto& c : cases) {
+    const engine::GuiRect r = CMenuController::optionsPortraitRect(c.screenTop);
+    EXPECT_FLOAT_EQ(r.x, 158.0f) << c.screenTop;
+    EXPECT_FLOAT_EQ(r.y, c.top) << c.screenTop;
+    EXPECT_FLOAT_EQ(r.width, c.side) << c.screenTop;
+    EXPECT_FLOAT_EQ(r.height, c.side) << c.screenTop;
+  }
+}
+
+// A screen that turns square after scene entry: the platform's viewport changes, then
+// "screen_resize" is raised, as the viewport code does on a window resize.
+TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
+  start(576, 1024);
+  if (HasFatalFailure()) return;
+  CMenuController& c = *controller();
+  ASSERT_TRUE(c.camera);
+  ASSERT_EQ(c.heroFigures.selectableHeros.size(), 2u);
+  const float tallFigureY = c.heroFigures.selectableHeros[0]->position().y;
+  EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
+  EXPECT_FLOAT_EQ(frame::heroRowY, 80.0f);
+
+  engine::Gui& gui = engine_->gui();
+  gui.setUiDimensions(0.0f, 0.0f, 1024.0f, 1024.0f);
+  gui.setViewport(0.0f, 224.0f, 576.0f, 576.0f);
+  state::_systemCallback("screen_resize");
+
+  EXPECT_EQ(c.aspect, 1.0);
+  EXPECT_FLOAT_EQ(frame::heroRowY, -80.0f);
+  EXPECT_FLOAT_EQ(frame::arrowSize, 200.0f);
+  EXPECT_FLOAT_EQ(c.camera->position().z, 1000.0f);
+  const auto* view = c.camera->get<engine::Camera>();
+  ASSERT_NE(view, nullptr);
+  const float squareRowY = view->guiToPlane({0.0f, frame::heroRowY}).y;
+  for (const engine::ObjectPtr& figure : c.heroFigures.selectableHeros)
+    EXPECT_NEAR(figure->position().y, squareRowY, 0.5f);
+  EXPECT_GT(std::abs(squareRowY - tallFigureY), 1.0f) << "the figures should have moved with the row";
+
+  // Back to the tall screen the platform has: the title comes with it.
+  c.titleShader = nullptr;
+  state::_systemCallback("setup_viewport");
+  state::_systemCallback("screen_resize");
+  EXPECT_NE(c.aspect, 1.0);
+  EXPECT_FLOAT_EQ(frame::heroRowY, 80.0f);
+  EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
+  EXPECT_NE(c.titleShader, nullptr);
+  for (const engine::ObjectPtr& figure : c.heroFigures.selectableHeros)
+    EXPECT_NEAR(figure->position().y, tallFigureY, 0.5f);
+}
+
+TEST(GameFont, ShowsTheApostrophe) {
+  EXPECT_NE(std::string(frame::kGameFontGlyphs).find('\''), std::string::npos);
+}
+
+}  // namespace
