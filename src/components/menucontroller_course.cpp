@@ -28,6 +28,10 @@ constexpr int kAllCategories = 255;
 constexpr float kStaticAngularDamping = 2.0f;
 const engine::Vec2 kWallCollider{264.0f, 2228.0f};
 constexpr float kGroundColliderHeight = 979.0f;
+// Earth under each ground tile, in the colour of the tile's lowest band: the run's camera on a
+// tall phone sees further down than the tile reaches.
+constexpr float kEarthDepth = 2048.0f;
+const engine::Vec4 kEarthColour{119.0f / 255.0f, 79.0f / 255.0f, 44.0f / 255.0f, 1.0f};
 // The craft that glides through clouds, and the one that finds gas in the first gaps.
 constexpr int kGlidingCraft = 14;
 constexpr int kGasCraft = 1;
@@ -85,6 +89,9 @@ Obstacle& CMenuController::addGroundBlock(double y, double x) {
       makeStatic(x, y, {groundTileWidth, kGroundColliderHeight}, entities::CGadget::groundCategory, "ground");
   record.body->setAngularDamping(kStaticAngularDamping);
   record.sprite = addSprite(*record.so, core::getShader("bg_ground_tile_01"), {groundTileWidth, groundTileHeight});
+  engine::Sprite* earth = addSprite(*record.so, white, {groundTileWidth, kEarthDepth});
+  earth->offset = {0.0f, -(groundTileHeight + kEarthDepth) / 2.0f};
+  earth->color = kEarthColour;
   core::spawnObject(record.so);
   obstacles.push_back(std::move(record));
   return obstacles.back();

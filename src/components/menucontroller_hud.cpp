@@ -25,6 +25,8 @@ namespace {
 constexpr float kPauseButtonSide = 139.2f;
 constexpr float kEdgeGap = 16.0f;
 constexpr float kScoreScale = 1.8f;
+constexpr float kScoreShadowOffset = 6.0f;
+constexpr float kScoreShadowAlpha = 0.45f;
 constexpr float kButtonRowAboveBottom = 330.0f;
 constexpr float kWrongWayY = -250.0f;
 constexpr float kWrongWayScale = 2.0f;
@@ -71,6 +73,11 @@ void CMenuController::drawFlightHud() {
     char score[32];
     std::snprintf(score, sizeof score, "%d", static_cast<int>(state::gamestate().number("score")));
     digiFont->setScale(kScoreScale);
+    // A dark shadow keeps the white digits readable over the start sign's white sparkle.
+    gui.setColor(0.0f, 0.0f, 0.0f, kScoreShadowAlpha);
+    drawString(digiFont, score, left + kScoreShadowOffset, static_cast<float>(Screen.min.y) + kEdgeGap + kScoreShadowOffset,
+               width, 0.0f, "center");
+    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     drawString(digiFont, score, left, static_cast<float>(Screen.min.y) + kEdgeGap, width, 0.0f, "center");
   }
 

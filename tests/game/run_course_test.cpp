@@ -12,6 +12,7 @@
 #include "components/runrules.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "run_fixture.h"
 
 namespace {
@@ -58,6 +59,17 @@ TEST_F(RunGame, FirstFrameLaysSixGroundBlocksAndOneWall) {
     EXPECT_DOUBLE_EQ(at(*block).y, -1300.0);
   }
   EXPECT_EQ(xs, (std::vector<double>{-6000, -3952, -1904, 144, 2192, 4240}));
+  // Under each tile, earth reaches on from the tile's lower edge, so that a tall screen's view
+  // ends in earth and not in sky.
+  for (const frame::Obstacle* block : ofType("ground")) {
+    std::vector<const engine::Sprite*> sprites;
+    for (const auto& component : block->so->components())
+      if (const auto* sprite = dynamic_cast<const engine::Sprite*>(component.get())) sprites.push_back(sprite);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0], block->sprite) << "the tile is the block's main sprite";
+    EXPECT_FLOAT_EQ(sprites[1]->offset.y + sprites[1]->size.y / 2.0f, -frame::groundTileHeight / 2.0f);
+    EXPECT_GE(sprites[1]->size.y, 2000.0f);
+  }
   EXPECT_EQ(ofType("foliage").size(), 6u) << "a cloud with every ground block";
   for (const frame::Obstacle* cloud : ofType("foliage")) EXPECT_GE(at(*cloud).y, 3000.0);
   ASSERT_EQ(ofType("wall").size(), 1u);
