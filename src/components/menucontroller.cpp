@@ -50,9 +50,6 @@ const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "Twitt
 // Analytics events go to the log until the platform has an analytics service.
 void sendAnalytics(const std::string& event) { platform::log("ANALYTICS", event); }
 
-std::string currentState() { return state::gamestate().get("state").text(); }
-void setState(const std::string& name) { state::gamestate().set("state", name); }
-
 bool isSquare(double aspect) { return aspect == 1.0; }
 
 // One shader field, its asset name and the condition under which scene entry loads it.
@@ -267,7 +264,7 @@ void CMenuController::setupGame() {
     camera->setPosition({0.0f, 0.0f, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
   engine.physics().setEnabled(true);
   lastObs = nullptr;
-  setState("menu");
+  state::setState("menu");
 
   if (tobbin) removeGadget(tobbin->so.get());
   heroFigures.destroyFigures();
@@ -313,7 +310,7 @@ engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
 }
 
 void CMenuController::resetGameToMenu() {
-  setState("resetingtomenu");
+  state::setState("resetingtomenu");
   // The "menu" advert (at most every 60 s) waits for the advert service.
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
@@ -340,8 +337,8 @@ void CMenuController::resetGameToMenu() {
 }
 
 void CMenuController::pauseGame() {
-  if (currentState() != "flight") return;
-  setState("paused");
+  if (state::currentState() != "flight") return;
+  state::setState("paused");
   Engine& engine = Engine::instance();
   engine.sound().stopMusic();
   // The platform records no gameplay video, so there is no recording to pause.
@@ -349,8 +346,8 @@ void CMenuController::pauseGame() {
 }
 
 void CMenuController::resumeGame() {
-  if (currentState() != "paused") return;
-  setState("flight");
+  if (state::currentState() != "paused") return;
+  state::setState("flight");
   Engine& engine = Engine::instance();
   engine.sound().playMusic(kFlightMusic);
   engine.physics().setEnabled(true);
@@ -358,7 +355,7 @@ void CMenuController::resumeGame() {
 
 void CMenuController::pushState(const std::string& next) {
   Stack(state::gamestate().table("states")).push(state::gamestate().get("state"));
-  setState(next);
+  state::setState(next);
 }
 
 void CMenuController::popState() {

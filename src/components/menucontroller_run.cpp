@@ -43,18 +43,16 @@ const engine::Vec2 kFirstCraftGas{0.0f, 2000.0f};
 constexpr double kPostUnderCraftY = -1620.0;
 const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 
-std::string currentState() { return state::gamestate().get("state").text(); }
-void setState(const std::string& name) { state::gamestate().set("state", name); }
 bool worldRuns(const std::string& s) { return s == "flight" || s == "tobbintouched" || s == "gameover"; }
 
 }  // namespace
 
 void CMenuController::startGame(bool fromSelection) {
-  if (currentState() != "choose_vehicle" || getGas() <= 0.0) return;
+  if (state::currentState() != "choose_vehicle" || getGas() <= 0.0) return;
   // Adverts stay quiet during the run once there is an advert service to tell.
   wrongWay = false;
   setGas(getGas() - 1.0);
-  setState("vehiclesfade");
+  state::setState("vehiclesfade");
   std::weak_ptr<engine::SceneObject> self;
   if (object()) self = object()->shared();
   mthread().run([this, fromSelection, self] { runStart(fromSelection, self); }, "startGame");
@@ -72,7 +70,7 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
   sleep(kPeepSeconds);
   if (self.expired()) return;
 
-  setState("menufade");
+  state::setState("menufade");
   if (fromSelection) shutdownVehicleSelection();
   sleep(kSelectionGoneSeconds);
   if (self.expired()) return;
@@ -143,7 +141,7 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
 
 void CMenuController::startFlight() {
   Engine& engine = Engine::instance();
-  setState("flight");
+  state::setState("flight");
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
   engine.physics().setEnabled(true);
@@ -155,7 +153,7 @@ void CMenuController::startFlight() {
 
 void CMenuController::onUpdateFixed() {
   if (state::gamestate().get("tutor").boolean()) return;
-  if (!worldRuns(currentState())) return;
+  if (!worldRuns(state::currentState())) return;
   const double dt = Engine::instance().fixedStep();
   for (entities::CGadget* gadget : fixedUpdateGadgetList)
     if (auto* act = gadget->doUpdateFixedOperation()) act->doUpdateFixed(dt);
@@ -163,7 +161,7 @@ void CMenuController::onUpdateFixed() {
 
 void CMenuController::onUpdate() {
   Engine& engine = Engine::instance();
-  if (worldRuns(currentState())) {
+  if (worldRuns(state::currentState())) {
     double m = 0.0, h = 0.0, vy = 0.0;
     if (tobbin && tobbin->body) {
       const engine::Vec2 p = tobbin->body->position();

@@ -94,7 +94,6 @@ constexpr float kUnlockWidth = 300.0f;
 constexpr float kUnlockHeight = 90.0f;
 constexpr float kBackSide = 200.0f;
 
-std::string currentState() { return state::gamestate().get("state").text(); }
 
 // The craft on show; a saved index that names no craft shows the first.
 int selectedIndex() {
@@ -163,7 +162,7 @@ double CMenuController::selectionBackground(int index) {
 }
 
 void CMenuController::startChooseVehicle() {
-  if (currentState() != "menu") return;
+  if (state::currentState() != "menu") return;
   state::gamestate().set("state", "choose_vehicle");
   leaveMenuForScreen();
   setupVehicleSelection();
@@ -386,7 +385,7 @@ void CMenuController::doVehicleSelection() {
 
   // While the peep-hole closes the screen stays as it was, but nothing on it answers: the run
   // starts with the craft that was on show.
-  const bool answers = currentState() == "choose_vehicle";
+  const bool answers = state::currentState() == "choose_vehicle";
   const int index = selectedIndex();
   const auto wobble = static_cast<float>(2.0 * std::sin(3.0 * std::numbers::pi * engine.worldTime()));
   const Swipe swipe = answers ? frameSwipe() : Swipe::None;

@@ -7,4 +7,8 @@ frame::CTrackedTable& gamestate() {
   return record;
 }
 
+std::string currentState() { return gamestate().get("state").text(); }
+
+void setState(const std::string& name) { gamestate().set("state", name); }
+
 }  // namespace state

@@ -5,6 +5,8 @@
 // until the controller exists), score, gameCoins, gameStartTime, maxDistance, oxygen, tutor
 // and initIAPTime.
 
+#include <string>
+
 #include "frame/tabletracked.h"
 
 namespace state {
@@ -12,5 +14,10 @@ namespace state {
 // The game state, one of the game's two global records. Start-up replaces it with a new one.
 // Main thread only.
 frame::CTrackedTable& gamestate();
+
+// The controller's current state, the game state's `state` (empty before the first), and
+// setting it.
+std::string currentState();
+void setState(const std::string& name);
 
 }  // namespace state
