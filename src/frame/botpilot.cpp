@@ -37,6 +37,11 @@ constexpr double toggleSlack = 100.0;
 constexpr double hardSink = 250.0;
 // A one-shot thruster this close to the hero's line (world units) barely turns the craft.
 constexpr double middleArm = 60.0;
+// A rear one-shot thruster lit alone to tip the craft forward is joined by a front one this
+// many seconds later at the latest: long enough to lean a rocket craft well over (the run ends
+// once its fuel is gone, so only thrust along the course counts), short enough not to turn it
+// over.
+constexpr double tipSeconds = 1.8;
 // Touch identifiers of the bot's fingers, one per button; far from a player's and the pointer's.
 constexpr int firstTouchId = 3000;
 
@@ -98,21 +103,36 @@ BotPresses botRules(const CraftView& view, double targetHeight, bool cruise) {
 
   // One lighting at a time: the next only once the last has burnt out. A one-shot thruster
   // cannot be stopped, so one far off the middle would turn the craft over: those are lit in
-  // pairs, one each side, and a lone one only where it lifts the low side.
-  if (oneShotBurning || !need || !upright || (sustained && view.climb >= wanted - hardSink)) return out;
+  // pairs, one each side, and a lone one only where it lifts the low side. In a run, though, a
+  // craft that should lean forward has its rear one lit alone to tip it, and the nearest front
+  // one joins once it leans far enough, so that both carry it along rather than only up.
+  if (!need || !upright || (sustained && view.climb >= wanted - hardSink)) return out;
   std::optional<std::size_t> middle, left, right;
+  bool leftBurning = false, rightBurning = false;
+  double rearLitFor = 0.0;
   const auto nearer = [&view](std::optional<std::size_t>& best, std::size_t i) {
     if (!best || std::abs(view.thrusters[i].arm) < std::abs(view.thrusters[*best].arm)) best = i;
   };
   for (std::size_t i = 0; i < n; ++i) {
     const ThrusterView& t = view.thrusters[i];
-    if (t.kind != ThrusterKind::OneShot || !t.attached || t.spent) continue;
+    if (t.kind != ThrusterKind::OneShot || !t.attached) continue;
+    if (t.burning && std::abs(t.arm) > middleArm) (t.arm < 0.0 ? leftBurning : rightBurning) = true;
+    if (t.burning && t.arm < -middleArm) rearLitFor = std::max(rearLitFor, t.litFor);
+    if (t.spent) continue;
     if (std::abs(t.arm) <= middleArm)
       nearer(middle, i);
     else
       nearer(t.arm < 0.0 ? left : right, i);
   }
-  if (middle) {
+  const bool tipping = cruise && lean > 0.0;
+  if (oneShotBurning) {
+    if (tipping && leftBurning && !rightBurning && right && (offPose <= levelTolerance || rearLitFor >= tipSeconds))
+      out.tap[*right] = true;
+    return out;
+  }
+  if (tipping && left && offPose > levelTolerance) {
+    out.tap[*left] = true;
+  } else if (middle) {
     out.tap[*middle] = true;
   } else if (left && right) {
     out.tap[*left] = out.tap[*right] = true;
@@ -194,6 +214,7 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
       t.burning = propeller->state == "on";
       t.fuel = propeller->fuel;
     }
+    if (t.spent && buttons_[i].litAt >= 0.0) t.litFor = engine::Engine::instance().worldTime() - buttons_[i].litAt;
     view.thrusters.push_back(t);
     if (!part->so) continue;
     const double turned = wrapAngle(part->so->worldAngle() - buttons_[i].startAngle);
@@ -256,6 +277,12 @@ void BotPilot::fly(const entities::VehicleOwner& craft, std::optional<double> ta
     justLetGo[i] = true;
   }
   view_ = look(craft);
+  const double now = engine::Engine::instance().worldTime();
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (!view_.thrusters[i].spent) continue;
+    if (buttons_[i].litAt < 0.0) buttons_[i].litAt = now;
+    view_.thrusters[i].litFor = now - buttons_[i].litAt;
+  }
   const BotPresses presses = botRules(view_, targetHeight.value_or(startHeight_), cruise);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     Button& b = buttons_[i];

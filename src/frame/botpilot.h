@@ -9,7 +9,8 @@
 // while thrust is wanted, a propeller is switched on and off with some slack, a rocket or soda
 // can (lit once, burning out by itself) is lit one at a time — or one pair, one each side, where
 // a single one would turn the craft over — when nothing that can be held is left or the craft
-// is sinking fast. It draws no random numbers: the same world gives the same
+// is sinking fast; in a run the rear one is lit alone first to tip the craft forward and the
+// front one joins once it leans far enough. It draws no random numbers: the same world gives the same
 // presses. Main thread only, between frames.
 
 #include <functional>
@@ -45,6 +46,7 @@ struct ThrusterView {
   bool attached = false;   // still joined to the craft
   bool burning = false;    // pushing or lighting now (flame, smoke, spinning blades)
   bool spent = false;      // a one-shot thruster that has been lit
+  double litFor = 0.0;     // seconds since the bot first saw it lit
   double fuel = 0.0;       // what its gauge shows
 };
 
@@ -111,6 +113,7 @@ class BotPilot {
     bool down = false;     // held or tapped down by the bot now
     bool tapping = false;  // to be let go at the next frame
     int framesSinceTap = toggleFrames;
+    double litAt = -1.0;  // world time the bot first saw it lit; < 0: not yet
   };
 
   // Learns a craft it has not flown yet (new hero or new row).

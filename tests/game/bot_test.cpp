@@ -160,6 +160,45 @@ TEST(BotCruise, LeansForwardUntilAtSpeed) {
   }
 }
 
+TEST(BotCruise, TipsARocketCraftForwardWithItsRearRocketFirst) {
+  // A run with rockets only: the rear (left) rocket alone tips the craft clockwise, the front
+  // one joins once the craft leans far enough or the rear has burnt alone for a while.
+  const ThrusterView litRear = with(rocketL, true, true, 100);
+  ThrusterView longLitRear = litRear;
+  longLitRear.litFor = 10.0;
+  struct Case {
+    const char* what;
+    double speed, tilt;
+    std::vector<ThrusterView> thrusters;
+    std::vector<bool> tap;
+  };
+  const Case cases[] = {
+      {"slow and level: the rear rocket alone", 0.0, 0.0, {rocketL, rocketR}, {true, false}},
+      {"slow and level: the rear rocket before the middle one", 0.0, 0.0, {rocketL, rocketMid, rocketR},
+       {true, false, false}},
+      {"rear burning, not leant yet: the front waits", 0.0, 0.0, {litRear, rocketR}, {false, false}},
+      {"rear burning, leant far enough: the front joins", 0.0, -frame::cruiseLean, {litRear, rocketR},
+       {false, true}},
+      {"rear burning alone long enough: the front joins", 0.0, 0.0, {longLitRear, rocketR}, {false, true}},
+      {"rear burning: the middle one is kept", 0.0, -frame::cruiseLean, {litRear, rocketMid, rocketR},
+       {false, false, true}},
+      {"both sides burning: nothing more", 0.0, -frame::cruiseLean, {litRear, with(rocketR, true, true, 100)},
+       {false, false}},
+      {"at speed and level: the pair, as when hovering", frame::cruiseSpeed, 0.0, {rocketL, rocketR},
+       {true, true}},
+      {"only a front rocket left while slow: it would tip the craft back", 0.0, 0.0,
+       {with(rocketL, false, true, 0), rocketR}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    CraftView view;
+    view.climb = -50.0;
+    view.speed = c.speed;
+    view.tilt = c.tilt;
+    view.thrusters = c.thrusters;
+    EXPECT_EQ(frame::botRules(view, 0.0, true).tap, c.tap) << c.what;
+  }
+}
+
 TEST(BotRunLine, NamesEachValue) {
   frame::BotRunRecord r{3, 6, 17, 4, 21.456, 5123.4, "wall"};
   EXPECT_EQ(frame::botRunLine(r),
