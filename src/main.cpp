@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
       runner->setBot(&bot);
       bot.setFlying(options.bot);
     } else if (options.bot) {
-      // Nobody looks at a bot's runs: the software renderer's time goes to the runs.
-      platform->renderer().setDrawing(false);
+      // Headless, nobody looks at a bot's runs: the software renderer's time goes to the runs.
+      if (options.config.headless) platform->renderer().setDrawing(false);
       bot.playRuns({options.botRuns, options.botCraft, options.config.seed});
     }
     std::ofstream hashes;
