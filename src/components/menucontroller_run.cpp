@@ -35,7 +35,6 @@ constexpr float kPeepClosedFrom = 2000.0f;
 constexpr float kPeepOpenTo = 1500.0f;
 constexpr double kSelectionGoneSeconds = 0.1;
 constexpr double kButtonFadeOutSeconds = 0.5;
-constexpr double kDefaultCameraDistance = 4096.0;
 const engine::Vec2 kFlightGravity{0.0f, -1.0f};
 const engine::Vec2 kWrongWayGravity{5.0f, -1.0f};
 const engine::Vec2 kStartSign{0.0f, 1000.0f};
