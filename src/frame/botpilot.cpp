@@ -66,8 +66,20 @@ BotPresses botRules(const CraftView& view, double targetHeight, bool cruise) {
   const double wanted = std::clamp((targetHeight - view.height) * climbGain, -maxSink, maxClimb);
   const bool need = view.climb < wanted;
   const bool upright = std::abs(view.tilt) < uprightLimit;
-  // The pose aimed for: level, or leant forward (clockwise) the more the slower the craft is.
-  const double lean = cruise ? std::clamp((cruiseSpeed - view.speed) / cruiseSpeed, 0.0, 1.0) * cruiseLean : 0.0;
+  // The pose aimed for: level, or leant forward (clockwise) the more the slower the craft is,
+  // less by what its held thrusters already lean forward as built: a craft whose turbine points
+  // along the course is flown level. Those carry it for most of a run; a rocket booster lying
+  // along a craft that lifts on upright turbines does not make it lean.
+  double builtLean = 0.0;
+  int leaning = 0;
+  for (const ThrusterView& t : view.thrusters)
+    if (t.kind == ThrusterKind::Held && t.attached) {
+      builtLean += t.lean;
+      ++leaning;
+    }
+  if (leaning > 0) builtLean /= leaning;
+  const double wantedLean = cruise ? std::clamp((cruiseSpeed - view.speed) / cruiseSpeed, 0.0, 1.0) * cruiseLean : 0.0;
+  const double lean = std::max(wantedLean - builtLean, 0.0);
   const double offPose = view.tilt + lean;
   // A craft turned from its pose is brought back by the thrusters on its low side:
   // counter-clockwise lowers the left.
@@ -198,6 +210,7 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
     ThrusterView t;
     t.kind = thrusterKind(part->getName());
     t.arm = buttons_[i].arm;
+    t.lean = wrapAngle(-buttons_[i].startAngle);
     t.attached = part->so && joined.count(part->so->name()) != 0;
     if (const auto* rocket = dynamic_cast<const entities::CGadgetThrust*>(part)) {
       t.burning = rocket->state == "startup" || rocket->state == "on";

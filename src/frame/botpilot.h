@@ -48,6 +48,7 @@ struct ThrusterView {
   bool spent = false;      // a one-shot thruster that has been lit
   double litFor = 0.0;     // seconds since the bot first saw it lit
   double fuel = 0.0;       // what its gauge shows
+  double lean = 0.0;       // radians its thrust leans forward (clockwise) of straight up at load
 };
 
 // What the bot sees of the craft.

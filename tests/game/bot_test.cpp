@@ -92,6 +92,12 @@ ThrusterView with(ThrusterView t, bool burning, bool spent, double fuel, bool at
 
 const ThrusterView rocketL2 = thruster(ThrusterKind::OneShot, -300.0);
 
+ThrusterView leaning(ThrusterView t, double lean, double fuel = 100.0) {
+  t.lean = lean;
+  t.fuel = fuel;
+  return t;
+}
+
 const RulesCase rulesCases[] = {
     {"sinking: two rockets far off the middle are lit together", 0, -50, 0, {rocketL, rocketR}, {false, false},
      {true, true}},
@@ -188,6 +194,12 @@ TEST(BotCruise, TipsARocketCraftForwardWithItsRearRocketFirst) {
        {true, true}},
       {"only a front rocket left while slow: it would tip the craft back", 0.0, 0.0,
        {with(rocketL, false, true, 0), rocketR}, {false, false}},
+      {"slow, but its turbine built leaning forward: the pair, level", 0.0, 0.0,
+       {rocketL, rocketR, leaning(turbineR, frame::cruiseLean, 0.0)}, {true, true, false}},
+      {"slow, its turbine built leaning forward a little: the rear still tips it", 0.0, 0.0,
+       {rocketL, rocketR, leaning(turbineR, frame::cruiseLean / 4, 0.0)}, {true, false, false}},
+      {"slow, a booster built lying forward: the rear still tips it", 0.0, 0.0,
+       {rocketL, leaning(rocketMid, 1.5), rocketR}, {true, false, false}},
   };
   for (const Case& c : cases) {
     CraftView view;

@@ -6,6 +6,7 @@
 
 #include "components/menucontroller.h"
 #include "entities/gadgetthrust.h"
+#include "entities/gadgetturbine.h"
 #include "frame/Screen.h"
 #include "frame/tabletext.h"
 #include "frame/util.h"
@@ -98,9 +99,12 @@ TEST_F(ScreensGame, TheRunEndsOnceTheCraftsButtonsHaveNoFuelOrNoJointLeft) {
     enter("flight");
     frames(2);
     ASSERT_EQ(state(), "flight") << c.how;
-    if (c.emptyTanks)
-      for (const auto& entry : menu.orderedGadgetList)
+    if (c.emptyTanks) {
+      for (const auto& entry : menu.orderedGadgetList) {
         if (auto* rocket = dynamic_cast<entities::CGadgetThrust*>(entry.gadget)) rocket->fuel = 0.0;
+        if (auto* turbine = dynamic_cast<entities::CGadgetTurbine*>(entry.gadget)) turbine->fuel = 0.0;
+      }
+    }
     if (c.breakJoints) menu.breakJoints();
     frames(1);
     EXPECT_EQ(state(), c.after) << c.how;
