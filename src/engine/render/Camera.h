@@ -11,7 +11,7 @@ namespace engine {
 
 class Camera : public Component {
  public:
-  float fov = 60.0f;  // vertical field of view, degrees
+  float fov = 90.0f;  // vertical field of view, degrees
 
   // The view onto a screen of that pixel size. Needs an owning object.
   CameraView view(int screenWidth, int screenHeight) const;
