@@ -42,6 +42,10 @@ inline constexpr float wallWidth = 280.0f;
 inline constexpr float wallHeight = 8.0f * wallWidth;
 inline constexpr float groundTileWidth = 2048.0f;
 inline constexpr float groundTileHeight = 1024.0f;
+// GUI size of the wide text buttons of the dialogs, the options, the Doviro offer and the
+// selection's Tutorial button (their invisible press area; the image is a little lower).
+inline constexpr float textButtonWidth = 421.2f;
+inline constexpr float textButtonHeight = 131.4f;
 // GUI y of the menu's hero figures and arrows, and the arrows' size; scene entry sets them by
 // the screen's aspect (layoutForAspect).
 inline float heroRowY = -60.0f;

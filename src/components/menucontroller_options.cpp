@@ -28,9 +28,9 @@ constexpr float kCoverTop = -515.0f;
 constexpr float kCoverHeight = 1027.0f;
 constexpr float kCoverAlpha = 0.8f;
 
-constexpr float kButtonWidth = 421.2f;
+constexpr float kButtonWidth = textButtonWidth;
 constexpr float kImageHeight = 113.4f;
-constexpr float kButtonHeight = 131.4f;
+constexpr float kButtonHeight = textButtonHeight;
 constexpr float kButtonAboveImage = 16.0f;
 constexpr float kOffAlpha = 0.7f;
 

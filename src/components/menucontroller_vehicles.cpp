@@ -71,11 +71,11 @@ constexpr float kFrameHeight = 44.0f;
 const platform::Color kBarFill{0.1f, 0.7f, 0.1f, 0.8f};
 
 constexpr float kTutorialX = -210.6f;
-constexpr float kTutorialWidth = 421.2f;
+constexpr float kTutorialWidth = textButtonWidth;
 constexpr float kTutorialImageAboveBottom = 150.0f;
 constexpr float kTutorialImageHeight = 109.5f;
 constexpr float kTutorialButtonAboveBottom = 170.0f;
-constexpr float kTutorialButtonHeight = 131.4f;
+constexpr float kTutorialButtonHeight = textButtonHeight;
 constexpr float kTutorialScale = 1.8f;
 constexpr float kPlayFromRight = 216.0f;
 constexpr float kPlayAboveBottom = 200.0f;

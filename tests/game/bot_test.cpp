@@ -33,6 +33,7 @@
 #include "frame/tabletext.h"
 #include "components/collider2d.h"
 #include "platform/Platform.h"
+#include "stand_fixture.h"
 
 namespace {
 
@@ -267,53 +268,15 @@ TEST(BotPlays, GoesThroughTheScreensForEachRunAndLogsIt) {
 
 // ---- on the test stand ----
 
-class BotStand : public ::testing::Test {
+class BotStand : public stand_test::StandGame {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "bot" / "save";
-    std::filesystem::create_directories(save);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = AEROBOLT_BINARY_DIR "/data";
-    config.saveDir = save.string();
-    platform_ = platform::createPlatform(config);
-    ASSERT_TRUE(platform_);
-    platform_->renderer().setDrawing(false);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    frame::core::reset();
-    frame::registerEngineClasses(engine_->components());
-    frame::registerGameComponentClass(engine_->components());
-    frame::registerColliderClass(engine_->components());
-    frame::createScheduler([this] { return engine_->worldTime(); });
-    engine_->setFramePass([] { frame::mthread().update(); });
-    frame::createSound(engine_->sound());
-    ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
-    frame::core::root()->enterScene();
-    frame::Screen = frame::ScreenLimits{};
-    frame::Screen.width = 768;
-    frame::Screen.height = 1024;
-    frame::Screen.min = {-512.0f, -683.0f};
-    frame::Screen.max = {512.0f, 683.0f};
-    stand = &frame::flyTestStand();
-    stand->setGround(groundY);
-  }
-  void TearDown() override {
-    if (stand) stand->deleteVehicle();
-    frame::mthread().killAll();
-    if (engine_) engine_->scene().runDestructions(engine_->worldTime() + 1e9);
-    if (engine_) frame::core::root()->leaveScene();
-    frame::core::reset();
-    frame::createScheduler([] { return 0.0; });
-    engine_.reset();
-    platform_.reset();
+    startStand("bot");
+    if (platform_) platform_->renderer().setDrawing(false);
   }
 
   // The craft high over the ground, in flight.
   void load(const std::string& id) { stand->loadCraft(id, engine::Vec2{0.0f, dropHeight}, 4096.0); }
-  double heroY() const { return stand->tobbin->so->worldPosition().y; }
 
   // Flies frames frames, the pilot (when given) pressing before each; returns the seconds until
   // the hero first came down to within `low` of the ground, or the whole time when he never did.
@@ -327,11 +290,7 @@ class BotStand : public ::testing::Test {
     return engine_->worldTime() - start;
   }
 
-  static constexpr float groundY = -400.0f;
   static constexpr float dropHeight = 1200.0f;
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
-  frame::CFlyTest* stand = nullptr;
 };
 
 TEST_F(BotStand, KeepsCraftsInTheAirLongerThanLeavingThemAlone) {

@@ -29,56 +29,15 @@
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Platform.h"
-#include "thrusters_fixture.h"
+#include "stand_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class Crafts : public ::testing::Test {
+class Crafts : public stand_test::StandGame {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "crafts" / "save";
-    std::filesystem::create_directories(save);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = AEROBOLT_BINARY_DIR "/data";
-    config.saveDir = save.string();
-    platform_ = platform::createPlatform(config);
-    ASSERT_TRUE(platform_);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    frame::core::reset();
-    frame::registerEngineClasses(engine_->components());
-    frame::registerGameComponentClass(engine_->components());
-    frame::registerColliderClass(engine_->components());
-    frame::createScheduler([this] { return engine_->worldTime(); });
-    engine_->setFramePass([] { frame::mthread().update(); });
-    sound_ = std::make_unique<engine::SoundEnvironment>(audio_);
-    frame::createSound(*sound_);
-    ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
-    frame::core::root()->enterScene();
-    frame::Screen = frame::ScreenLimits{};
-    frame::Screen.width = 768;
-    frame::Screen.height = 1024;
-    frame::Screen.min = {-512.0f, -683.0f};
-    frame::Screen.max = {512.0f, 683.0f};
-    stand = &frame::flyTestStand();
-    stand->setGround(groundY);
-  }
-  void TearDown() override {
-    if (stand) stand->deleteVehicle();
-    frame::mthread().killAll();
-    if (engine_) engine_->scene().runDestructions(engine_->worldTime() + 1e9);
-    if (engine_) frame::core::root()->leaveScene();
-    frame::core::reset();
-    frame::createScheduler([] { return 0.0; });
-    engine_.reset();
-    sound_.reset();
-    platform_.reset();
-  }
+  void SetUp() override { startStand("crafts"); }
 
   // The craft's file as the reader sees it.
   json fileRecords(const std::string& id) {
@@ -92,7 +51,6 @@ class Crafts : public ::testing::Test {
     e.name = name;
     platform_->pushEvent(e);
   }
-  double heroY() const { return stand->tobbin->so->worldPosition().y; }
   // The hero's place against the middle of the craft's other parts.
   engine::Vec2 heroFromCraft() const {
     engine::Vec2 middle{0.0f, 0.0f};
@@ -129,13 +87,6 @@ class Crafts : public ::testing::Test {
     return n;
   }
 
-  // Far below every craft's lowest part: the crafts drop onto it and settle.
-  static constexpr float groundY = -400.0f;
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
-  thrusters_test::RecordingAudio audio_;
-  std::unique_ptr<engine::SoundEnvironment> sound_;
-  frame::CFlyTest* stand = nullptr;
 };
 
 // Every value of the file's record is in the saved one: numbers within a hundredth.

@@ -56,26 +56,13 @@ TEST_F(EconomyGame, TappingTheGemShelfOpensTheGemShopAndPopReturns) {
   // The main menu draws the gem shelf itself.
   const engine::Vec2 middle{static_cast<float>(frame::Screen.max.x) - 350.0f + frame::shelfWidth / 2.0f,
                             static_cast<float>(frame::Screen.min.y) + 16.0f + frame::shelfHeight / 2.0f};
-  const engine::Vec2 screen = engine_->gui().guiToScreen(middle);
-  const auto tapShelf = [&] {
-    for (platform::TouchPhase phase : {platform::TouchPhase::Began, platform::TouchPhase::Ended}) {
-      platform::Event e;
-      e.kind = platform::Event::Kind::Touch;
-      e.touchId = 1;
-      e.phase = phase;
-      e.x = screen.x;
-      e.y = screen.y;
-      platform_->pushEvent(e);
-      frames(1);
-    }
-  };
-  tapShelf();
+  tap(middle);
   EXPECT_EQ(state::gamestate().get("state").text(), "suggestbuy");
   controller()->popState();
   EXPECT_EQ(state::gamestate().get("state").text(), "menu");
   // Back at once and tapped again: the quick second tap counts as a double click, and still
   // opens the shop, once.
-  tapShelf();
+  tap(middle);
   EXPECT_EQ(state::gamestate().get("state").text(), "suggestbuy");
   controller()->popState();
   EXPECT_EQ(state::gamestate().get("state").text(), "menu");

@@ -13,6 +13,7 @@
 
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
+#include "engine/gui/Gui.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "frame/boot.h"
@@ -33,6 +34,7 @@ class GuiHook : public engine::Component {
 
 struct Boot {
   std::string device = "iPad";
+  int width = 0, height = 0;  // the headless screen in pixels; 0: the platform's default
 };
 
 class EconomyGame : public ::testing::Test {
@@ -53,6 +55,8 @@ class EconomyGame : public ::testing::Test {
     config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
     config.saveDir = save_.string();
     config.deviceKind = boot.device;
+    if (boot.width > 0) config.windowWidth = boot.width;
+    if (boot.height > 0) config.windowHeight = boot.height;
     config.seed = 1;
     platform_ = platform::createPlatform(config);
     ASSERT_NE(platform_, nullptr);
@@ -87,6 +91,24 @@ class EconomyGame : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine_->runFrame();
   }
   void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+  // One touch phase at the GUI point; one frame passes.
+  void touch(platform::TouchPhase phase, engine::Vec2 gui) {
+    const engine::Vec2 screen = engine_->gui().guiToScreen(gui);
+    platform::Event e;
+    e.kind = platform::Event::Kind::Touch;
+    e.touchId = 1;
+    e.phase = phase;
+    e.x = screen.x;
+    e.y = screen.y;
+    platform_->pushEvent(e);
+    frames(1);
+  }
+  // A touch that begins at the GUI point and ends in the next frame.
+  void tap(engine::Vec2 gui) {
+    touch(platform::TouchPhase::Began, gui);
+    touch(platform::TouchPhase::Ended, gui);
+  }
 
   static frame::CMenuController* controller() {
     return dynamic_cast<frame::CMenuController*>(state::gamestate().get("gpcontroller").object());

@@ -26,17 +26,7 @@ class HeroesGame : public economy_test::EconomyGame {
   // A touch that begins at the GUI point and ends in the next frame; then one more frame, and
   // a pause long enough that the next tap is never taken for a double click.
   void tap(engine::Vec2 gui) {
-    const engine::Vec2 screen = engine_->gui().guiToScreen(gui);
-    for (platform::TouchPhase phase : {platform::TouchPhase::Began, platform::TouchPhase::Ended}) {
-      platform::Event e;
-      e.kind = platform::Event::Kind::Touch;
-      e.touchId = 1;
-      e.phase = phase;
-      e.x = screen.x;
-      e.y = screen.y;
-      platform_->pushEvent(e);
-      frames(1);
-    }
+    EconomyGame::tap(gui);
     frames(1);
   }
   void tapThenRest(engine::Vec2 gui) {

@@ -10,6 +10,7 @@
 
 #include "components/GUIButton.h"
 #include "components/menucontroller.h"
+#include "economy_fixture.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Camera.h"
@@ -25,50 +26,13 @@ using frame::CMenuController;
 using frame::Screen;
 
 // The game booted headless to its menu on a screen of width x height pixels.
-class LayoutGame : public ::testing::Test {
+class LayoutGame : public economy_test::EconomyGame {
  protected:
   void start(int width, int height) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "layout" /
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(save);
-    std::filesystem::create_directories(save);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
-    config.saveDir = save.string();
-    config.windowWidth = width;
-    config.windowHeight = height;
-    config.seed = 1;
-    platform_ = platform::createPlatform(config);
-    ASSERT_NE(platform_, nullptr);
-    platform_->renderer().setDrawing(false);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    frame::boot(*engine_);
-    frame::registerMenuControllerClass(engine_->components());
-    frames(14);
-    ASSERT_NE(controller(), nullptr) << "the menu scene made no controller";
+    EconomyGame::start({"iPad", width, height});
+    if (HasFatalFailure()) return;
     ASSERT_EQ(state::gamestate().get("state").text(), "menu");
   }
-
-  void TearDown() override {
-    if (engine_) frame::shutdown(*engine_);
-    engine_.reset();
-    platform_.reset();
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->runFrame();
-  }
-
-  static CMenuController* controller() {
-    return dynamic_cast<CMenuController*>(state::gamestate().get("gpcontroller").object());
-  }
-
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 // Whether r lies within the screen limits (a hair of rounding allowed).

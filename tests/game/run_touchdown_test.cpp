@@ -69,19 +69,7 @@ class TouchDown : public RunGame {
   }
 
   // Taps the GUI point (x, y).
-  void tap(float x, float y) {
-    const engine::Vec2 screen = engine_->gui().guiToScreen({x, y});
-    for (platform::TouchPhase phase : {platform::TouchPhase::Began, platform::TouchPhase::Ended}) {
-      platform::Event e;
-      e.kind = platform::Event::Kind::Touch;
-      e.touchId = 1;
-      e.phase = phase;
-      e.x = screen.x;
-      e.y = screen.y;
-      platform_->pushEvent(e);
-      frames(1);
-    }
-  }
+  void tap(float x, float y) { RunGame::tap({x, y}); }
   void tapCentre(const engine::GuiRect& r) { tap(r.x + r.width / 2, r.y + r.height / 2); }
 };
 

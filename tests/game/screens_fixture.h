@@ -21,23 +21,9 @@ class ScreensGame : public economy_test::EconomyGame {
 
   static std::string state() { return state::gamestate().get("state").text(); }
 
-  void touch(platform::TouchPhase phase, engine::Vec2 gui) {
-    const engine::Vec2 screen = engine_->gui().guiToScreen(gui);
-    platform::Event e;
-    e.kind = platform::Event::Kind::Touch;
-    e.touchId = 1;
-    e.phase = phase;
-    e.x = screen.x;
-    e.y = screen.y;
-    platform_->pushEvent(e);
-    frames(1);
-  }
-
+  using EconomyGame::tap;
   // A touch that begins and ends at the GUI point (x, y).
-  void tap(float x, float y) {
-    touch(platform::TouchPhase::Began, {x, y});
-    touch(platform::TouchPhase::Ended, {x, y});
-  }
+  void tap(float x, float y) { EconomyGame::tap({x, y}); }
 
   // A touch from the GUI point from that moves by (dx, dy) screen pixels before it ends.
   void swipe(engine::Vec2 from, float dx, float dy) {
