@@ -53,7 +53,7 @@ void CMenuController::drawGems(float y) {
   gui.rect(x, y, shelfWidth, shelfHeight, gemShelveShader);
   if (gameFontNS) {
     gameFontNS->setScale(shelfFontScale);
-    drawBalance(state::savedgame().number("continues"), x, y);
+    drawBalance(state::savedgame().amount("continues"), x, y);
   }
   // The whole shelf opens the gem shop.
   gui.setButtonSkin(nullptr);
@@ -73,7 +73,7 @@ void CMenuController::drawCoins(std::optional<float> y) {
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, top, shelfWidth, shelfHeight, coinShelveShader);
   // At the scale the font has now: the callers set it before.
-  if (gameFontNS) drawBalance(state::savedgame().number("totalCoins"), x, top);
+  if (gameFontNS) drawBalance(state::savedgame().amount("totalCoins"), x, top);
 }
 
 void CMenuController::drawGameCoins(std::optional<float> y) {
@@ -84,7 +84,7 @@ void CMenuController::drawGameCoins(std::optional<float> y) {
   gui.rect(x, top, kCoinIconSide, kCoinIconSide, coinShader);
   if (!gameFontNS) return;
   gameFontNS->setScale(kGameCoinsScale);
-  drawString(gameFontNS, counterText(state::gamestate().number("gameCoins")), x + kGameCoinsLeft,
+  drawString(gameFontNS, counterText(state::gamestate().amount("gameCoins")), x + kGameCoinsLeft,
              top - kGameCoinsRaise, kGameCoinsWidth, 0.0f, "left", "top", kPaleYellow);
 }
 

@@ -272,7 +272,7 @@ void CMenuController::setupGame() {
   // The hero row's world height: the GUI point (0, heroRowY) seen through the camera on the
   // plane z = 0.
   if (const std::optional<float> rowY = heroRowWorldY()) {
-    const int selected = static_cast<int>(state::savedgame().number("selectedHero"));
+    const int selected = static_cast<int>(state::savedgame().amount("selectedHero"));
     heroFigures.createMenuFigures(*rowY, selected == 2 ? 2 : 1, entities::isHeroLocked(1), entities::isHeroLocked(2));
   }
 

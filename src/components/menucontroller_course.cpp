@@ -40,7 +40,7 @@ constexpr double kGasGapsBefore = 5000.0;
 int randomInt(int a, int b) { return std::uniform_int_distribution<int>(a, b)(Engine::instance().random()); }
 double randomReal(double a, double b) { return a + Engine::instance().randomUnit() * (b - a); }
 
-int selectedVehicle() { return static_cast<int>(state::savedgame().number("selectedVehicle")); }
+int selectedVehicle() { return static_cast<int>(state::savedgame().amount("selectedVehicle")); }
 
 bool isWall(const Obstacle& record) { return record.type == "wall" || record.type == "wallDown"; }
 
@@ -137,7 +137,7 @@ void CMenuController::updateCourse(double m, double h, double vy) {
     if (!record.so) continue;
     const double x = record.so->position().x;
     if (record.type == "wall" && !record.counted && scoring && x > m - wallLift && x <= m) {
-      state::gamestate().set("score", state::gamestate().number("score") + 1.0);
+      state::gamestate().set("score", state::gamestate().amount("score") + 1.0);
       record.counted = true;
     }
     if (!isWall(record)) continue;
@@ -178,7 +178,7 @@ void CMenuController::addWall(double m) {
     pickables::addCoinBlock(obstacles, randomInt(1, 3), fx, fr, 1);
   } else {
     const CTrackedTable& saved = state::savedgame();
-    if (randomInt(1, 1000) < 50.0 + saved.number("gemprob") - 2.0 * saved.number("continues"))
+    if (randomInt(1, 1000) < 50.0 + saved.amount("gemprob") - 2.0 * saved.amount("continues"))
       keep(pickables::addGem(fx, fr));
   }
   const int coin = randomInt(1, 1000);

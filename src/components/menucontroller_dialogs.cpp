@@ -224,10 +224,10 @@ std::vector<CMenuController::GemShopRow> CMenuController::gemShopRows(bool offer
 
 bool CMenuController::exchangeCoinsForGem() {
   CTrackedTable& saved = state::savedgame();
-  const double price = saved.number("gemPrice");
-  if (saved.number("totalCoins") < price) return false;
-  saved.set("totalCoins", saved.number("totalCoins") - price);
-  saved.set("continues", saved.number("continues") + 1.0);
+  const double price = saved.amount("gemPrice");
+  if (saved.amount("totalCoins") < price) return false;
+  saved.set("totalCoins", saved.amount("totalCoins") - price);
+  saved.set("continues", saved.amount("continues") + 1.0);
   sound().play("bonus_item");
   state::save();
   return true;
@@ -239,7 +239,7 @@ void CMenuController::drawGemShop() {
   band(white, kShopBandTop, kShopBandHeight, kDialogBandAlpha);
   const std::string& device = engine.platform().deviceKind();
   const bool adsNoted = device != "Playbook" && device != "BB10 Phone";
-  const bool badge = adsNoted && state::savedgame().number("hideRemoveAdBanner") == 0.0;
+  const bool badge = adsNoted && state::savedgame().isZero("hideRemoveAdBanner");
   // Beside the badge, the title is centred in what is left of the band.
   const float titleLeft = static_cast<float>(Screen.min.x) + (badge ? kRemoveAdsSide : 0.0f);
   if (gameFontNS) {
@@ -265,7 +265,7 @@ void CMenuController::drawGemShop() {
   const bool close = textButton("Close", kShopCloseX, kShopCloseY, kWideButtonWidth, kWideButtonHeight,
                                 kTextButtonScale, longButtonShader);
 
-  for (const GemShopRow& row : gemShopRows(state::savedgame().number("offerTier1") != 0.0)) {
+  for (const GemShopRow& row : gemShopRows(!state::savedgame().isZero("offerTier1"))) {
     if (row.product.empty()) drawCoinOffer(row.y);
     // The packs are sold through the store catalogue with its local prices; until the game has
     // one (and on the desktop, whose store is never available) their rows stay empty.
@@ -283,8 +283,8 @@ void CMenuController::drawGemShop() {
 void CMenuController::drawCoinOffer(float y) {
   engine::Gui& gui = Engine::instance().gui();
   const CTrackedTable& saved = state::savedgame();
-  const double price = saved.number("gemPrice");
-  const bool affordable = saved.number("totalCoins") >= price;
+  const double price = saved.amount("gemPrice");
+  const bool affordable = saved.amount("totalCoins") >= price;
   const float fade = affordable ? 1.0f : 0.5f;
 
   if (affordable)

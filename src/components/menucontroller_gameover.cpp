@@ -74,8 +74,8 @@ void CMenuController::drawGameOver() {
     const char* label;
     double value;
     float x;
-  } columns[] = {{"Score", state::gamestate().number("score"), -kColumnWidth},
-                 {"HiScore", state::savedgame().number("hiscore"), 0.0f}};
+  } columns[] = {{"Score", state::gamestate().amount("score"), -kColumnWidth},
+                 {"HiScore", state::savedgame().amount("hiscore"), 0.0f}};
   for (const auto& column : columns) {
     if (gameFontNS) {
       gameFontNS->setScale(kLabelScale);
@@ -160,7 +160,7 @@ void CMenuController::shareScore() {
   platform::Platform& platform = Engine::instance().platform();
   platform::log("ANALYTICS", "Share");
   // The desktop has no share sheet: the text goes to the clipboard, and the panel says so.
-  platform.setClipboard(shareText(static_cast<int>(state::gamestate().number("score")), platform.deviceKind()));
+  platform.setClipboard(shareText(static_cast<int>(state::gamestate().amount("score")), platform.deviceKind()));
   shareNoticeEnd_ = Engine::instance().worldTime() + kNoticeSeconds;
 }
 

@@ -16,7 +16,7 @@ double CMenuController::getGas() { return kTankCount; }
 
 void CMenuController::setGas(double n) { state::savedgame().set("gas", n); }
 
-void CMenuController::addOneGas() { state::savedgame().set("gas", state::savedgame().number("gas") + 1.0); }
+void CMenuController::addOneGas() { state::savedgame().set("gas", state::savedgame().amount("gas") + 1.0); }
 
 double CMenuController::secondsUntilNextGas() {
   platform::Timestamp last;
@@ -25,13 +25,13 @@ double CMenuController::secondsUntilNextGas() {
     last.nanoseconds = static_cast<std::int64_t>(stamp->get(2).number());
   }
   const platform::Timestamp now = engine::Engine::instance().platform().timestamp();
-  return state::savedgame().number("gasReloadSeconds") - platform::Platform::interval(last, now);
+  return state::savedgame().amount("gasReloadSeconds") - platform::Platform::interval(last, now);
 }
 
 double CMenuController::timeUntilFull() {
-  const double maxFill = state::savedgame().number("gasMaxFill");
+  const double maxFill = state::savedgame().amount("gasMaxFill");
   if (maxFill == getGas()) return 0.0;
-  return secondsUntilNextGas() + (maxFill - getGas() - 1.0) * state::savedgame().number("gasReloadSeconds");
+  return secondsUntilNextGas() + (maxFill - getGas() - 1.0) * state::savedgame().amount("gasReloadSeconds");
 }
 
 void CMenuController::refuel() {

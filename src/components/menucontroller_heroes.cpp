@@ -41,7 +41,7 @@ bool tapped(const engine::GuiRect& area) {
 }
 
 int selectedHero() {
-  return state::savedgame().number("selectedHero") == entities::doviroHero ? entities::doviroHero
+  return state::savedgame().amount("selectedHero") == entities::doviroHero ? entities::doviroHero
                                                                            : entities::tobbinHero;
 }
 

@@ -71,7 +71,7 @@ void CMenuController::drawFlightHud() {
 
   if (digiFont) {
     char score[32];
-    std::snprintf(score, sizeof score, "%d", static_cast<int>(state::gamestate().number("score")));
+    std::snprintf(score, sizeof score, "%d", static_cast<int>(state::gamestate().amount("score")));
     digiFont->setScale(kScoreScale);
     // A dark shadow keeps the white digits readable over the start sign's white sparkle.
     gui.setColor(0.0f, 0.0f, 0.0f, kScoreShadowAlpha);
@@ -98,7 +98,7 @@ void CMenuController::drawFlightHud() {
       gameFontNS->setScale(kWrongWayScale);
       drawString(gameFontNS, "Wrong Way!", left, kWrongWayY, width, 0.0f, "center", "top", warningRed(t));
     }
-    if (state::gamestate().number("oxygen") < kLowOxygen) {
+    if (state::gamestate().amount("oxygen") < kLowOxygen) {
       gameFontNS->setScale(kLowOxygenScale);
       drawString(gameFontNS, "Low Oxygen!", left, kLowOxygenY, width, 0.0f, "center", "top", warningRed(t));
     }

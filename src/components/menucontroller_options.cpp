@@ -171,19 +171,19 @@ void CMenuController::stateOptions() {
   if (const std::optional<float> x = restoreButtonX(device))
     restore = optionButton(*x, kRestoreY, kRestoreScale, "Restore Purchases", true);
 
-  const bool musicOn = saved.number("musicVolume") > 0.0;
+  const bool musicOn = saved.amount("musicVolume") > 0.0;
   if (optionButton(kMusicX, kVolumeY, kBigScale, musicOn ? "Music: On" : "Music: Off", musicOn, kOnTint)) {
     saved.set("musicVolume", musicOn ? 0.0 : musicOnVolume(device));
-    engine.sound().setMusicVolume(static_cast<float>(saved.number("musicVolume")));
+    engine.sound().setMusicVolume(static_cast<float>(saved.amount("musicVolume")));
   }
-  const bool soundOn = saved.number("sfxVolume") > 0.0;
+  const bool soundOn = saved.amount("sfxVolume") > 0.0;
   if (optionButton(kSoundX, kVolumeY, kBigScale, soundOn ? "Sound: On" : "Sound: Off", soundOn, kOnTint)) {
     saved.set("sfxVolume", soundOn ? 0.0 : 1.0);
-    engine.sound().setEffectVolume(static_cast<float>(saved.number("sfxVolume")));
+    engine.sound().setEffectVolume(static_cast<float>(saved.amount("sfxVolume")));
   }
 
   if (device == "iPhone" || device == "iPad") {
-    const bool replays = saved.number("disableReplays") == 0.0;
+    const bool replays = saved.isZero("disableReplays");
     if (optionButton(kReplayX, kReplayY, kSmallSwitchScale, replays ? "Disable replays: No" : "Disable replays: Yes",
                      replays))
       saved.set("disableReplays", replays ? 1 : 0);
@@ -191,7 +191,7 @@ void CMenuController::stateOptions() {
     drawString(gameFontNS, "Disable replays if you have", kReplayX, kNoteFirstY, kNoteWidth, 0.0f, "center");
     drawString(gameFontNS, "a slow device", kReplayX, kNoteSecondY, kNoteWidth, 0.0f, "center");
 
-    const bool notify = saved.number("disableNotifications") == 0.0;
+    const bool notify = saved.isZero("disableNotifications");
     if (optionButton(kNotifyX, kNotifyY, kSmallSwitchScale, notify ? "Notifications: Yes" : "Notifications: No",
                      notify))
       saved.set("disableNotifications", notify ? 1 : 0);
@@ -214,10 +214,10 @@ void CMenuController::stateOptions() {
     float x;
     std::string value;
   } rows[] = {
-      {"Total games played", kLabelX, counted(saved.number("gamesPlayed"))},
-      {"Total time played with Tobbin", kLabelX, ": " + humanTime(saved.number("totalGameTime"))},
-      {"with Doviro", kSubLabelX, ": " + humanTime(saved.number("totalGameTimeDoviro"))},
-      {"Total bamboo trees", kLabelX, counted(saved.number("totalBamboo"))},
+      {"Total games played", kLabelX, counted(saved.amount("gamesPlayed"))},
+      {"Total time played with Tobbin", kLabelX, ": " + humanTime(saved.amount("totalGameTime"))},
+      {"with Doviro", kSubLabelX, ": " + humanTime(saved.amount("totalGameTimeDoviro"))},
+      {"Total bamboo trees", kLabelX, counted(saved.amount("totalBamboo"))},
   };
   gameFontNS->setScale(kSmallSwitchScale);
   float y = kRowsY;

@@ -114,7 +114,7 @@ void CMenuController::drawMainMenu() {
     gui.rect(-kTitleWidth / 2.0f, top, kTitleWidth, kTitleHeight, titleShader);
   }
 
-  if (showsMoreGames(engine.platform().deviceKind(), square, state::savedgame().number("gamesPlayed")) &&
+  if (showsMoreGames(engine.platform().deviceKind(), square, state::savedgame().amount("gamesPlayed")) &&
       textButton("More games", -kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
                  kMoreGamesWidth, kMoreGamesHeight, kMoreGamesScale, longButtonShader)) {
     keyBlop();

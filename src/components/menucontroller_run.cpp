@@ -80,9 +80,9 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
 
   CTrackedTable& saved = state::savedgame();
   state::gamestate().set("gameCoins", 0);
-  currentGameHero = saved.number("selectedHero") == 2 && !entities::isHeroLocked(2) ? 2 : 1;
+  currentGameHero = saved.amount("selectedHero") == 2 && !entities::isHeroLocked(2) ? 2 : 1;
 
-  int craft = static_cast<int>(saved.number("selectedVehicle"));
+  int craft = static_cast<int>(saved.amount("selectedVehicle"));
   if (!entities::isVehicleIndex(craft)) {
     platform::log("No craft", craft, "flying craft 1");
     craft = 1;
@@ -135,7 +135,7 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
   sleep(kPeepSeconds);
   if (self.expired()) return;
   drawPeep = false;
-  if (state::savedgame().number("tutorPlayed") == 0) launchTutorial();
+  if (state::savedgame().isZero("tutorPlayed")) launchTutorial();
 }
 
 void CMenuController::startFlight() {
@@ -144,10 +144,10 @@ void CMenuController::startFlight() {
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
   engine.physics().setEnabled(true);
-  const bool tourToCome = state::savedgame().number("tutorPlayed") == 0;
+  const bool tourToCome = state::savedgame().isZero("tutorPlayed");
   engine.physics().setGravity(tourToCome ? engine::Vec2{} : kFlightGravity);
   // No gameplay video is recorded on this platform.
-  platform::log("ANALYTICS", "Start Game", "vehicle", state::savedgame().number("selectedVehicle"));
+  platform::log("ANALYTICS", "Start Game", "vehicle", state::savedgame().amount("selectedVehicle"));
 }
 
 void CMenuController::onUpdateFixed() {
@@ -165,7 +165,7 @@ void CMenuController::onUpdate() {
     if (tobbin && tobbin->body) {
       const engine::Vec2 p = tobbin->body->position();
       CTrackedTable& game = state::gamestate();
-      m = std::max(game.number("maxDistance"), double{p.x});
+      m = std::max(game.amount("maxDistance"), double{p.x});
       game.set("maxDistance", m);
       h = p.y;
       vy = tobbin->body->velocity().y;
@@ -204,7 +204,7 @@ void CMenuController::followHero() {
     if (backgroundObject) backgroundObject->setPosition({at.x, at.y, 0.0f});
   }
   CTrackedTable& game = state::gamestate();
-  game.set("oxygen", oxygenAt(y, game.number("oxygen")));
+  game.set("oxygen", oxygenAt(y, game.amount("oxygen")));
 }
 
 void CMenuController::doLightning(double duration) {

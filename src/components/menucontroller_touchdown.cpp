@@ -38,8 +38,6 @@ class MusicVolume : public PropertyTarget {
   }
 };
 
-void addTo(CTrackedTable& table, const char* key, double amount) { table.set(key, table.number(key) + amount); }
-
 }  // namespace
 
 void CMenuController::tobbinTouchDown() {
@@ -60,17 +58,17 @@ void CMenuController::tobbinTouchDown() {
 
         CTrackedTable& saved = state::savedgame();
         const CTrackedTable& game = state::gamestate();
-        const double score = game.number("score");
-        scoreDiff = static_cast<int>(score - saved.number("hiscore"));
-        addTo(saved, "gamesPlayed", 1);
-        if (score > saved.number("hiscore")) saved.set("hiscore", score);
+        const double score = game.amount("score");
+        scoreDiff = static_cast<int>(score - saved.amount("hiscore"));
+        saved.add("gamesPlayed", 1);
+        if (score > saved.amount("hiscore")) saved.set("hiscore", score);
         const bool doviro = currentGameHero == 2;
-        addTo(saved, doviro ? "totalGameTimeDoviro" : "totalGameTime",
-              Engine::instance().worldTime() - game.number("gameStartTime"));
-        addTo(saved, doviro ? "totalGemsCollectedDoviro" : "totalGemsCollectedTobbin", gemTaken);
-        addTo(saved, "totalBamboo", score);
+        saved.add(doviro ? "totalGameTimeDoviro" : "totalGameTime",
+                  Engine::instance().worldTime() - game.amount("gameStartTime"));
+        saved.add(doviro ? "totalGemsCollectedDoviro" : "totalGemsCollectedTobbin", gemTaken);
+        saved.add("totalBamboo", score);
         platform::log("ANALYTICS", "Game Over", "score", score, "gems", gemTaken, "vehicle",
-                      saved.number("selectedVehicle"));
+                      saved.amount("selectedVehicle"));
 
         switch (bannerFor(scoreDiff)) {
           case Banner::WellDone: bannerShader = weldoneShader; break;
@@ -84,7 +82,7 @@ void CMenuController::tobbinTouchDown() {
         engine::SoundEnvironment& sound = Engine::instance().sound();
         musicFade.stop();
         sound.stopMusic();
-        sound.setMusicVolume(static_cast<float>(state::savedgame().number("musicVolume")));
+        sound.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
         if (self.expired()) return;
         // The rating request or a paced advert comes here once those services exist.
         state::gamestate().set("state", "gameover");

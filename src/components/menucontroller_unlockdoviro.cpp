@@ -71,7 +71,7 @@ void CMenuController::stateUnlockDoviro() {
   gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, doviroShader);
 
   const char* const title = "Play with ladybug Doviro!";
-  if (state::savedgame().number("hideRemoveAdBanner") == 0.0) {
+  if (state::savedgame().isZero("hideRemoveAdBanner")) {
     gui.rect(left, kBandTop, kBadgeSide, kBadgeSide, core::getShader("removeads"));
     drawString(gameFontNS, title, kTitleBesideBadgeX, kTitleY, kTextBoxWidth, 0.0f, "center");
   } else {

@@ -97,7 +97,7 @@ constexpr float kBackSide = 200.0f;
 
 // The craft on show; a saved index that names no craft shows the first.
 int selectedIndex() {
-  const int index = static_cast<int>(state::savedgame().number("selectedVehicle"));
+  const int index = static_cast<int>(state::savedgame().amount("selectedVehicle"));
   return entities::isVehicleIndex(index) ? index : 1;
 }
 
@@ -250,11 +250,11 @@ void CMenuController::unlockVehicle() {
   const int index = selectedIndex();
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   CTrackedTable& saved = state::savedgame();
-  if (saved.number("totalCoins") < info.price) {
+  if (saved.amount("totalCoins") < info.price) {
     pushState("nocoins");
     return;
   }
-  if (saved.number("continues") < info.gems) {
+  if (saved.amount("continues") < info.gems) {
     pushState("nogems");
     return;
   }
@@ -264,8 +264,8 @@ void CMenuController::unlockVehicle() {
     saved.set("unlockedVehicle", owned);
   }
   owned->set(index, true);
-  saved.set("totalCoins", saved.number("totalCoins") - info.price);
-  saved.set("continues", saved.number("continues") - info.gems);
+  saved.set("totalCoins", saved.amount("totalCoins") - info.price);
+  saved.set("continues", saved.amount("continues") - info.gems);
   if (const std::optional<std::string> key = unlockAchievementKey(info.desc))
     services::updateAch(services::achievementId(*key), 100.0, true);
   state::save();
@@ -412,7 +412,7 @@ void CMenuController::doVehicleSelection() {
   const float bottom = static_cast<float>(Screen.max.y);
   const float right = static_cast<float>(Screen.max.x);
   const CTrackedTable& saved = state::savedgame();
-  if (getGas() > 0.0 && saved.number("gamesPlayed") > 0.0 && index == 1) {
+  if (getGas() > 0.0 && saved.amount("gamesPlayed") > 0.0 && index == 1) {
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.rect(kTutorialX, bottom - kTutorialImageAboveBottom, kTutorialWidth, kTutorialImageHeight, longButtonShader);
     if (gameFontNS) {

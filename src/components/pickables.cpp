@@ -93,14 +93,12 @@ CMenuController* controller() {
   return dynamic_cast<CMenuController*>(state::gamestate().get("gpcontroller").object());
 }
 
-void addTo(CTrackedTable& table, const char* key, double amount) { table.set(key, table.number(key) + amount); }
-
 void creditCoins(int value) {
   CTrackedTable& game = state::gamestate();
-  addTo(game, "gameCoins", value);
-  if (game.number("gameCoins") >= runCoinsForAchievement)
+  game.add("gameCoins", value);
+  if (game.amount("gameCoins") >= runCoinsForAchievement)
     services::updateAch(services::achievementId("ACH_COLLECT_2000_COINS_IN_ONE_GAME"), 100.0, true);
-  addTo(state::savedgame(), "totalCoins", value);
+  state::savedgame().add("totalCoins", value);
 }
 
 engine::Vec3 counterOffset(const engine::Camera& camera) {
@@ -153,8 +151,8 @@ void growAndFade(const engine::ObjectPtr& so) {
 void takeGem(const engine::ObjectPtr& so) {
   sound().play("bonus_item");
   CTrackedTable& saved = state::savedgame();
-  addTo(saved, "continues", 1);
-  addTo(saved, "gemsCollected", 1);
+  saved.add("continues", 1);
+  saved.add("gemsCollected", 1);
   if (CMenuController* c = controller()) c->gemTaken += 1;
   growAndFade(so);
   finish(so);

@@ -151,7 +151,7 @@ void turnSprite(engine::Sprite* sprite, float radians) {
   if (sprite) sprite->rotation = radians * 180.0f / std::numbers::pi_v<float>;
 }
 
-double runOxygen() { return state::gamestate().number("oxygen"); }
+double runOxygen() { return state::gamestate().amount("oxygen"); }
 
 FuelGaugeLayout fuelGaugeLayout(float x, float y, float size, double fuel, double fullFuel) {
   const float k = size / 240.0f;

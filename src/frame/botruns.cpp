@@ -124,11 +124,11 @@ void BotRuns::entered(const std::string& state) {
     const CTrackedTable& game = state::gamestate();
     BotRunRecord r;
     r.run = played_ + 1;
-    r.craft = static_cast<int>(state::savedgame().number("selectedVehicle"));
+    r.craft = static_cast<int>(state::savedgame().amount("selectedVehicle"));
     r.seed = seed_;
-    r.score = static_cast<int>(game.number("score"));
-    r.seconds = engine.worldTime() - game.number("gameStartTime");
-    r.maxDistance = game.number("maxDistance");
+    r.score = static_cast<int>(game.amount("score"));
+    r.seconds = engine.worldTime() - game.amount("gameStartTime");
+    r.maxDistance = game.amount("maxDistance");
     r.cause = endCause();
     current_ = r;
   }
@@ -174,7 +174,7 @@ BotRuns::Step BotRuns::beforeFrame() {
         }
         owned->set(craft_, true);
       }
-      saved.set("tutorPlayed", 1);
+      saved.set("tutorPlayed", true);
       selected_ = true;
     }
     if (settled) {
@@ -187,13 +187,13 @@ BotRuns::Step BotRuns::beforeFrame() {
     if (settled) tap(Screen.max.x - selectionPlayFromRight, Screen.max.y - selectionPlayFromBottom);
   } else if (state == "flight") {
     bot_.pilot().fly(*controller, Bot::courseTarget(), true);
-    const double distance = state::gamestate().number("maxDistance");
+    const double distance = state::gamestate().amount("maxDistance");
     if (distance > farthest_ + 1.0) {
       farthest_ = distance;
       farthestAt_ = now;
     }
     if (endedBy_.empty()) {
-      if (now - state::gamestate().number("gameStartTime") > maxRunSeconds)
+      if (now - state::gamestate().amount("gameStartTime") > maxRunSeconds)
         endedBy_ = "time limit";
       else if (now - farthestAt_ > stallSeconds)
         endedBy_ = "stalled";

@@ -102,8 +102,8 @@ void init_fonts() {
 void init_sound() {
   platform::logLine("... init sound");
   engine::SoundEnvironment& environment = Engine::instance().sound();
-  environment.setEffectVolume(static_cast<float>(state::savedgame().number("sfxVolume")));
-  environment.setMusicVolume(static_cast<float>(state::savedgame().number("musicVolume")));
+  environment.setEffectVolume(static_cast<float>(state::savedgame().amount("sfxVolume")));
+  environment.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
 }
 
 void keyBlop() { Engine::instance().sound().play("data/sounds/fx_button_click_01", 1.0f, false); }

@@ -1,12 +1,36 @@
 #include "frame/tabletracked.h"
 
 #include <cassert>
+#include <sstream>
+#include <string>
+
+#include "platform/Log.h"
 
 namespace frame {
 
 namespace {
 bool isReserved(const Key& key) {
   return !key.isNumber() && (key.text() == "onUpdate" || key.text() == "getTable");
+}
+
+const char* kindName(Value::Kind kind) {
+  switch (kind) {
+    case Value::Kind::Nil: return "nothing";
+    case Value::Kind::Number: return "a number";
+    case Value::Kind::Text: return "a text";
+    case Value::Kind::Boolean: return "a boolean";
+    case Value::Kind::Table: return "a table";
+    case Value::Kind::Object: return "a game object";
+  }
+  return "a value";
+}
+
+std::string keyName(const Key& key) {
+  if (!key.isNumber()) return key.text();
+  std::ostringstream out;
+  out.precision(14);
+  out << key.number();
+  return out.str();
 }
 }  // namespace
 
@@ -19,6 +43,24 @@ CTrackedTable::CTrackedTable(TablePtr data) : data_(std::move(data)) {
 Value CTrackedTable::get(const Key& key) const {
   Value v = data_->get(key);
   return v.isNil() ? Value(0) : v;
+}
+
+bool CTrackedTable::isZero(const Key& key) const {
+  const Value v = get(key);
+  return v.isNumber() && v.number() == 0.0;
+}
+
+double CTrackedTable::amount(const Key& key, std::source_location where) const {
+  const Value v = get(key);
+  if (v.isNumber()) return v.number();
+  if (reported_.emplace(key, where.file_name(), where.line()).second)
+    platform::log("Field is not a number, read as 0:", keyName(key), kindName(v.kind()),
+                  std::string(where.file_name()) + ":" + std::to_string(where.line()));
+  return 0.0;
+}
+
+void CTrackedTable::add(const Key& key, double amount, std::source_location where) {
+  set(key, this->amount(key, where) + amount);
 }
 
 void CTrackedTable::set(const Key& key, Value value) {

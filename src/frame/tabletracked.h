@@ -4,8 +4,12 @@
 // All data lives in the underlying table; the callbacks belong to this object (a new tracked
 // table over the same data starts with none). Tables nested inside are plain. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <source_location>
+#include <tuple>
 #include <vector>
 
 #include "frame/table.h"
@@ -27,8 +31,16 @@ class CTrackedTable {
 
   // The value under key; the number 0 when absent.
   Value get(const Key& key) const;
-  // The value under key as a number: 0 when absent or not a number.
-  double number(const Key& key) const { return get(key).number(); }
+  // Whether the field is 0 as the game's tests of fields mean it: absent, or the number 0.
+  // Anything else is not 0: true (a field that holds "0 or true"), a text, a table, any other
+  // number.
+  bool isZero(const Key& key) const;
+  // A field that must be a number (a balance, a count, a volume, a time): its number, 0 when
+  // absent. A field of another kind reads 0 and is logged with the place that read it, once for
+  // each key and place.
+  double amount(const Key& key, std::source_location where = std::source_location::current()) const;
+  // Adds to a field that must be a number (absent reads 0, as above) and writes the sum.
+  void add(const Key& key, double amount, std::source_location where = std::source_location::current());
   // The table under key, or null.
   TablePtr table(const Key& key) const { return get(key).table(); }
 
@@ -45,6 +57,8 @@ class CTrackedTable {
  private:
   TablePtr data_;
   std::map<Key, std::vector<Callback>> callbacks_;
+  // The reads of a field of the wrong kind already logged: key, file and line of the reader.
+  mutable std::set<std::tuple<Key, const char*, std::uint_least32_t>> reported_;
 };
 
 // A tracked table over table (not copied); table must not be null.

@@ -72,9 +72,11 @@ frame::TablePtr progressRecord() {
   return record;
 }
 
+// The progress kept for identifier; none yet (or a value that is no progress) is 0.
 double storedProgress(const std::string& identifier) {
   const frame::TablePtr record = state::savedgame().table("achievements");
-  return record ? record->get(identifier).number() : 0.0;
+  const frame::Value progress = record ? record->get(identifier) : frame::Value();
+  return progress.isNumber() ? progress.number() : 0.0;
 }
 
 // The banner button's position as an animated member. Refers to the button without keeping
@@ -138,6 +140,7 @@ void init_achievements() {
     engine.platform().gameService().describeAchievement(identifier, setting.title);
   }
   state::savedgame().onUpdate("gemsCollected", [](const frame::Value& value) {
+    if (!value.isNumber()) return;
     const double gems = value.number();
     if (gems < kGemsForAchievement) updateAch(achievementId("ACH_COLLECT_100_GEMS"), gems, true);
   });

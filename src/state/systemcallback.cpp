@@ -23,7 +23,7 @@ void notifyFullTanks() {
   ControllerEvents* c = controller();
   if (!c) return;
   const double t = c->timeUntilFull();
-  if (t > 1.0 && savedgame().number("disableNotifications") == 0.0) {
+  if (t > 1.0 && savedgame().isZero("disableNotifications")) {
     platform::log("Scheduling notification for:", t);
     engine::Engine::instance().platform().notifications().schedule(
         "Your gas tanks are full!", "Go fly", "data/sounds/fx_tobbin_ohyeah_ducked.caf", t);

@@ -8,6 +8,7 @@
 
 #include "frame/table.h"
 #include "frame/tabletracked.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -98,12 +99,75 @@ TEST(TrackedTable, AbsentFieldsReadZeroAndRunNothing) {
   int calls = 0;
   t.onUpdate("converted", [&](const Value&) { ++calls; });
   EXPECT_EQ(t.get("converted"), Value(0));
-  EXPECT_EQ(t.number("totalBamboo") + 12, 12);
+  EXPECT_EQ(t.amount("totalBamboo") + 12, 12);
   t.set("converted", 1);
   t.set("converted", Value());
   EXPECT_EQ(t.get("converted"), Value(0));
   EXPECT_FALSE(t.getTable()->has("converted"));
   EXPECT_EQ(calls, 2);
+}
+
+TEST(TrackedTable, ZeroTestsAndNumberReadsTakeEachKindAsTheGameMeansIt) {
+  TablePtr list = newTable();
+  list->append(1);
+  struct Case {
+    const char* what;
+    Value stored;  // nil: the field is absent
+    bool zero;
+    double amount;
+    bool reported;  // a number read of this kind is logged
+  } cases[] = {
+      {"absent", Value(), true, 0, false},
+      {"the number 0", Value(0), true, 0, false},
+      {"another number", Value(2.5), false, 2.5, false},
+      {"true, as the tour stores tutorPlayed", Value(true), false, 0, true},
+      {"false", Value(false), false, 0, true},
+      {"a text, as ratedVersion may be", Value("1.2"), false, 0, true},
+      {"the text 0", Value("0"), false, 0, true},
+      {"a table", Value(list), false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTrackedTable t;
+    t.set("field", c.stored);
+    EXPECT_EQ(t.isZero("field"), c.zero);
+    const std::size_t lines = platform::recentLogLines().size();
+    EXPECT_EQ(t.amount("field"), c.amount);
+    const bool logged = platform::recentLogLines().size() > lines &&
+                        platform::recentLogLines().back().find("Field is not a number") != std::string::npos;
+    EXPECT_EQ(logged, c.reported);
+    if (c.reported) {
+      EXPECT_NE(platform::recentLogLines().back().find("field"), std::string::npos);
+      EXPECT_NE(platform::recentLogLines().back().find("table_tracked_test.cpp:"), std::string::npos)
+          << "names the place that read it: " << platform::recentLogLines().back();
+    }
+  }
+}
+
+TEST(TrackedTable, AWrongKindIsReportedOnceForEachPlaceThatReadsIt) {
+  CTrackedTable t;
+  t.set("continues", "ten");
+  const auto reports = [] {
+    int n = 0;
+    for (const std::string& line : platform::recentLogLines())
+      if (line.find("Field is not a number") != std::string::npos && line.find("continues") != std::string::npos) ++n;
+    return n;
+  };
+  const int before = reports();
+  for (int frame = 0; frame < 3; ++frame) t.amount("continues");  // one place, every frame
+  EXPECT_EQ(reports(), before + 1);
+  t.amount("continues");  // another place
+  EXPECT_EQ(reports(), before + 2);
+}
+
+TEST(TrackedTable, AddingToAnAbsentFieldStartsFromZeroAndRunsTheCallbacks) {
+  CTrackedTable t;
+  std::vector<double> seen;
+  t.onUpdate("totalBamboo", [&](const Value& v) { seen.push_back(v.number()); });
+  t.add("totalBamboo", 12);
+  t.add("totalBamboo", 0.5);
+  EXPECT_EQ(t.get("totalBamboo"), Value(12.5));
+  EXPECT_EQ(seen, (std::vector<double>{12, 12.5}));
 }
 
 TEST(TrackedTable, CallbacksRunInOrderOnEveryWrite) {
@@ -121,7 +185,7 @@ TEST(TrackedTable, CallbacksSeeTheValueStoredAndMayRegisterMore) {
   CTrackedTable t;
   std::vector<double> seen;
   t.onUpdate("x", [&](const Value& v) {
-    seen.push_back(t.number("x"));
+    seen.push_back(t.amount("x"));
     seen.push_back(v.number());
     t.onUpdate("x", [&](const Value& later) { seen.push_back(-later.number()); });
   });
@@ -153,7 +217,7 @@ TEST(TrackedTable, SharesItsDataButNotItsCallbacks) {
   CTrackedTable second = frame::track(data);
   second.set("gas", 3);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(first.number("gas"), 3);
+  EXPECT_EQ(first.amount("gas"), 3);
   EXPECT_EQ(first.getTable(), data);
 }
 

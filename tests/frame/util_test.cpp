@@ -35,8 +35,8 @@ TEST(Util, MergeOverwritesAndRunsTrackedCallbacks) {
   source.set("continues", 50);
   source.set("fresh", "x");
   frame::mergeTable(target, source);
-  EXPECT_EQ(target.number("keep"), 1);
-  EXPECT_EQ(target.number("continues"), 50);
+  EXPECT_EQ(target.amount("keep"), 1);
+  EXPECT_EQ(target.amount("continues"), 50);
   EXPECT_EQ(target.get("fresh").text(), "x");
   EXPECT_EQ(seen, std::vector<double>{50});
 }

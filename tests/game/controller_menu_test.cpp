@@ -240,7 +240,7 @@ TEST_F(MenuGame, ResetGameToMenuGoesThroughTheWhiteFade) {
   seconds(0.15);
   EXPECT_EQ(state(), "menu");
   EXPECT_EQ(c->gemTaken, 0);
-  EXPECT_EQ(state::gamestate().number("score"), 0.0);
+  EXPECT_EQ(state::gamestate().amount("score"), 0.0);
   // Actions settle a couple of frames after their nominal end.
   seconds(0.3);
   EXPECT_LT(c->whiteFade, 0.01f);
@@ -275,7 +275,7 @@ TEST_F(MenuGame, TanksAreFullOnlyWhenMaxFillIsTheConstantCount) {
   EXPECT_EQ(c->timeUntilFull(), 0.0);
   CMenuController::setGas(9);
   CMenuController::addOneGas();
-  EXPECT_EQ(state::savedgame().number("gas"), 10.0);
+  EXPECT_EQ(state::savedgame().amount("gas"), 10.0);
 }
 
 }  // namespace

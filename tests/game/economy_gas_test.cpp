@@ -35,16 +35,16 @@ TEST_F(EconomyGame, TheTankCountIsAlwaysTenWhateverTheSavedGameSays) {
     state::savedgame().set("gas", gas);
     state::savedgame().set("gasMaxFill", gas);
     EXPECT_EQ(CMenuController::getGas(), 10.0) << gas;
-    EXPECT_EQ(state::savedgame().number("gas"), gas) << "reading changes nothing";
+    EXPECT_EQ(state::savedgame().amount("gas"), gas) << "reading changes nothing";
   }
   // What a run start does, however often: never refused, and gas ends at 9.
   for (int run = 0; run < 5; ++run) {
     ASSERT_GT(CMenuController::getGas(), 0.0);
     CMenuController::setGas(CMenuController::getGas() - 1);
   }
-  EXPECT_EQ(state::savedgame().number("gas"), 9.0);
+  EXPECT_EQ(state::savedgame().amount("gas"), 9.0);
   CMenuController::addOneGas();
-  EXPECT_EQ(state::savedgame().number("gas"), 10.0);
+  EXPECT_EQ(state::savedgame().amount("gas"), 10.0);
 }
 
 TEST_F(EconomyGame, ReloadClockAndTimeUntilFullFollowTheSavedFields) {

@@ -35,7 +35,7 @@ class HeroesGame : public economy_test::EconomyGame {
   }
 
   static std::string state() { return state::gamestate().get("state").text(); }
-  static double selectedHero() { return state::savedgame().number("selectedHero"); }
+  static double selectedHero() { return state::savedgame().amount("selectedHero"); }
   static frame::Stack states() { return frame::Stack(state::gamestate().table("states")); }
   // World x of figure i (0 Tobbin, 1 Doviro).
   float figureX(std::size_t i) { return controller()->heroFigures.selectableHeros.at(i)->position().x; }

@@ -69,9 +69,9 @@ TEST_F(Options, RestoreAndTheRecordingSwitchesStandWhereTheDeviceHasThem) {
     EXPECT_EQ(frame::CMenuController::restoreButtonX(k.device), k.restoreX);
     open(k.device);
     tapThenRest(kReplays);
-    EXPECT_EQ(state::savedgame().number("disableReplays"), k.switches ? 1.0 : 0.0);
+    EXPECT_EQ(state::savedgame().amount("disableReplays"), k.switches ? 1.0 : 0.0);
     tapThenRest(kNotifications);
-    EXPECT_EQ(state::savedgame().number("disableNotifications"), k.switches ? 1.0 : 0.0);
+    EXPECT_EQ(state::savedgame().amount("disableNotifications"), k.switches ? 1.0 : 0.0);
     for (const auto& [point, gives] : {std::pair{kRestoreBeside, k.restoreBesideGives},
                                        std::pair{kRestoreCentred, k.restoreCentredGives}}) {
       tap(point);
@@ -91,9 +91,9 @@ TEST_F(Options, TheRecordingSwitchesTurnBothWays) {
   open("iPhone");
   for (double expected : {1.0, 0.0, 1.0}) {
     tapThenRest(kReplays);
-    EXPECT_EQ(state::savedgame().number("disableReplays"), expected);
+    EXPECT_EQ(state::savedgame().amount("disableReplays"), expected);
     tapThenRest(kNotifications);
-    EXPECT_EQ(state::savedgame().number("disableNotifications"), expected);
+    EXPECT_EQ(state::savedgame().amount("disableNotifications"), expected);
   }
 }
 
@@ -106,12 +106,12 @@ TEST_F(Options, MusicOffAndOnAgainTakesTheDevicesVolumeAndTheMixerFollows) {
     SCOPED_TRACE(k.device);
     EXPECT_EQ(frame::CMenuController::musicOnVolume(k.device), k.on);
     open(k.device);
-    ASSERT_EQ(state::savedgame().number("musicVolume"), 0.5) << "a new saved game";
+    ASSERT_EQ(state::savedgame().amount("musicVolume"), 0.5) << "a new saved game";
     tapThenRest(kMusic);
-    EXPECT_EQ(state::savedgame().number("musicVolume"), 0.0);
+    EXPECT_EQ(state::savedgame().amount("musicVolume"), 0.0);
     EXPECT_EQ(engine_->sound().musicVolume(), 0.0f);
     tapThenRest(kMusic);
-    EXPECT_EQ(state::savedgame().number("musicVolume"), k.on);
+    EXPECT_EQ(state::savedgame().amount("musicVolume"), k.on);
     EXPECT_FLOAT_EQ(engine_->sound().musicVolume(), static_cast<float>(k.on));
     TearDown();
   }
@@ -121,7 +121,7 @@ TEST_F(Options, TheSoundSwitchTurnsTheEffectsOffAndOn) {
   open();
   for (double expected : {0.0, 1.0, 0.0}) {
     tapThenRest(kSound);
-    EXPECT_EQ(state::savedgame().number("sfxVolume"), expected);
+    EXPECT_EQ(state::savedgame().amount("sfxVolume"), expected);
     EXPECT_EQ(engine_->sound().effectVolume(), static_cast<float>(expected));
   }
 }

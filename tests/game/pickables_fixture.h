@@ -43,8 +43,8 @@ class PickablesGame : public economy_test::EconomyGame {
     return controller()->obstacles.back();
   }
 
-  static double saved(const char* key) { return state::savedgame().number(key); }
-  static double game(const char* key) { return state::gamestate().number(key); }
+  static double saved(const char* key) { return state::savedgame().amount(key); }
+  static double game(const char* key) { return state::gamestate().amount(key); }
 
   // The flying coin shares: the objects "gem" under the controller's camera.
   std::vector<engine::ObjectPtr> shares() const {

@@ -99,7 +99,7 @@ TEST_F(RunGame, WallScoresOnceInsideItsWindowAndOnlyInFlight) {
     state::gamestate().set("state", c.state);
     heroAt(c.m);
     heroAt(c.m);  // a second frame in the window scores nothing more
-    EXPECT_EQ(state::gamestate().number("score"), c.score) << c.m << " " << c.state;
+    EXPECT_EQ(state::gamestate().amount("score"), c.score) << c.m << " " << c.state;
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(RunGame, LowerPartnersComeAfterTwentyThousandAndNeverScore) {
   EXPECT_NEAR((at(upper).y - frame::wallHeight / 2) - (at(lower).y + frame::wallHeight / 2), 1400.0, 1e-2);
   state::gamestate().set("score", 0);
   heroAt(25001);
-  EXPECT_EQ(state::gamestate().number("score"), 1.0) << "the upper wall only";
+  EXPECT_EQ(state::gamestate().amount("score"), 1.0) << "the upper wall only";
 }
 
 TEST_F(RunGame, WallsBeyondFortyThousandSwayTogether) {
@@ -255,7 +255,7 @@ TEST_F(RunGame, CameraAndOxygenFollowTheHeroHeight) {
     EXPECT_NEAR(c.camera->position().y, k.cameraY, 1e-2) << k.y;
     EXPECT_NEAR(c.camera->worldPosition().y, k.y + k.cameraY, 1e-1) << k.y;
     EXPECT_NEAR(c.backgroundObject->position().y, k.cameraY, 1e-2) << k.y;
-    EXPECT_NEAR(state::gamestate().number("oxygen"), k.oxygen, 1e-6) << k.y;
+    EXPECT_NEAR(state::gamestate().amount("oxygen"), k.oxygen, 1e-6) << k.y;
   }
 }
 

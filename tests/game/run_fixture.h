@@ -25,7 +25,7 @@ class RunGame : public economy_test::EconomyGame {
   // Starts a run of craft (the tour already played) and waits until the peep-hole is open.
   void startRun(int craft = 1) {
     state::savedgame().set("selectedVehicle", craft);
-    state::savedgame().set("tutorPlayed", 1);
+    state::savedgame().set("tutorPlayed", true);
     frames(60);  // the menu's fade-in
     state::gamestate().set("state", "choose_vehicle");
     controller()->startGame(false);

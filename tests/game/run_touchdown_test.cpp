@@ -38,9 +38,9 @@ class TouchDown : public RunGame {
   };
   static Totals totals() {
     const frame::CTrackedTable& s = state::savedgame();
-    return {s.number("gamesPlayed"), s.number("hiscore"), s.number("totalBamboo"), s.number("totalGameTime"),
-            s.number("totalGameTimeDoviro"), s.number("totalGemsCollectedTobbin"),
-            s.number("totalGemsCollectedDoviro")};
+    return {s.amount("gamesPlayed"), s.amount("hiscore"), s.amount("totalBamboo"), s.amount("totalGameTime"),
+            s.amount("totalGameTimeDoviro"), s.amount("totalGemsCollectedTobbin"),
+            s.amount("totalGemsCollectedDoviro")};
   }
   void seedTotals() {
     frame::CTrackedTable& s = state::savedgame();
@@ -90,8 +90,8 @@ TEST_F(TouchDown, TobbinRunAddsToTobbinsTotalsOnce) {
   EXPECT_EQ(controller()->scoreDiff, 3);
   EXPECT_EQ(controller()->bannerShader, controller()->weldoneShader);
   // The game was saved: a fresh load sees the run.
-  EXPECT_EQ(state::init_savedgame().number("gamesPlayed"), 5);
-  EXPECT_EQ(state::init_savedgame().number("hiscore"), 12);
+  EXPECT_EQ(state::init_savedgame().amount("gamesPlayed"), 5);
+  EXPECT_EQ(state::init_savedgame().amount("hiscore"), 12);
 }
 
 TEST_F(TouchDown, DoviroRunAddsToDovirosTotals) {
@@ -126,11 +126,11 @@ TEST_F(TouchDown, LockedDoviroSelectedFliesTobbin) {
 TEST_F(TouchDown, OutsideFlightNothingHappens) {
   start();
   frames(60);
-  const double played = state::savedgame().number("gamesPlayed");
+  const double played = state::savedgame().amount("gamesPlayed");
   controller()->tobbinTouchDown();
   seconds(2.5);
   EXPECT_EQ(gameState(), "menu");
-  EXPECT_EQ(state::savedgame().number("gamesPlayed"), played);
+  EXPECT_EQ(state::savedgame().amount("gamesPlayed"), played);
 }
 
 TEST_F(TouchDown, BackButtonReturnsToTheMenuThroughWhite) {

@@ -130,7 +130,7 @@ TEST_F(ScreensGame, NotEnoughGemsLeadsToTheShopAndEveryCloseGoesBackOneStep) {
   tap(35.0f + 210.0f, 235.0f);  // Close
   EXPECT_EQ(state(), "choose_vehicle");
   EXPECT_EQ(stackSize(), 0u);
-  EXPECT_EQ(state::savedgame().number("continues"), 29);
+  EXPECT_EQ(state::savedgame().amount("continues"), 29);
 }
 
 TEST_F(ScreensGame, NotEnoughCoinsClosesBackToTheSelection) {
@@ -160,8 +160,8 @@ TEST_F(ScreensGame, TheExchangeTradesGemPriceCoinsForOneGemOnlyWhenTheyReach) {
     controller()->pushState("suggestbuy");
     frames(1);
     tap(50.0f + 210.0f, -260.0f + 60.0f);  // the exchange row
-    EXPECT_EQ(state::savedgame().number("totalCoins"), c.coinsAfter) << c.coins;
-    EXPECT_EQ(state::savedgame().number("continues"), c.gemsAfter) << c.coins;
+    EXPECT_EQ(state::savedgame().amount("totalCoins"), c.coinsAfter) << c.coins;
+    EXPECT_EQ(state::savedgame().amount("continues"), c.gemsAfter) << c.coins;
     EXPECT_EQ(state(), "suggestbuy") << c.coins;
   }
 }

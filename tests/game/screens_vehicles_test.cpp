@@ -18,7 +18,7 @@ namespace {
 
 using screens_test::ScreensGame;
 
-double selected() { return state::savedgame().number("selectedVehicle"); }
+double selected() { return state::savedgame().amount("selectedVehicle"); }
 
 bool owned(int index) {
   const frame::TablePtr list = state::savedgame().get("unlockedVehicle").table();
@@ -138,8 +138,8 @@ TEST_F(SelectionScreen, UnlockingChargesTheCraftsPriceOrSaysWhatIsShort) {
     showCraft(c.index);
     tapUnlock();
     EXPECT_EQ(state(), c.after) << c.index << " with " << c.coins << " coins, " << c.gems << " gems";
-    EXPECT_EQ(state::savedgame().number("totalCoins"), c.coinsAfter) << c.index;
-    EXPECT_EQ(state::savedgame().number("continues"), c.gemsAfter) << c.index;
+    EXPECT_EQ(state::savedgame().amount("totalCoins"), c.coinsAfter) << c.index;
+    EXPECT_EQ(state::savedgame().amount("continues"), c.gemsAfter) << c.index;
     const bool bought = std::string(c.after) == "choose_vehicle";
     EXPECT_EQ(owned(c.index), bought) << c.index;
     if (!bought) controller()->popState();

@@ -429,3 +429,35 @@ TEST_F(Tutorial, TheFinishedTourIsSavedAndItsBubbleDefaultsStayForLaterBubbles) 
 }
 
 }  // namespace
+
+TEST_F(Tutorial, OnlyTheFirstRunOfASavedGameBeginsWithTheTour) {
+  boot();
+  frame::CMenuController& c = *controller();
+  // A run started from vehicle selection, up to the moment the peep-hole has opened.
+  const auto startRun = [&] {
+    state::gamestate().set("state", "choose_vehicle");
+    c.startGame(false);
+    return runUntil([] { return state::gamestate().get("state").text() == "flight"; }, 5.0) &&
+           runUntil([&] { return !c.drawPeep; }, 5.0);
+  };
+  ASSERT_TRUE(startRun());
+  frames(2);
+  ASSERT_TRUE(state::gamestate().get("tutor").truthy()) << "a new saved game's first run has the tour";
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (!state::gamestate().get("tutor").truthy()) return true;
+        tap();
+        return false;
+      },
+      90.0));
+  ASSERT_EQ(state::savedgame().get("tutorPlayed"), frame::Value(true)) << "as the tour stores it";
+  c.tobbinTouchDown();
+  ASSERT_TRUE(runUntil([] { return state::gamestate().get("state").text() == "gameover"; }, 5.0));
+
+  ASSERT_TRUE(startRun());
+  frames(2);
+  EXPECT_FALSE(state::gamestate().get("tutor").truthy()) << "the second run starts without the tour";
+  EXPECT_FALSE(c.drawPeep);
+  EXPECT_TRUE(showing().empty());
+  EXPECT_EQ(engine_->physics().gravity(), (engine::Vec2{0.0f, -1.0f})) << "flight gravity from the start";
+}

@@ -98,7 +98,7 @@ TEST_F(SavedGame, FirstLaunchCreatesAndStoresTheDefaults) {
   EXPECT_FALSE(saved.getTable()->has("disableReplays"));
   // Fields without a default read 0.
   EXPECT_EQ(saved.get("converted"), Value(0));
-  EXPECT_EQ(saved.number("totalBamboo") + 12, 12);
+  EXPECT_EQ(saved.amount("totalBamboo") + 12, 12);
 
   // Stored at once: loading again finds the same saved game and is no fresh start.
   ASSERT_TRUE(store->get("savedgame"));
@@ -242,8 +242,8 @@ TEST_F(SavedGame, NumbersTheTextCannotHoldNeverMakeTheSaveUnreadable) {
   const frame::CTrackedTable loaded = state::init_savedgame(context());
   EXPECT_FALSE(state::freshStart());
   EXPECT_EQ(loaded.get("continues"), Value(17));
-  EXPECT_GT(loaded.number("totalGameTime"), 1e308);
-  EXPECT_LT(loaded.number("totalBamboo"), -1e308);
+  EXPECT_GT(loaded.amount("totalGameTime"), 1e308);
+  EXPECT_LT(loaded.amount("totalBamboo"), -1e308);
   EXPECT_EQ(loaded.get("gemprob"), Value(0));
 }
 
