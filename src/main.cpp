@@ -1,6 +1,12 @@
 // aerobolt: starts the platform and the engine, boots the game and runs the main loop, with an
 // optional automation script between frames.
+//
+// Exit codes: 0 when the script ends or quits, the bot is done or the window is closed; 1 when
+// an expect or a script command fails, the bot is stuck or the platform cannot start; 2 for a
+// bad command line or an unreadable script; 128 + the signal for SIGINT and SIGTERM, which end
+// the launch in order like the others. Every orderly end commits the local store.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -92,6 +98,21 @@ bool parseArgs(int argc, char** argv, Options& o) {
   return true;
 }
 
+// The signal (SIGINT, SIGTERM) that asked the game to stop, or 0.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+// Turns SIGINT and SIGTERM into an orderly end at the next frame. Installed before the platform
+// starts, so SDL keeps its own handlers out (it takes only signals left at their default).
+void catchStopSignals(bool on) {
+  struct sigaction action {};
+  action.sa_handler = on ? onStopSignal : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +155,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open log file %s\n", options.config.logFile.c_str());
     return 2;
   }
+  catchStopSignals(true);
   std::unique_ptr<platform::Platform> platform = platform::createPlatform(options.config);
   if (!platform) return 1;
 
@@ -157,6 +179,13 @@ int main(int argc, char** argv) {
     std::ofstream hashes;
     if (!options.frameHashes.empty()) hashes.open(options.frameHashes);
     while (true) {
+      if (stopSignal != 0) {
+        const int signal = stopSignal;
+        catchStopSignals(false);  // a second one ends the game at once
+        platform::log("Stopped by signal", signal);
+        exitCode = 128 + signal;
+        break;
+      }
       if (runner) {
         const auto status = runner->beforeFrame();
         if (status == frame::script::ScriptRunner::Status::Failed) {

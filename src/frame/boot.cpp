@@ -81,6 +81,9 @@ void shutdown(Engine& engine) {
   // engine their code refers to still exists.
   createScheduler([] { return 0.0; });
   core::reset();
+  // Whatever ends the launch in order (the script's quit, the window's close, a signal) keeps
+  // what the local store holds.
+  engine.platform().localStore().commit();
 }
 
 }  // namespace frame

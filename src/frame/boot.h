@@ -11,7 +11,7 @@ namespace frame {
 
 // Runs core, boot and bench in this order, in the frame the game is launched in.
 void boot(engine::Engine& engine);
-// Ends every task and takes the scene down, before the engine goes.
+// Ends every task, takes the scene down and commits the local store, before the engine goes.
 void shutdown(engine::Engine& engine);
 
 }  // namespace frame

@@ -162,7 +162,10 @@ void resetSavedGame(const TablePtr& record, const SaveContext& context) {
   };
   for (const auto& [key, value] : defaults) record->set(key, value);
   if (context.processorCount == 1) record->set("disableReplays", 1);
+  // On disk at once: a launch that dies before its first save keeps this saved game (and its
+  // bucket) instead of making another at the next launch.
   frame::storeTable(context.store, kSaveKey, Value(record));
+  context.store.commit();
 }
 
 void save() {

@@ -42,7 +42,7 @@ frame::CTrackedTable init_savedgame();
 frame::CTrackedTable init_savedgame(const SaveContext& context);
 
 // Writes every default of a new saved game into record (overwriting those fields, keeping the
-// others) and stores record under "savedgame".
+// others) and stores record under "savedgame", committed.
 void resetSavedGame(const frame::TablePtr& record);
 void resetSavedGame(const frame::TablePtr& record, const SaveContext& context);
 
