@@ -37,14 +37,16 @@ struct Options {
   int botCraft = 0;  // 1..14; 0: the saved game's choice
 };
 
-void usage() {
-  std::fprintf(stderr,
+void usage(std::FILE* to) {
+  std::fprintf(to,
                "usage: aerobolt [--headless] [--stepped-clock] [--script FILE] [--data DIR] [--save-dir DIR] [--device KIND]\n"
                "                [--seed N] [--window WxH] [--log FILE] [--frame-hashes FILE]\n"
-               "                [--bot [--bot-runs N] [--bot-craft 1..14]]\n");
+               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--help]\n");
 }
 
-bool parseArgs(int argc, char** argv, Options& o) {
+enum class Parsed { Run, Help, Bad };
+
+Parsed parseArgs(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -53,49 +55,51 @@ bool parseArgs(int argc, char** argv, Options& o) {
       return true;
     };
     std::string v;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      return Parsed::Help;
+    } else if (a == "--headless") {
       o.config.headless = true;
     } else if (a == "--stepped-clock") {
       o.config.steppedClock = true;
     } else if (a == "--script") {
-      if (!value(o.script)) return false;
+      if (!value(o.script)) return Parsed::Bad;
     } else if (a == "--data") {
-      if (!value(o.config.dataDir)) return false;
+      if (!value(o.config.dataDir)) return Parsed::Bad;
     } else if (a == "--save-dir") {
-      if (!value(o.config.saveDir)) return false;
+      if (!value(o.config.saveDir)) return Parsed::Bad;
     } else if (a == "--device") {
-      if (!value(o.config.deviceKind)) return false;
+      if (!value(o.config.deviceKind)) return Parsed::Bad;
     } else if (a == "--frame-hashes") {
-      if (!value(o.frameHashes)) return false;
+      if (!value(o.frameHashes)) return Parsed::Bad;
     } else if (a == "--log") {
-      if (!value(o.config.logFile)) return false;
+      if (!value(o.config.logFile)) return Parsed::Bad;
     } else if (a == "--seed") {
-      if (!value(v)) return false;
+      if (!value(v)) return Parsed::Bad;
       char* end = nullptr;
       o.config.seed = std::strtoull(v.c_str(), &end, 10);
-      if (*end != '\0') return false;
+      if (*end != '\0') return Parsed::Bad;
       o.seedGiven = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-runs" || a == "--bot-craft") {
-      if (!value(v)) return false;
+      if (!value(v)) return Parsed::Bad;
       char* end = nullptr;
       const long n = std::strtol(v.c_str(), &end, 10);
-      if (*end != '\0' || n < 1 || (a == "--bot-craft" && n > 14)) return false;
+      if (*end != '\0' || n < 1 || (a == "--bot-craft" && n > 14)) return Parsed::Bad;
       (a == "--bot-runs" ? o.botRuns : o.botCraft) = static_cast<int>(n);
     } else if (a == "--window") {
-      if (!value(v)) return false;
+      if (!value(v)) return Parsed::Bad;
       int w = 0, h = 0;
       char x = 0;
       std::istringstream in(v);
-      if (!(in >> w >> x >> h) || x != 'x' || w < 64 || h < 64) return false;
+      if (!(in >> w >> x >> h) || x != 'x' || w < 64 || h < 64) return Parsed::Bad;
       o.config.windowWidth = w;
       o.config.windowHeight = h;
     } else {
-      return false;
+      return Parsed::Bad;
     }
   }
-  return true;
+  return Parsed::Run;
 }
 
 // The signal (SIGINT, SIGTERM) that asked the game to stop, or 0.
@@ -117,9 +121,10 @@ void catchStopSignals(bool on) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parseArgs(argc, argv, options)) {
-    usage();
-    return 2;
+  switch (parseArgs(argc, argv, options)) {
+    case Parsed::Help: usage(stdout); return 0;
+    case Parsed::Bad: usage(stderr); return 2;
+    case Parsed::Run: break;
   }
   if (!options.seedGiven) options.config.seed = options.config.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr));
   // The bot playing on its own never touches the player's saved game: without a save folder

@@ -1,5 +1,6 @@
 // The game as a process of its own: what a launch leaves on disk when it is killed right after
-// the menu shows, how it ends on SIGTERM and SIGINT, and what every orderly end commits.
+// the menu shows, how it ends on SIGTERM and SIGINT, what every orderly end commits, and the
+// command line's help and errors.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,33 @@ TEST(Launch, SigtermAndSigintEndTheGameInOrderWithTheirOwnExitCodes) {
     EXPECT_NE(log.find("MENU LEAVE SCREEN"), std::string::npos) << "the scene was taken down";
     const nlohmann::json again = launchToMenu({folder, 2, "again"});
     EXPECT_EQ(again["savedgame"]["bucket"], menu["savedgame"]["bucket"]);
+  }
+}
+
+TEST(Launch, HelpGoesToStandardOutputAndABadOptionToStandardError) {
+  const fs::path folder = freshFolder("launch/command_line");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    bool usageOnStdout;
+  } cases[] = {
+      {{"--help"}, 0, true},
+      {{"-h"}, 0, true},
+      {{"--headless", "--help"}, 0, true},
+      {{"--bogus"}, 2, false},
+      {{"--seed", "x"}, 2, false},
+      {{"--script"}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    EXPECT_EQ(game_process::run(c.args, folder / "out.txt", folder / "err.txt"), c.exitCode);
+    const std::string out = readFile(folder / "out.txt");
+    const std::string err = readFile(folder / "err.txt");
+    const std::string& usage = c.usageOnStdout ? out : err;
+    const std::string& other = c.usageOnStdout ? err : out;
+    EXPECT_EQ(usage.rfind("usage: aerobolt", 0), 0u) << usage;
+    EXPECT_NE(usage.find("--save-dir DIR"), std::string::npos);
+    EXPECT_TRUE(other.empty()) << other;
   }
 }
 
