@@ -100,7 +100,9 @@ TEST_F(SavedGame, FirstLaunchCreatesAndStoresTheDefaults) {
   EXPECT_EQ(saved.get("converted"), Value(0));
   EXPECT_EQ(saved.amount("totalBamboo") + 12, 12);
 
-  // Stored at once: loading again finds the same saved game and is no fresh start.
+  // Stored and committed at once: the next launch finds the same saved game and is no fresh
+  // start, even when nothing saved in between.
+  relaunch();
   ASSERT_TRUE(store->get("savedgame"));
   state::freshStart() = false;
   const frame::CTrackedTable again = state::init_savedgame(context());
@@ -195,7 +197,8 @@ TEST_F(SavedGame, ADamagedTextIsLoggedAndReplaced) {
     EXPECT_EQ(log[4], c.text) << c.name;
     EXPECT_EQ(log[5], "-----------") << c.name;
     EXPECT_EQ(log[6], "Initializing savedgame!") << c.name;
-    // The new saved game is stored at once and reads.
+    // The new saved game is stored and committed at once, and reads.
+    relaunch();
     EXPECT_TRUE(frame::retrieveTable(*store, "savedgame").value.isTable()) << c.name;
   }
 }
