@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "entities/gadgetoperations.h"
 #include "state/savedgame.h"
+#include "state/storedtime.h"
 
 namespace frame {
 
@@ -19,13 +20,9 @@ void CMenuController::setGas(double n) { state::savedgame().set("gas", n); }
 void CMenuController::addOneGas() { state::savedgame().set("gas", state::savedgame().amount("gas") + 1.0); }
 
 double CMenuController::secondsUntilNextGas() {
-  platform::Timestamp last;
-  if (const TablePtr stamp = state::savedgame().table("lastGasChange")) {
-    last.seconds = static_cast<std::int64_t>(stamp->get(1).number());
-    last.nanoseconds = static_cast<std::int64_t>(stamp->get(2).number());
-  }
-  const platform::Timestamp now = engine::Engine::instance().platform().timestamp();
-  return state::savedgame().amount("gasReloadSeconds") - platform::Platform::interval(last, now);
+  const platform::Timestamp now = engine::Engine::instance().platform().wallTimestamp();
+  return state::savedgame().amount("gasReloadSeconds") -
+         state::secondsSinceStored(state::savedgame().get("lastGasChange"), now);
 }
 
 double CMenuController::timeUntilFull() {

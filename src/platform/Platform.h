@@ -76,8 +76,8 @@ struct Event {
   std::string name;
 };
 
-// A platform timestamp: seconds and nanoseconds of a monotonic clock. Stored by the game as the
-// list of its two numbers.
+// A platform timestamp: whole seconds and the nanoseconds after them (0..999999999) of one of
+// the platform's clocks (below). The game stores wall-clock ones as the list of the two numbers.
 struct Timestamp {
   std::int64_t seconds = 0;
   std::int64_t nanoseconds = 0;
@@ -195,8 +195,15 @@ class Platform {
   // screen is fixed at start, ignores it.
   virtual void resizeWindow(int width, int height) = 0;
 
-  // Monotonic time. Headless: advances by exactly 1/60 s at each present.
+  // Monotonic time, for lengths of time within this launch (frames, boot timing): it never
+  // jumps, but it restarts with the machine, so it is never stored. Headless: advances by
+  // exactly 1/60 s at each present.
   virtual Timestamp timestamp() const = 0;
+  // Wall-clock time since 1970-01-01 UTC, for times the saved game keeps (lastGasChange): it
+  // survives a restart of the machine but jumps when its clock is set. Headless: 2024-01-01
+  // advanced like timestamp().
+  virtual Timestamp wallTimestamp() const = 0;
+  // Seconds from one timestamp to another of the same clock; negative when `to` is earlier.
   static double interval(const Timestamp& from, const Timestamp& to) {
     return static_cast<double>(to.seconds - from.seconds) +
            static_cast<double>(to.nanoseconds - from.nanoseconds) * 1e-9;

@@ -49,6 +49,7 @@ class SdlPlatform final : public Platform {
   void resizeWindow(int width, int height) override;
 
   Timestamp timestamp() const override { return clock_.timestamp(); }
+  Timestamp wallTimestamp() const override { return clock_.wallTimestamp(); }
   bool steppedClock() const override { return clock_.stepped(); }
   double secondsSince2000() const override { return clock_.secondsSince2000(); }
 

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "frame/tablestore.h"
 #include "platform/Log.h"
+#include "state/storedtime.h"
 
 namespace state {
 
@@ -86,7 +87,7 @@ SaveContext gameSaveContext() {
       .store = p.localStore(),
       .deviceKind = p.deviceKind(),
       .processorCount = p.processorCount(),
-      .now = p.timestamp(),
+      .now = p.wallTimestamp(),
       .secondsSince2000 = p.secondsSince2000(),
       .randomBucket = [] { return std::uniform_int_distribution<int>(0, 100)(engine::Engine::instance().random()); },
   };
@@ -151,7 +152,7 @@ void resetSavedGame(const TablePtr& record, const SaveContext& context) {
       {"selectedHero", 1},
       {"heroLocked", list({false, true})},
       {"gas", 5},
-      {"lastGasChange", list({context.now.seconds, context.now.nanoseconds})},
+      {"lastGasChange", storedTimestamp(context.now)},
       {"gasReloadSeconds", 120},
       {"gasRefillGems", 3},
       {"gasMaxFill", 5},

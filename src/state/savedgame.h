@@ -30,7 +30,7 @@ struct SaveContext {
   platform::KeyValueStore& store;  // the local store
   std::string deviceKind;
   int processorCount = 0;
-  platform::Timestamp now;          // becomes lastGasChange
+  platform::Timestamp now;          // the wall clock's; becomes lastGasChange
   double secondsSince2000 = 0.0;    // its UTC date becomes lastShownInterstitial
   std::function<int()> randomBucket;  // a whole number 0..100, drawn only for a new saved game
 };

@@ -147,6 +147,7 @@ class Platform : public platform::Platform {
     events.push_back(resized);
   }
   platform::Timestamp timestamp() const override { return {}; }
+  platform::Timestamp wallTimestamp() const override { return {}; }
   double secondsSince2000() const override { return 0.0; }
   std::optional<platform::GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
                                                     const std::u32string& glyphs) override {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -19,13 +20,18 @@ namespace {
 using economy_test::EconomyGame;
 using frame::CMenuController;
 
-// A stored timestamp `ago` seconds before the platform's now.
+constexpr double kUnixTimeOf2000 = 946684800.0;
+
+// The wall clock's now (seconds since 1970 UTC), read through the platform's date clock.
+double wallNow(const platform::Platform& platform) { return kUnixTimeOf2000 + platform.secondsSince2000(); }
+
+// A stored timestamp `ago` seconds before the wall clock's now (after it when negative).
 frame::TablePtr stampBefore(const platform::Platform& platform, double ago) {
-  platform::Timestamp t = platform.timestamp();
-  t.seconds -= static_cast<std::int64_t>(ago);
+  const double at = wallNow(platform) - ago;
+  const double seconds = std::floor(at);
   frame::TablePtr stamp = frame::newTable();
-  stamp->append(static_cast<double>(t.seconds));
-  stamp->append(static_cast<double>(t.nanoseconds));
+  stamp->append(seconds);
+  stamp->append(std::round((at - seconds) * 1e9));
   return stamp;
 }
 
@@ -62,9 +68,36 @@ TEST_F(EconomyGame, ReloadClockAndTimeUntilFullFollowTheSavedFields) {
     state::savedgame().set("gasReloadSeconds", c.reload);
     state::savedgame().set("gasMaxFill", c.maxFill);
     state::savedgame().set("lastGasChange", stampBefore(*platform_, c.ago));
-    EXPECT_NEAR(CMenuController::secondsUntilNextGas(), c.untilNext, 1e-6) << c.reload << "/" << c.ago;
-    EXPECT_NEAR(controller()->timeUntilFull(), c.untilFull, 1e-6) << c.maxFill;
+    EXPECT_NEAR(CMenuController::secondsUntilNextGas(), c.untilNext, 1e-5) << c.reload << "/" << c.ago;
+    EXPECT_NEAR(controller()->timeUntilFull(), c.untilFull, 1e-5) << c.maxFill;
   }
+}
+
+TEST_F(EconomyGame, TheGasClockIsTheWallClockAndATimeFromTheFutureCountsAsNow) {
+  start();
+  // A new saved game starts its gas clock at the wall clock's now, a time that means the same
+  // after the machine restarts.
+  const frame::TablePtr created = state::savedgame().table("lastGasChange");
+  ASSERT_NE(created, nullptr);
+  ASSERT_TRUE(created->get(1).isNumber() && created->get(2).isNumber());
+  EXPECT_NEAR(created->get(1).number() + created->get(2).number() * 1e-9, wallNow(*platform_), 0.5);
+  EXPECT_NEAR(CMenuController::secondsUntilNextGas(), 120.0, 0.5);
+
+  // The clock set back after a change: the change counts as made now, never as a wait longer
+  // than one reload.
+  state::savedgame().set("gasReloadSeconds", 120);
+  state::savedgame().set("gasMaxFill", 12);
+  for (double ahead : {0.5, 60.0, 3600.0, 86400.0 * 365}) {
+    state::savedgame().set("lastGasChange", stampBefore(*platform_, -ahead));
+    EXPECT_DOUBLE_EQ(CMenuController::secondsUntilNextGas(), 120.0) << ahead;
+    EXPECT_DOUBLE_EQ(controller()->timeUntilFull(), 120.0 + 120.0) << ahead;
+  }
+  // A stamp of another clock (a small count of seconds since some boot) lies long ago: due.
+  frame::TablePtr old = frame::newTable();
+  old->append(5000);
+  old->append(0);
+  state::savedgame().set("lastGasChange", old);
+  EXPECT_LT(CMenuController::secondsUntilNextGas(), -1e9);
 }
 
 TEST_F(EconomyGame, ANewSavedGameIsNeverDueAReminder) {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_fixture.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -165,6 +167,27 @@ TEST_F(HeadlessTest, ClockStepsOneSixtiethPerPresentedFrame) {
   EXPECT_EQ(previous.seconds, 1002);
   EXPECT_EQ(previous.nanoseconds, 500'000'000);
   EXPECT_DOUBLE_EQ(platform->secondsSince2000() - wallStart, 2.5);
+  // The wall clock steps alike from 2024-01-01 00:00 UTC, the date clock's start.
+  const platform::Timestamp wall = platform->wallTimestamp();
+  EXPECT_EQ(wall.seconds, 946684800 + 757382400 + 2);
+  EXPECT_EQ(wall.nanoseconds, 500'000'000);
+}
+
+// The real clocks: the monotonic one for frame lengths follows the machine's steady clock, the
+// wall one (for stored times) the calendar.
+TEST(Clock, TheRealWallClockIsTheCalendarAndTheMonotonicOneTheSteadyClock) {
+  const platform::Clock clock(false);
+  const auto count = [](auto since) { return std::chrono::duration<double>(since).count(); };
+  const auto seconds = [](const platform::Timestamp& t) { return static_cast<double>(t.seconds) + t.nanoseconds * 1e-9; };
+  const platform::Timestamp wall = clock.wallTimestamp();
+  const platform::Timestamp steady = clock.timestamp();
+  EXPECT_NEAR(seconds(wall), count(std::chrono::system_clock::now().time_since_epoch()), 1.0);
+  EXPECT_NEAR(seconds(steady), count(std::chrono::steady_clock::now().time_since_epoch()), 1.0);
+  for (const platform::Timestamp& t : {wall, steady}) {
+    EXPECT_GE(t.nanoseconds, 0);
+    EXPECT_LT(t.nanoseconds, 1'000'000'000);
+  }
+  EXPECT_NEAR(seconds(wall) - 946684800.0, clock.secondsSince2000(), 1.0) << "the two wall clocks agree";
 }
 
 TEST_F(HeadlessTest, EventsStartWithAResizeAndComeOutInOrder) {
