@@ -66,7 +66,7 @@ json CGadgetPropeller::save() const {
 
 void CGadgetPropeller::load(const json& record, const std::optional<std::string>& name) {
   CGadgetStruct::load(record, name);
-  power = numberOr(record, "power", 0.0);
+  power = requireNumber(record, "power");
   fuel = numberOr(record, "fuel", defaultFuel);
   fullFuel = fuel;
   button = frame::core::getShader("btn_prop_off");

@@ -15,8 +15,25 @@ const json* field(const json& record, const char* key) {
   return it == record.end() || it->is_null() ? nullptr : &*it;
 }
 
-double numberIn(const json& value, const char* key) {
-  if (!value.is_number()) throw GadgetRecordError(std::string("the field \"") + key + "\" is not a number");
+// The part a record describes, for messages: its name and class as the file gives them.
+std::string partOf(const json& record) {
+  const json* name = field(record, "name");
+  const json* inherit = field(record, "inherit");
+  std::string text = "part \"" + (name && name->is_string() ? name->get<std::string>() : std::string()) + "\"";
+  if (inherit && inherit->is_string()) text += " (" + inherit->get<std::string>() + ")";
+  return text;
+}
+
+[[noreturn]] void missing(const json& record, const char* key) {
+  throw GadgetRecordError(partOf(record) + " has no \"" + key + "\"");
+}
+
+[[noreturn]] void wrongKind(const json& record, const char* key, const char* kind) {
+  throw GadgetRecordError(partOf(record) + ": \"" + key + "\" is not " + kind);
+}
+
+double numberIn(const json& record, const json& value, const char* key) {
+  if (!value.is_number()) wrongKind(record, key, "a number");
   return value.get<double>();
 }
 
@@ -24,37 +41,45 @@ double numberIn(const json& value, const char* key) {
 
 double numberOr(const json& record, const char* key, double fallback) {
   const json* v = field(record, key);
-  return v ? numberIn(*v, key) : fallback;
+  return v ? numberIn(record, *v, key) : fallback;
 }
 
 std::optional<double> optionalNumber(const json& record, const char* key) {
   const json* v = field(record, key);
-  return v ? std::optional<double>(numberIn(*v, key)) : std::nullopt;
+  return v ? std::optional<double>(numberIn(record, *v, key)) : std::nullopt;
 }
 
 double requireNumber(const json& record, const char* key) {
   const json* v = field(record, key);
-  if (!v) throw GadgetRecordError(std::string("the part record has no \"") + key + "\"");
-  return numberIn(*v, key);
+  if (!v) missing(record, key);
+  return numberIn(record, *v, key);
 }
 
 std::optional<std::string> optionalText(const json& record, const char* key) {
   const json* v = field(record, key);
   if (!v) return std::nullopt;
-  if (!v->is_string()) throw GadgetRecordError(std::string("the field \"") + key + "\" is not a text");
+  if (!v->is_string()) wrongKind(record, key, "a text");
   return v->get<std::string>();
+}
+
+std::string requireText(const json& record, const char* key) {
+  const std::optional<std::string> v = optionalText(record, key);
+  if (!v) missing(record, key);
+  return *v;
 }
 
 std::optional<engine::Vec2> optionalVec2(const json& record, const char* key) {
   const json* v = field(record, key);
   if (!v) return std::nullopt;
-  if (!v->is_object()) throw GadgetRecordError(std::string("the field \"") + key + "\" is not a vector");
-  return engine::Vec2{static_cast<float>(requireNumber(*v, "x")), static_cast<float>(requireNumber(*v, "y"))};
+  const json* x = field(*v, "x");
+  const json* y = field(*v, "y");
+  if (!x || !y || !x->is_number() || !y->is_number()) wrongKind(record, key, "a vector of numbers \"x\" and \"y\"");
+  return engine::Vec2{x->get<float>(), y->get<float>()};
 }
 
 engine::Vec2 requireVec2(const json& record, const char* key) {
   const std::optional<engine::Vec2> v = optionalVec2(record, key);
-  if (!v) throw GadgetRecordError(std::string("the part record has no \"") + key + "\"");
+  if (!v) missing(record, key);
   return *v;
 }
 

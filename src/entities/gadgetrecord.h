@@ -1,7 +1,8 @@
 #pragma once
 // Reading and writing the fields of part records (JSON objects): what every part class's load
-// and save need. A required field that is missing or of the wrong kind throws GadgetRecordError,
-// which the vehicle loader reports; optional fields fall back to the given default.
+// and save need. A required field that is missing, or any field of the wrong kind, throws
+// GadgetRecordError with a message that names the key and the part (its "name" and "inherit"),
+// which the vehicle loader shows; optional fields fall back to the given default.
 
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,8 @@ std::optional<double> optionalNumber(const nlohmann::json& record, const char* k
 double requireNumber(const nlohmann::json& record, const char* key);
 // A text field, or none when absent.
 std::optional<std::string> optionalText(const nlohmann::json& record, const char* key);
+// A text field that must be there.
+std::string requireText(const nlohmann::json& record, const char* key);
 // A vector field {"x", "y"} (z is not read), or none when absent.
 std::optional<engine::Vec2> optionalVec2(const nlohmann::json& record, const char* key);
 engine::Vec2 requireVec2(const nlohmann::json& record, const char* key);

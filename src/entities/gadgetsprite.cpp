@@ -83,13 +83,12 @@ json CGadgetSprite::save() const {
 void CGadgetSprite::load(const json& record, const std::optional<std::string>& name) {
   CGadget::load(record, name);
   const engine::Vec2 size = requireVec2(record, "size");
-  const std::optional<std::string> shader = optionalText(record, "shader");
-  if (!shader) throw GadgetRecordError("the sprite prop's record has no \"shader\"");
+  const std::string shader = requireText(record, "shader");
   const engine::Vec2 position = requireVec2(record, "position");
 
   auto made = engine::Engine::instance().components().make<engine::Sprite>("Sprite");
   made->size = size;
-  made->shader = frame::core::getShader(*shader);
+  made->shader = frame::core::getShader(shader);
   so = engine::SceneObject::create(name ? *name : optionalText(record, "name").value_or(""));
   sprite = so->add(std::move(made));
   frame::core::spawnObject(so);

@@ -74,9 +74,9 @@ json CGadgetTurbine::save() const {
 
 void CGadgetTurbine::load(const json& record, const std::optional<std::string>& name) {
   CGadgetStruct::load(record, name);
-  fuel = numberOr(record, "fuel", 0.0);
+  fuel = requireNumber(record, "fuel");
   fullFuel = fuel;
-  power = numberOr(record, "power", 0.0);
+  power = requireNumber(record, "power");
   addHeadCollider(*this, record);
   const ThrustEffect effect = attachThrustEffect(*so, "prefabs/rocketthrust.prefab", {0.0f, -55.0f, 0.0f});
   firePS = effect.fire;

@@ -235,9 +235,9 @@ void saveCharge(nlohmann::json& r, double fuel, double power, double delay) {
 }
 
 void loadCharge(const nlohmann::json& record, double& fuel, double& power, double& delay) {
-  fuel = numberOr(record, "fuel", 0.0);
-  power = numberOr(record, "power", 0.0);
-  delay = numberOr(record, "delay", 0.0);
+  fuel = requireNumber(record, "fuel");
+  power = requireNumber(record, "power");
+  delay = requireNumber(record, "delay");
 }
 
 }  // namespace entities

@@ -55,7 +55,7 @@ std::optional<nlohmann::json> chargeSetting(const std::string& name, double fuel
 // Sets the setting of that name from a number (0 for anything else); false for another name.
 bool setChargeSetting(const std::string& name, const nlohmann::json& value, double& fuel, double& power,
                       double& delay);
-// Writes "fuel", "power" and "delay" into a record; reads them back, 0 when absent.
+// Writes "fuel", "power" and "delay" into a record; reads them back, each required.
 void saveCharge(nlohmann::json& record, double fuel, double power, double delay);
 void loadCharge(const nlohmann::json& record, double& fuel, double& power, double& delay);
 

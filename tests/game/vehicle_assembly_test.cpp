@@ -2,11 +2,16 @@
 // the button row, writing the craft back, and files that do not load.
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 
 #include "entities/gadgetlib.h"
+#include "entities/hero.h"
 #include "entities/jointcomponent.h"
+#include "entities/thrusters.h"
 #include "entities/vehiclefile.h"
 #include "entities/vehicleowner.h"
+#include "entities/wheelsprops.h"
 #include "gadget_fixture.h"
 
 namespace {
@@ -192,6 +197,101 @@ TEST_F(Assembly, BadFilesAlertAndDoNotCrash) {
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->empty());
   EXPECT_TRUE(owner.gadgets.empty());
+}
+
+// The game's own part classes, as boot registers them.
+void registerGamePartClasses() {
+  entities::registerThrusterGadgets();
+  entities::registerWheelAndPropGadgets();
+  entities::registerHeroGadgets();
+}
+
+// A part of the gadget or the prop library.
+const entities::GadgetDef* libraryDef(const std::string& key) {
+  const entities::GadgetDef* def = entities::findGadgetDef(entities::gadgetlib(), key);
+  return def ? def : entities::findGadgetDef(entities::proplib(), key);
+}
+
+TEST_F(Assembly, ARecordWithoutARequiredKeyIsTheLoadersErrorNamingTheKeyAndThePart) {
+  registerGamePartClasses();
+  struct Case {
+    const char* def;  // the catalogue entry whose record is loaded
+    const char* key;  // the key taken out of it
+  } cases[] = {
+      {"rocket_01", "fuel"},     {"rocket_01", "power"},     {"rocket_01", "delay"},  {"rocket_01", "size"},
+      {"rocketx_01", "delay"},   {"soda_can_01", "fuel"},    {"soda_can_01", "power"}, {"soda_can_01", "delay"},
+      {"turbine_01", "fuel"},    {"turbine_01", "power"},    {"turbine_01", "size"},  {"propeller_01", "power"},
+      {"propeller_01", "size"},  {"wood_plank_01", "size"},  {"bike_horn_01", "size"}, {"wing_01", "area"},
+      {"wing_01", "size"},       {"planetail_01", "area"},   {"wheel_01", "size"},    {"wheel_03", "size"},
+      {"model", "size"},         {"star", "size"},           {"sprite", "shader"},    {"sprite", "position"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.def) + " without \"" + c.key + "\"");
+    const entities::GadgetDef* def = libraryDef(c.def);
+    ASSERT_NE(def, nullptr);
+    json record = def->record();
+    record["name"] = "part_under_test";
+    if (!record.contains("position")) record["position"] = {{"x", 0}, {"y", 0}, {"z", 0}};
+    ASSERT_TRUE(record.contains(c.key));
+
+    const std::size_t alerts = owner.alerts.size();
+    owner.loadVehicle(json::array({record}), std::nullopt, true);
+    ASSERT_EQ(owner.alerts.size(), alerts) << "the whole record loads: " << owner.alerts.back();
+    ASSERT_EQ(owner.gadgets.size(), 1u);
+
+    record.erase(c.key);
+    owner.loadVehicle(json::array({record}), std::nullopt, true);
+    ASSERT_EQ(owner.alerts.size(), alerts + 1) << "no alert";
+    const std::string& message = owner.alerts.back();
+    EXPECT_NE(message.find(std::string("\"") + c.key + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("part_under_test"), std::string::npos) << message;
+    EXPECT_NE(message.find(def->inherit), std::string::npos) << message;
+    EXPECT_TRUE(loggedStartingWith("Error\t"));
+    EXPECT_TRUE(owner.gadgets.empty()) << "the part that failed leaves nothing";
+  }
+
+  // A key of the wrong kind is the same error, naming the key and the part.
+  const struct {
+    const char* def;
+    const char* key;
+    json value;
+  } wrongKinds[] = {
+      {"rocket_01", "power", "strong"},
+      {"wood_plank_01", "size", {{"x", "wide"}, {"y", 70}}},
+      {"sprite", "shader", 7},
+  };
+  for (const auto& c : wrongKinds) {
+    SCOPED_TRACE(std::string(c.def) + " with a wrong \"" + c.key + "\"");
+    const entities::GadgetDef* def = libraryDef(c.def);
+    ASSERT_NE(def, nullptr);
+    json record = def->record();
+    record["name"] = "part_under_test";
+    record[c.key] = c.value;
+    const std::size_t alerts = owner.alerts.size();
+    owner.loadVehicle(json::array({record}), std::nullopt, true);
+    ASSERT_EQ(owner.alerts.size(), alerts + 1);
+    EXPECT_NE(owner.alerts.back().find(std::string("\"") + c.key + "\""), std::string::npos) << owner.alerts.back();
+    EXPECT_NE(owner.alerts.back().find("part_under_test"), std::string::npos) << owner.alerts.back();
+  }
+}
+
+TEST_F(Assembly, EveryShippedVehicleFileLoadsWithoutAnAlert) {
+  registerGamePartClasses();
+  // Two files are broken on purpose, for the loader's error path.
+  const std::set<std::string> broken = {"test_damaged", "test_unknown"};
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(AEROBOLT_BINARY_DIR) + "/data/prefabs")) {
+    if (entry.path().extension() != ".veh") continue;
+    const std::string id = entry.path().stem().string();
+    if (broken.count(id)) continue;
+    SCOPED_TRACE(id);
+    const std::size_t alerts = owner.alerts.size();
+    owner.editorVehicleDoLoad(id);
+    EXPECT_EQ(owner.alerts.size(), alerts) << (owner.alerts.empty() ? "" : owner.alerts.back());
+    EXPECT_FALSE(owner.gadgets.empty());
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 14);
 }
 
 }  // namespace
