@@ -11,6 +11,7 @@
 #include "frame/table.h"
 #include "platform/Log.h"
 #include "state/savedgame.h"
+#include "state/storedtime.h"
 
 namespace {
 
@@ -46,11 +47,7 @@ TEST_F(PlatformEventsInGame, GoingToTheBackgroundWithTanksFillingSchedulesTheNot
   frame::CTrackedTable& saved = state::savedgame();
   saved.set("gasMaxFill", controller()->getGas() + 2.0);
   saved.set("gasReloadSeconds", 600.0);
-  const platform::Timestamp now = platform_->timestamp();
-  frame::TablePtr stamp = frame::newTable();
-  stamp->set(1, static_cast<double>(now.seconds));
-  stamp->set(2, static_cast<double>(now.nanoseconds));
-  saved.set("lastGasChange", frame::Value(stamp));
+  saved.set("lastGasChange", state::storedTimestamp(platform_->wallTimestamp()));
   ASSERT_GT(controller()->timeUntilFull(), 1.0);
   route(platform::Event::Kind::FocusLost);
   const auto& lines = platform::recentLogLines();
