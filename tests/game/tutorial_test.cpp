@@ -100,6 +100,16 @@ class Tutorial : public economy_test::EconomyGame {
     }
     return pred();
   }
+  // Taps until the tour is over (at most 90 s); whether it ended.
+  bool tapThroughTheTour() {
+    return runUntil(
+        [&] {
+          if (!state::gamestate().get("tutor").truthy()) return true;
+          tap();
+          return false;
+        },
+        90.0);
+  }
   bool bubbleSays(const std::string& text, double seconds = 20.0) {
     return runUntil([&] { return current() && current()->text == text; }, seconds);
   }
@@ -410,13 +420,7 @@ TEST_F(Tutorial, TheFinishedTourIsSavedAndItsBubbleDefaultsStayForLaterBubbles) 
   ASSERT_EQ(state::savedgame().get("tutorPlayed"), frame::Value(0)) << "a new saved game has not seen the tour";
   controller()->launchTutorial();
   frames(2);
-  ASSERT_TRUE(runUntil(
-      [&] {
-        if (!state::gamestate().get("tutor").truthy()) return true;
-        tap();
-        return false;
-      },
-      90.0));
+  ASSERT_TRUE(tapThroughTheTour());
   state::save();
   EXPECT_EQ(state::init_savedgame().get("tutorPlayed"), frame::Value(true)) << "stored with the next save";
 
@@ -443,13 +447,7 @@ TEST_F(Tutorial, OnlyTheFirstRunOfASavedGameBeginsWithTheTour) {
   ASSERT_TRUE(startRun());
   frames(2);
   ASSERT_TRUE(state::gamestate().get("tutor").truthy()) << "a new saved game's first run has the tour";
-  ASSERT_TRUE(runUntil(
-      [&] {
-        if (!state::gamestate().get("tutor").truthy()) return true;
-        tap();
-        return false;
-      },
-      90.0));
+  ASSERT_TRUE(tapThroughTheTour());
   ASSERT_EQ(state::savedgame().get("tutorPlayed"), frame::Value(true)) << "as the tour stores it";
   c.tobbinTouchDown();
   ASSERT_TRUE(runUntil([] { return state::gamestate().get("state").text() == "gameover"; }, 5.0));

@@ -206,10 +206,22 @@ void registerGamePartClasses() {
   entities::registerHeroGadgets();
 }
 
-// A part of the gadget or the prop library.
-const entities::GadgetDef* libraryDef(const std::string& key) {
+// The record of a part of the gadget or the prop library, named "part_under_test" and placed.
+json recordUnderTest(const std::string& key) {
   const entities::GadgetDef* def = entities::findGadgetDef(entities::gadgetlib(), key);
-  return def ? def : entities::findGadgetDef(entities::proplib(), key);
+  if (!def) def = entities::findGadgetDef(entities::proplib(), key);
+  EXPECT_NE(def, nullptr) << key;
+  json record = def ? def->record() : json::object();
+  record["name"] = "part_under_test";
+  if (!record.contains("position")) record["position"] = {{"x", 0}, {"y", 0}, {"z", 0}};
+  return record;
+}
+
+// Whether an error message names the key (quoted) and the part under test.
+::testing::AssertionResult namesKeyAndPart(const std::string& message, const std::string& key) {
+  if (message.find("\"" + key + "\"") != std::string::npos && message.find("part_under_test") != std::string::npos)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the message does not name \"" << key << "\" and the part: " << message;
 }
 
 TEST_F(Assembly, ARecordWithoutARequiredKeyIsTheLoadersErrorNamingTheKeyAndThePart) {
@@ -227,11 +239,7 @@ TEST_F(Assembly, ARecordWithoutARequiredKeyIsTheLoadersErrorNamingTheKeyAndThePa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.def) + " without \"" + c.key + "\"");
-    const entities::GadgetDef* def = libraryDef(c.def);
-    ASSERT_NE(def, nullptr);
-    json record = def->record();
-    record["name"] = "part_under_test";
-    if (!record.contains("position")) record["position"] = {{"x", 0}, {"y", 0}, {"z", 0}};
+    json record = recordUnderTest(c.def);
     ASSERT_TRUE(record.contains(c.key));
 
     const std::size_t alerts = owner.alerts.size();
@@ -242,10 +250,8 @@ TEST_F(Assembly, ARecordWithoutARequiredKeyIsTheLoadersErrorNamingTheKeyAndThePa
     record.erase(c.key);
     owner.loadVehicle(json::array({record}), std::nullopt, true);
     ASSERT_EQ(owner.alerts.size(), alerts + 1) << "no alert";
-    const std::string& message = owner.alerts.back();
-    EXPECT_NE(message.find(std::string("\"") + c.key + "\""), std::string::npos) << message;
-    EXPECT_NE(message.find("part_under_test"), std::string::npos) << message;
-    EXPECT_NE(message.find(def->inherit), std::string::npos) << message;
+    EXPECT_TRUE(namesKeyAndPart(owner.alerts.back(), c.key));
+    EXPECT_NE(owner.alerts.back().find(record["inherit"].get<std::string>()), std::string::npos) << "and its class";
     EXPECT_TRUE(loggedStartingWith("Error\t"));
     EXPECT_TRUE(owner.gadgets.empty()) << "the part that failed leaves nothing";
   }
@@ -262,16 +268,12 @@ TEST_F(Assembly, ARecordWithoutARequiredKeyIsTheLoadersErrorNamingTheKeyAndThePa
   };
   for (const auto& c : wrongKinds) {
     SCOPED_TRACE(std::string(c.def) + " with a wrong \"" + c.key + "\"");
-    const entities::GadgetDef* def = libraryDef(c.def);
-    ASSERT_NE(def, nullptr);
-    json record = def->record();
-    record["name"] = "part_under_test";
+    json record = recordUnderTest(c.def);
     record[c.key] = c.value;
     const std::size_t alerts = owner.alerts.size();
     owner.loadVehicle(json::array({record}), std::nullopt, true);
     ASSERT_EQ(owner.alerts.size(), alerts + 1);
-    EXPECT_NE(owner.alerts.back().find(std::string("\"") + c.key + "\""), std::string::npos) << owner.alerts.back();
-    EXPECT_NE(owner.alerts.back().find("part_under_test"), std::string::npos) << owner.alerts.back();
+    EXPECT_TRUE(namesKeyAndPart(owner.alerts.back(), c.key));
   }
 }
 
