@@ -50,7 +50,7 @@ bool CTrackedTable::isZero(const Key& key) const {
   return v.isNumber() && v.number() == 0.0;
 }
 
-double CTrackedTable::amount(const Key& key, std::source_location where) const {
+double CTrackedTable::amount(const Key& key, SourcePoint where) const {
   const Value v = get(key);
   if (v.isNumber()) return v.number();
   if (reported_.emplace(key, where.file_name(), where.line()).second)
@@ -59,7 +59,7 @@ double CTrackedTable::amount(const Key& key, std::source_location where) const {
   return 0.0;
 }
 
-void CTrackedTable::add(const Key& key, double amount, std::source_location where) {
+void CTrackedTable::add(const Key& key, double amount, SourcePoint where) {
   set(key, this->amount(key, where) + amount);
 }
 

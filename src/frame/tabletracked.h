@@ -4,14 +4,13 @@
 // All data lives in the underlying table; the callbacks belong to this object (a new tracked
 // table over the same data starts with none). Tables nested inside are plain. Main thread only.
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
-#include <source_location>
 #include <tuple>
 #include <vector>
 
+#include "frame/sourcepoint.h"
 #include "frame/table.h"
 
 namespace frame {
@@ -38,9 +37,9 @@ class CTrackedTable {
   // A field that must be a number (a balance, a count, a volume, a time): its number, 0 when
   // absent. A field of another kind reads 0 and is logged with the place that read it, once for
   // each key and place.
-  double amount(const Key& key, std::source_location where = std::source_location::current()) const;
+  double amount(const Key& key, SourcePoint where = SourcePoint::current()) const;
   // Adds to a field that must be a number (absent reads 0, as above) and writes the sum.
-  void add(const Key& key, double amount, std::source_location where = std::source_location::current());
+  void add(const Key& key, double amount, SourcePoint where = SourcePoint::current());
   // The table under key, or null.
   TablePtr table(const Key& key) const { return get(key).table(); }
 
@@ -58,7 +57,7 @@ class CTrackedTable {
   TablePtr data_;
   std::map<Key, std::vector<Callback>> callbacks_;
   // The reads of a field of the wrong kind already logged: key, file and line of the reader.
-  mutable std::set<std::tuple<Key, const char*, std::uint_least32_t>> reported_;
+  mutable std::set<std::tuple<Key, const char*, int>> reported_;
 };
 
 // A tracked table over table (not copied); table must not be null.
