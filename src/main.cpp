@@ -33,8 +33,9 @@ struct Options {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: aerobolt [--headless] [--stepped-clock] [--script FILE] [--data DIR] [--save-dir DIR] [--device KIND]\n"
-               "                [--seed N] [--window WxH] [--log FILE] [--frame-hashes FILE]\n"
+               "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
+               "                [--save-dir DIR] [--device KIND] [--seed N] [--window WxH] [--log FILE]\n"
+               "                [--frame-hashes FILE]\n"
                "                [--bot [--bot-runs N] [--bot-craft 1..14]]\n");
 }
 
@@ -51,6 +52,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
       o.config.headless = true;
     } else if (a == "--stepped-clock") {
       o.config.steppedClock = true;
+    } else if (a == "--paced-audio") {
+      o.config.pacedAudio = true;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--data") {
