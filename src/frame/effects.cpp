@@ -32,6 +32,8 @@ std::map<std::string, Effect> buildCatalogue() {
       {"propeller_start", {{d + "fx_propeller_start"}}},
       {"propeller_end", {{d + "fx_propeller_end"}}},
       {"propeller_loop", {{d + "fx_propeller_loop"}}},
+      // Ours: the crack and roll of thunder with the lightning of a touch-down.
+      {"thunder", {{d + "fx_thunder"}}},
   };
 }
 

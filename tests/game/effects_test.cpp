@@ -48,13 +48,13 @@ class Effects : public ::testing::Test {
   frame::SoundPlayer player_{environment_};
 };
 
-TEST_F(Effects, TheCatalogueHoldsItsNineteenEffects) {
-  EXPECT_EQ(frame::effects().size(), 19u);
+TEST_F(Effects, TheCatalogueHoldsItsNineteenEffectsAndTheThunder) {
+  EXPECT_EQ(frame::effects().size(), 20u);
   struct Case {
     const char* name;
     std::size_t variants;
   } cases[] = {{"tobbin_ouch", 8}, {"doviro_ouch", 4}, {"crash", 4}, {"wood_knock", 3},
-               {"box_knock", 2},   {"steel_knock", 2}, {"rocket", 1}};
+               {"box_knock", 2},   {"steel_knock", 2}, {"rocket", 1}, {"thunder", 1}};
   for (const auto& c : cases) {
     ASSERT_NE(frame::findEffect(c.name), nullptr) << c.name;
     EXPECT_EQ(frame::findEffect(c.name)->samples.size(), c.variants) << c.name;
