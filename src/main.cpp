@@ -35,7 +35,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
                "                [--save-dir DIR] [--device KIND] [--seed N] [--window WxH] [--log FILE]\n"
-               "                [--frame-hashes FILE]\n"
+               "                [--frame-hashes FILE] [--record-audio FILE.wav]\n"
                "                [--bot [--bot-runs N] [--bot-craft 1..14]]\n");
 }
 
@@ -53,6 +53,9 @@ bool parseArgs(int argc, char** argv, Options& o) {
     } else if (a == "--stepped-clock") {
       o.config.steppedClock = true;
     } else if (a == "--paced-audio") {
+      o.config.pacedAudio = true;
+    } else if (a == "--record-audio") {
+      if (!value(o.config.audioRecording)) return false;
       o.config.pacedAudio = true;
     } else if (a == "--script") {
       if (!value(o.script)) return false;

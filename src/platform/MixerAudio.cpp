@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -17,12 +18,41 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kStereo = 2;
 constexpr int kBufferFrames = 1024;
+// Paced runs use SDL's dummy driver, whose thread sleeps a whole number of milliseconds after
+// each buffer, a little less than the buffer lasts: 128 frames (2.9 ms of sound) are pulled
+// every 2.1 ms or so (measured), so a paced mix runs at about 1.4 times real time, and a held
+// thread looks again that often.
+constexpr int kPacedBufferFrames = 128;
 // Paced: how long to wait for the device's thread to mix anything before giving up on pacing.
 constexpr auto kPaceStall = std::chrono::seconds(2);
 constexpr const char* kFormats[] = {".ogg", ".wav", ".flac", ".mp3"};
 
 int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// 16-bit PCM; false when the file cannot be written.
+bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels, int rate) {
+  std::ofstream f(path, std::ios::binary);
+  auto put = [&f](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+  const auto blockAlign = static_cast<std::uint32_t>(channels * 2);
+  f.write("RIFF", 4);
+  put(36 + bytes, 4);
+  f.write("WAVEfmt ", 8);
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(static_cast<std::uint32_t>(channels), 2);
+  put(static_cast<std::uint32_t>(rate), 4);
+  put(static_cast<std::uint32_t>(rate) * blockAlign, 4);
+  put(blockAlign, 2);
+  put(16, 2);
+  f.write("data", 4);
+  put(bytes, 4);
+  for (std::int16_t s : samples) put(static_cast<std::uint16_t>(s), 2);
+  return static_cast<bool>(f);
 }
 
 bool hasExtension(const std::string& path) {
@@ -33,11 +63,12 @@ bool hasExtension(const std::string& path) {
 
 }  // namespace
 
-MixerAudio::MixerAudio(const FileSystem& files, const Clock& clock, bool paced) : files_(files), clock_(clock) {
+MixerAudio::MixerAudio(const FileSystem& files, const Clock& clock, bool paced, std::string recording)
+    : files_(files), clock_(clock), recordingPath_(std::move(recording)) {
   Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
   // Float, so that the mixer's sums are not clamped channel by channel; the device converts
   // what the limiter leaves.
-  if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kStereo, kBufferFrames) != 0) {
+  if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kStereo, paced ? kPacedBufferFrames : kBufferFrames) != 0) {
     log("Audio could not be opened", Mix_GetError());
     return;
   }
@@ -105,6 +136,10 @@ void MixerAudio::mixed(float* samples, std::size_t frames) {
   limiter_->process(samples, frames);
   if (!paced_) return;
   pacedFrames_ += frames;
+  if (!recordingPath_.empty()) {
+    const std::size_t n = frames * static_cast<std::size_t>(outputChannels_);
+    for (std::size_t i = 0; i < n; ++i) recorded_.push_back(static_cast<std::int16_t>(std::lround(samples[i] * 32767.0f)));
+  }
   // Held before the next buffer: the device's lock is ours already, and it is recursive.
   if (pacedFrames_ >= paceTarget_) SDL_PauseAudioDevice(device_, 1);
   paceMoved_.notify_all();
@@ -124,6 +159,10 @@ MixerAudio::~MixerAudio() {
         "clipped", r.clipped, "peak before limiter", r.peakBeforeLimiter, "peak", r.peak);
     paced_ = false;
     Mix_SetPostMix(nullptr, nullptr);
+    if (!recordingPath_.empty()) {
+      if (writeWav(recordingPath_, recorded_, outputChannels_, outputRate_)) log("Audio recorded", recordingPath_);
+      else log("Cannot write the audio recording", recordingPath_);
+    }
   }
   if (opened_) {
     Mix_HaltChannel(-1);

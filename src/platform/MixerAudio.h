@@ -10,7 +10,8 @@
 //
 // Paced (a stepped clock and Config::pacedAudio): before anything changes what plays, the
 // mixer's thread is let through until it has mixed up to the clock's time, and is held there
-// otherwise. The mix then follows the game's time exactly and is the same on every run.
+// otherwise. The mix then follows the game's time exactly and is the same on every run; it can
+// be recorded to a WAV file for measuring.
 
 #include <array>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/MasterLimiter.h"
 #include "platform/Platform.h"
@@ -36,7 +38,8 @@ class MixerAudio final : public Audio {
  public:
   // Opens the mixer on SDL's audio subsystem (initialised by the caller). If that fails, sounds
   // still load (the file is checked) but play gives -1; the failure is logged.
-  MixerAudio(const FileSystem& files, const Clock& clock, bool paced = false);
+  // recording: a WAV file for the paced mix (empty: none), written when the mixer closes.
+  MixerAudio(const FileSystem& files, const Clock& clock, bool paced = false, std::string recording = {});
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
@@ -104,6 +107,8 @@ class MixerAudio final : public Audio {
   std::condition_variable paceMoved_;
   std::uint64_t pacedFrames_ = 0;  // frames mixed since pacing began
   std::uint64_t paceTarget_ = 0;   // frames the thread may mix before it is held again
+  std::string recordingPath_;
+  std::vector<std::int16_t> recorded_;  // the paced mix as heard, interleaved
 };
 
 }  // namespace platform

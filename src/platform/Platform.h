@@ -177,6 +177,8 @@ struct Config {
   // With a stepped clock: the mixer mixes exactly up to the clock's time before the game changes
   // what plays, so the mix is what a player would hear; the run then takes real time.
   bool pacedAudio = false;
+  // Paced only: the mix as heard (after the limiter) written here as a 16-bit WAV at exit.
+  std::string audioRecording;
 };
 
 class Platform {

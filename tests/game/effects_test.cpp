@@ -29,11 +29,13 @@ class RecordingAudio : public fakes::Audio {
       if (id == sample) played.push_back({path, volume, loop});
     return static_cast<platform::ChannelId>(played.size());
   }
+  bool isPlaying(platform::ChannelId channel) const override { return sounding.count(channel) > 0; }
   struct Play {
     std::string path;
     float volume;
     bool loop;
   };
+  std::set<platform::ChannelId> sounding;  // channels the test says still sound
   std::vector<std::string> loads;
   std::map<std::string, platform::SampleId> ids;
   std::vector<Play> played;
@@ -67,6 +69,25 @@ TEST_F(Effects, PlayingAnEffectOftenUsesEveryVariant) {
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(player_.play("tobbin_ouch"));
   for (const auto& p : audio_.played) heard.insert(p.path);
   EXPECT_EQ(heard.size(), 8u);
+}
+
+TEST_F(Effects, AHerosVoiceSaysOneThingAtATime) {
+  auto plays = [this](const std::string& stem) {
+    return std::count_if(audio_.played.begin(), audio_.played.end(),
+                         [&](const RecordingAudio::Play& p) { return p.path.find(stem) != std::string::npos; });
+  };
+  ASSERT_TRUE(player_.playWithParams("tobbin_ouch", 0.8f));
+  audio_.sounding.insert(static_cast<platform::ChannelId>(audio_.played.size()));
+  EXPECT_FALSE(player_.playWithParams("tobbin_ouch", 1.0f)) << "still crying out";
+  EXPECT_TRUE(player_.playWithParams("doviro_ouch", 1.0f)) << "another hero's voice";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(player_.play("crash"));
+    audio_.sounding.insert(static_cast<platform::ChannelId>(audio_.played.size()));
+  }
+  EXPECT_EQ(plays("fx_crash_"), 2) << "other effects sound together";
+  audio_.sounding.clear();
+  EXPECT_TRUE(player_.playWithParams("tobbin_ouch", 0.5f)) << "the cry is over";
+  EXPECT_EQ(plays("fx_tobbin_ouch_"), 2);
 }
 
 TEST_F(Effects, AnEffectTheCatalogueLacksIsWarnedAboutAndSilent) {

@@ -181,7 +181,7 @@ Wave rocket() {
              static_cast<float>(level);
       bang = sine(thump.step(lerp(95.0, 45.0, std::min(1.0, lit / 0.3)))) * decay(lit, 0.4);
     }
-    w[i] = fizz + roar + 0.5f * bang;
+    w[i] = fizz + roar + 0.25f * bang;
   }
   return finish(w);
 }
@@ -311,7 +311,7 @@ const std::vector<Effect>& effects() {
       {"fx_button_click_01", false, peakAt(-10), click},
       {"fx_bonus_achievement", false, peakAt(-6), [] { return arpeggio({72, 76, 79, 84, 88}, 0.07, 0.45, 0.3f); }},
       {"fx_unlock_item", false, peakAt(-6), [] { return arpeggio({67, 72, 76, 79, 84, 91}, 0.09, 0.6, 0.45f); }},
-      {"fx_coin_stash", false, peakAt(-7), coinStash},
+      {"fx_coin_stash", false, peakAt(-8), coinStash},
       {"fx_insert_gadget_01", false, peakAt(-8), insertGadget},
       {"fx_knock_wood_01", false, peakAt(-8), [] { return knockWood(420.0, 61); }},
       {"fx_knock_wood_02", false, peakAt(-8), [] { return knockWood(360.0, 62); }},
@@ -320,11 +320,11 @@ const std::vector<Effect>& effects() {
       {"fx_knock_box_02", false, peakAt(-8), [] { return knockBox(180.0, 72); }},
       {"fx_knock_steel_01", false, peakAt(-9), [] { return knockSteel(780.0, 81); }},
       {"fx_knock_steel_02", false, peakAt(-9), [] { return knockSteel(640.0, 82); }},
-      {"fx_crash_01", false, peakAt(-6), [] { return crash(91, 0.7, 11.0); }},
-      {"fx_crash_02", false, peakAt(-6), [] { return crash(92, 0.8, 14.0); }},
-      {"fx_crash_03", false, peakAt(-6), [] { return crash(93, 0.6, 9.0); }},
-      {"fx_crash_04", false, peakAt(-6), [] { return crash(94, 0.9, 17.0); }},
-      {"fx_rocket_02", false, peakAt(-11), rocket},
+      {"fx_crash_01", false, peakAt(-9), [] { return crash(91, 0.7, 11.0); }},
+      {"fx_crash_02", false, peakAt(-9), [] { return crash(92, 0.8, 14.0); }},
+      {"fx_crash_03", false, peakAt(-9), [] { return crash(93, 0.6, 9.0); }},
+      {"fx_crash_04", false, peakAt(-9), [] { return crash(94, 0.9, 17.0); }},
+      {"fx_rocket_02", false, peakAt(-13), rocket},
       {"fx_thunder", false, peakAt(-5), thunder},
       {"fx_turbine_loop", true, rmsAt(-27), turbineLoop},
       {"fx_turbine_end", false, peakAt(-16.5), turbineEnd},
