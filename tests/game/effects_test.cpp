@@ -30,12 +30,14 @@ class RecordingAudio : public fakes::Audio {
     return static_cast<platform::ChannelId>(played.size());
   }
   bool isPlaying(platform::ChannelId channel) const override { return sounding.count(channel) > 0; }
+  void setChannelVolume(platform::ChannelId channel, float volume) override { turned[channel] = volume; }
   struct Play {
     std::string path;
     float volume;
     bool loop;
   };
   std::set<platform::ChannelId> sounding;  // channels the test says still sound
+  std::map<platform::ChannelId, float> turned;
   std::vector<std::string> loads;
   std::map<std::string, platform::SampleId> ids;
   std::vector<Play> played;
@@ -88,6 +90,23 @@ TEST_F(Effects, AHerosVoiceSaysOneThingAtATime) {
   audio_.sounding.clear();
   EXPECT_TRUE(player_.playWithParams("tobbin_ouch", 0.5f)) << "the cry is over";
   EXPECT_EQ(plays("fx_tobbin_ouch_"), 2);
+}
+
+TEST_F(Effects, ASampleStartedTwiceAtOneInstantSoundsOnceAtTheLouderVolume) {
+  ASSERT_TRUE(player_.playWithParams("coin_stash", 0.4f));
+  const auto channel = static_cast<platform::ChannelId>(audio_.played.size());
+  audio_.sounding.insert(channel);
+  ASSERT_TRUE(player_.playWithParams("coin_stash", 0.9f));
+  ASSERT_TRUE(player_.playWithParams("coin_stash", 0.6f));
+  EXPECT_EQ(audio_.played.size(), 1u) << "one chime at this instant";
+  EXPECT_FLOAT_EQ(audio_.turned[channel], 0.9f);
+  ASSERT_TRUE(player_.playWithParams("turbine_loop", 1.0f, 0.0f, 1.0f, true));
+  audio_.sounding.insert(static_cast<platform::ChannelId>(audio_.played.size()));
+  ASSERT_TRUE(player_.playWithParams("turbine_loop", 1.0f, 0.0f, 1.0f, true));
+  EXPECT_EQ(audio_.played.size(), 3u) << "each turbine keeps its own loop to turn and stop";
+  engine_.runFrame();
+  ASSERT_TRUE(player_.playWithParams("coin_stash", 0.4f));
+  EXPECT_EQ(audio_.played.size(), 4u) << "a frame later it is another chime";
 }
 
 TEST_F(Effects, AnEffectTheCatalogueLacksIsWarnedAboutAndSilent) {
