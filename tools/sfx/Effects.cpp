@@ -304,8 +304,8 @@ Wave sodaOpen() {
 
 // The effect mix. Levels are set against the flight theme, which peaks at -6 dBFS and is heard
 // at half volume by default (RMS about -26 dBFS): the turbine's loop sits just under it, a
-// rocket's roar a little over it, the propeller's motor under both; one-shots peak between -10
-// and -5 dBFS. Together they leave the master output room, so a busy flight needs no limiting.
+// rocket's roar at its level, the propeller's motor under both; one-shots peak between -10 and
+// -5 dBFS. Together they leave the master output room, so a busy flight needs no limiting.
 const std::vector<Effect>& effects() {
   static const std::vector<Effect> all = {
       {"fx_button_click_01", false, peakAt(-10), click},
