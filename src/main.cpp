@@ -39,8 +39,9 @@ struct Options {
 
 void usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: aerobolt [--headless] [--stepped-clock] [--script FILE] [--data DIR] [--save-dir DIR] [--device KIND]\n"
-               "                [--seed N] [--window WxH] [--log FILE] [--frame-hashes FILE]\n"
+               "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
+               "                [--save-dir DIR] [--device KIND] [--seed N] [--window WxH] [--log FILE]\n"
+               "                [--frame-hashes FILE] [--record-audio FILE.wav]\n"
                "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--help]\n");
 }
 
@@ -61,6 +62,11 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       o.config.headless = true;
     } else if (a == "--stepped-clock") {
       o.config.steppedClock = true;
+    } else if (a == "--paced-audio") {
+      o.config.pacedAudio = true;
+    } else if (a == "--record-audio") {
+      if (!value(o.config.audioRecording)) return Parsed::Bad;
+      o.config.pacedAudio = true;
     } else if (a == "--script") {
       if (!value(o.script)) return Parsed::Bad;
     } else if (a == "--data") {

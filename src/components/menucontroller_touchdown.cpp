@@ -9,6 +9,7 @@
 #include "frame/easing.h"
 #include "frame/moveaction.h"
 #include "frame/mthread.h"
+#include "frame/sound.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -55,6 +56,7 @@ void CMenuController::tobbinTouchDown() {
         musicFade.start();
         if (self.expired()) return;
         doLightning(kLightningSeconds);
+        frame::sound().play("thunder");
 
         CTrackedTable& saved = state::savedgame();
         const CTrackedTable& game = state::gamestate();

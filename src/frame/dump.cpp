@@ -6,6 +6,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/sound/SoundEnvironment.h"
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
@@ -75,6 +76,13 @@ json buildDump() {
                       {"anchorB", {tidy(b.x), tidy(b.y)}}});
   }
   dump["joints"] = joints;
+  const platform::MixReport mix = engine.sound().mixReport();
+  dump["audio"] = {{"frames", mix.frames},
+                   {"overBeforeLimiter", mix.overBeforeLimiter},
+                   {"limited", mix.limited},
+                   {"clipped", mix.clipped},
+                   {"peakBeforeLimiter", tidy(mix.peakBeforeLimiter)},
+                   {"peak", tidy(mix.peak)}};
   json log = json::array();
   for (const auto& line : platform::recentLogLines()) log.push_back(line);
   dump["log"] = log;

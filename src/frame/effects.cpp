@@ -20,8 +20,8 @@ std::map<std::string, Effect> buildCatalogue() {
       {"insert_gadget", {{d + "fx_insert_gadget_01"}}},
       {"tobbin_ohyeah", {{d + "fx_tobbin_ohyeah"}}},
       {"doviro_woohoo", {{d + "fx_doviro_woohoo"}}},
-      {"tobbin_ouch", {numbered(d + "fx_tobbin_ouch_", 8)}},
-      {"doviro_ouch", {numbered(d + "fx_doviro_ouch_", 4)}},
+      {"tobbin_ouch", {numbered(d + "fx_tobbin_ouch_", 8), true}},
+      {"doviro_ouch", {numbered(d + "fx_doviro_ouch_", 4), true}},
       {"turbine_end", {{d + "fx_turbine_end"}}},
       {"turbine_loop", {{d + "fx_turbine_loop"}}},
       {"rocket", {{d + "fx_rocket_02"}}},
@@ -32,6 +32,8 @@ std::map<std::string, Effect> buildCatalogue() {
       {"propeller_start", {{d + "fx_propeller_start"}}},
       {"propeller_end", {{d + "fx_propeller_end"}}},
       {"propeller_loop", {{d + "fx_propeller_loop"}}},
+      // Ours: the crack and roll of thunder with the lightning of a touch-down.
+      {"thunder", {{d + "fx_thunder"}}},
   };
 }
 

@@ -10,6 +10,9 @@ namespace frame {
 
 struct Effect {
   std::vector<std::string> samples;  // paths under "data/sounds/", without extension
+  // A hero's voice says one thing at a time: while its last play still sounds, a new play is
+  // not voiced (a hero thrown about the craft would otherwise stack a dozen cries at once).
+  bool oneVoice = false;
 };
 
 // The catalogue, filled once at start-up and read-only afterwards. Iterated in name order.

@@ -1,5 +1,6 @@
 #include "frame/sound.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <random>
@@ -30,7 +31,29 @@ std::optional<engine::SoundHandle> SoundPlayer::playWithParams(const std::string
     platform::logLine("WARNING: Tried to play nil effect");
     return std::nullopt;
   }
-  return environment_.play(pickSample(*e), volume, loop);
+  // The sample is drawn first in any case, so the game's random source moves on the same
+  // whether the mixer is there to say that a voice still sounds or not.
+  const std::string& sample = pickSample(*e);
+  engine::SoundHandle* voice = e->oneVoice ? &voices_[effect] : nullptr;
+  if (voice && voice->playing()) return std::nullopt;
+  engine::SoundHandle handle;
+  if (loop) {
+    handle = environment_.play(sample, volume, loop);
+  } else {
+    // The same sample started twice at one instant (three joints breaking in one step) would
+    // only sound as one, twice as loud: it sounds once, at the louder volume.
+    const double now = engine::Engine::instance().worldTime();
+    Start& start = starts_[sample];
+    if (start.time == now && start.handle.playing()) {
+      if (volume > start.volume) start.handle.setVolume(volume);
+      start.volume = std::max(start.volume, volume);
+    } else {
+      start = {now, volume, environment_.play(sample, volume, loop)};
+    }
+    handle = start.handle;
+  }
+  if (voice) *voice = handle;
+  return handle;
 }
 
 void SoundPlayer::precache(const std::string& effect) {

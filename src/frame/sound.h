@@ -2,6 +2,7 @@
 // The sound-effect player: plays catalogue effects by name through the engine's sound
 // environment, picking one of an effect's samples at random each time.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,9 @@ class SoundPlayer {
   // catalogue lacks.
   std::optional<engine::SoundHandle> play(const std::string& effect);
   // Plays one sample with a volume (0..1) and loop flag. The two shaping values are passed on
-  // as the game gives them (always 0 and 1) and have no effect on the desktop mixer.
+  // as the game gives them (always 0 and 1) and have no effect on the desktop mixer. A voice
+  // effect still sounding from its last play answers nothing and plays nothing; a one-shot
+  // sample already started at this world time sounds once, at the louder of the volumes.
   std::optional<engine::SoundHandle> playWithParams(const std::string& effect, float volume = 1.0f,
                                                     float shapeA = 0.0f, float shapeB = 1.0f, bool loop = false);
   // Preloads every sample of the effect, in list order.
@@ -24,6 +27,13 @@ class SoundPlayer {
 
  private:
   engine::SoundEnvironment& environment_;
+  struct Start {
+    double time = -1.0;  // world time
+    float volume = 0.0f;
+    engine::SoundHandle handle;
+  };
+  std::map<std::string, engine::SoundHandle> voices_;  // the last play of each voice effect
+  std::map<std::string, Start> starts_;                // the last start of each one-shot sample
 };
 
 // The game's one sound-effect player, created at boot.

@@ -4,7 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <fstream>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -16,10 +18,41 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kStereo = 2;
 constexpr int kBufferFrames = 1024;
+// Paced runs use SDL's dummy driver, whose thread sleeps a whole number of milliseconds after
+// each buffer, a little less than the buffer lasts: 128 frames (2.9 ms of sound) are pulled
+// every 2.1 ms or so (measured), so a paced mix runs at about 1.4 times real time, and a held
+// thread looks again that often.
+constexpr int kPacedBufferFrames = 128;
+// Paced: how long to wait for the device's thread to mix anything before giving up on pacing.
+constexpr auto kPaceStall = std::chrono::seconds(2);
 constexpr const char* kFormats[] = {".ogg", ".wav", ".flac", ".mp3"};
 
 int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// 16-bit PCM; false when the file cannot be written.
+bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels, int rate) {
+  std::ofstream f(path, std::ios::binary);
+  auto put = [&f](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+  const auto blockAlign = static_cast<std::uint32_t>(channels * 2);
+  f.write("RIFF", 4);
+  put(36 + bytes, 4);
+  f.write("WAVEfmt ", 8);
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(static_cast<std::uint32_t>(channels), 2);
+  put(static_cast<std::uint32_t>(rate), 4);
+  put(static_cast<std::uint32_t>(rate) * blockAlign, 4);
+  put(blockAlign, 2);
+  put(16, 2);
+  f.write("data", 4);
+  put(bytes, 4);
+  for (std::int16_t s : samples) put(static_cast<std::uint16_t>(s), 2);
+  return static_cast<bool>(f);
 }
 
 bool hasExtension(const std::string& path) {
@@ -30,17 +63,107 @@ bool hasExtension(const std::string& path) {
 
 }  // namespace
 
-MixerAudio::MixerAudio(const FileSystem& files, const Clock& clock) : files_(files), clock_(clock) {
+MixerAudio::MixerAudio(const FileSystem& files, const Clock& clock, bool paced, std::string recording)
+    : files_(files), clock_(clock), recordingPath_(std::move(recording)) {
   Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kStereo, kBufferFrames) != 0) {
+  // Float, so that the mixer's sums are not clamped channel by channel; the device converts
+  // what the limiter leaves.
+  if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kStereo, paced ? kPacedBufferFrames : kBufferFrames) != 0) {
     log("Audio could not be opened", Mix_GetError());
     return;
   }
   opened_ = true;
   Mix_AllocateChannels(kChannels);
+  Uint16 format = 0;
+  Mix_QuerySpec(&outputRate_, &format, &outputChannels_);
+  if (format == AUDIO_F32SYS && outputChannels_ > 0) {
+    limiter_ = std::make_unique<MasterLimiter>(outputChannels_, outputRate_);
+    Mix_SetPostMix(&MixerAudio::postMix, this);
+  } else {
+    log("Audio output is not float: no limiter", format);
+  }
+  if (paced) startPacing();
+}
+
+void MixerAudio::startPacing() {
+  if (!clock_.stepped() || !limiter_) {
+    log("Paced audio needs a stepped clock and a float mix; the mixer runs free");
+    return;
+  }
+  // SDL_mixer keeps its device id to itself; it is the one device of ours that plays.
+  for (SDL_AudioDeviceID id = 1; id < 64 && device_ == 0; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device_ = id;
+  if (device_ == 0) {
+    log("Paced audio: the mixer's device was not found; the mixer runs free");
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 1);
+  pacedFrom_ = now();
+  paced_ = true;
+  log("Audio paced by the clock", SDL_GetCurrentAudioDriver());
+}
+
+void MixerAudio::keepPace() {
+  if (!paced_) return;
+  const auto target = static_cast<std::uint64_t>(std::llround((now() - pacedFrom_) * outputRate_));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pacedFrames_ >= target) return;
+    paceTarget_ = target;
+  }
+  // Not under mutex_: the audio thread holds the device's lock when it takes mutex_.
+  SDL_PauseAudioDevice(device_, 0);
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (pacedFrames_ < paceTarget_) {
+    const std::uint64_t seen = pacedFrames_;
+    if (!paceMoved_.wait_for(lock, kPaceStall, [&] { return pacedFrames_ != seen; })) {
+      paced_ = false;
+      lock.unlock();
+      log("Paced audio: the device stopped pulling; the mixer runs free");
+      return;
+    }
+  }
+}
+
+void MixerAudio::postMix(void* self, Uint8* stream, int bytes) {
+  auto* audio = static_cast<MixerAudio*>(self);
+  const auto frames = static_cast<std::size_t>(bytes) / (sizeof(float) * static_cast<std::size_t>(audio->outputChannels_));
+  audio->mixed(reinterpret_cast<float*>(stream), frames);
+}
+
+void MixerAudio::mixed(float* samples, std::size_t frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  limiter_->process(samples, frames);
+  if (!paced_) return;
+  pacedFrames_ += frames;
+  if (!recordingPath_.empty()) {
+    const std::size_t n = frames * static_cast<std::size_t>(outputChannels_);
+    for (std::size_t i = 0; i < n; ++i) recorded_.push_back(static_cast<std::int16_t>(std::lround(samples[i] * 32767.0f)));
+  }
+  // Held before the next buffer: the device's lock is ours already, and it is recursive.
+  if (pacedFrames_ >= paceTarget_) SDL_PauseAudioDevice(device_, 1);
+  paceMoved_.notify_all();
+}
+
+MixReport MixerAudio::mixReport() {
+  if (!limiter_) return {};
+  keepPace();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return limiter_->report();
 }
 
 MixerAudio::~MixerAudio() {
+  if (limiter_) {
+    const MixReport r = mixReport();
+    log("Audio mix", "frames", r.frames, "over full scale before limiter", r.overBeforeLimiter, "limited", r.limited,
+        "clipped", r.clipped, "peak before limiter", r.peakBeforeLimiter, "peak", r.peak);
+    paced_ = false;
+    Mix_SetPostMix(nullptr, nullptr);
+    if (!recordingPath_.empty()) {
+      if (writeWav(recordingPath_, recorded_, outputChannels_, outputRate_)) log("Audio recorded", recordingPath_);
+      else log("Cannot write the audio recording", recordingPath_);
+    }
+  }
   if (opened_) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -112,6 +235,7 @@ ChannelId MixerAudio::play(SampleId sample, float volume, bool loop) {
     loggedSilent_ = true;
     return -1;
   }
+  keepPace();
   ChannelId channel = -1;
   if (clock_.stepped()) {
     for (ChannelId c = 0; c < kChannels && channel < 0; ++c)
@@ -133,12 +257,14 @@ void MixerAudio::applyVolume(ChannelId channel) {
 
 void MixerAudio::setChannelVolume(ChannelId channel, float volume) {
   if (!opened_ || !validChannel(channel)) return;
+  keepPace();
   channels_[static_cast<std::size_t>(channel)].volume = volume;
   applyVolume(channel);
 }
 
 void MixerAudio::stop(ChannelId channel) {
   if (!opened_ || !validChannel(channel)) return;
+  keepPace();
   Mix_HaltChannel(channel);
   channels_[static_cast<std::size_t>(channel)].active = false;
 }
@@ -153,6 +279,7 @@ bool MixerAudio::isPlaying(ChannelId channel) const {
 void MixerAudio::setEffectVolume(float volume) {
   effectVolume_ = std::clamp(volume, 0.0f, 1.0f);
   if (!opened_) return;
+  keepPace();
   for (ChannelId c = 0; c < kChannels; ++c) applyVolume(c);
 }
 
@@ -164,6 +291,7 @@ bool MixerAudio::playMusic(const std::string& path, bool loop) {
     return false;
   }
   if (!opened_) return false;
+  keepPace();
   music_ = Mix_LoadMUS(files_.hostPath(*found).c_str());
   if (!music_) {
     log("Cannot decode music", *found, Mix_GetError());
@@ -179,6 +307,7 @@ bool MixerAudio::playMusic(const std::string& path, bool loop) {
 
 void MixerAudio::stopMusic() {
   if (!music_) return;
+  keepPace();
   Mix_HaltMusic();
   Mix_FreeMusic(music_);
   music_ = nullptr;
@@ -186,7 +315,9 @@ void MixerAudio::stopMusic() {
 
 void MixerAudio::setMusicVolume(float volume) {
   musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (opened_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+  if (!opened_) return;
+  keepPace();
+  Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
 }  // namespace platform

@@ -109,6 +109,17 @@ class Renderer {
   virtual bool saveScreenshot(const std::string& path) = 0;
 };
 
+// What the master output has mixed so far. Counts are of samples (every channel of a frame);
+// 1 is full scale.
+struct MixReport {
+  std::uint64_t frames = 0;             // frames mixed
+  std::uint64_t overBeforeLimiter = 0;  // samples at or beyond full scale as mixed: they would have clipped
+  std::uint64_t limited = 0;            // samples the limiter turned down
+  std::uint64_t clipped = 0;            // samples at or beyond full scale in the output
+  float peakBeforeLimiter = 0.0f;
+  float peak = 0.0f;
+};
+
 // Sound effects and music, through SDL2_mixer.
 class Audio {
  public:
@@ -127,6 +138,8 @@ class Audio {
   virtual void stopMusic() = 0;
   virtual void setMusicVolume(float volume) = 0;
   virtual float musicVolume() const = 0;
+  // The master output so far; an audio backend that mixes nothing reports nothing.
+  virtual MixReport mixReport() { return {}; }
 };
 
 // Read-only files below the data directory.
@@ -161,6 +174,11 @@ struct Config {
   int windowWidth = 0;        // 0: portrait 3:4 fitted to the display (headless: 768x1024)
   int windowHeight = 0;
   std::uint64_t seed = 0;
+  // With a stepped clock: the mixer mixes exactly up to the clock's time before the game changes
+  // what plays, so the mix is what a player would hear; the run then takes real time.
+  bool pacedAudio = false;
+  // Paced only: the mix as heard (after the limiter) written here as a 16-bit WAV at exit.
+  std::string audioRecording;
 };
 
 class Platform {

@@ -45,7 +45,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   p->gameService_ = std::make_unique<LocalGameService>(*p->store_);
 
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
-  p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_);
+  p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_, config.pacedAudio, config.audioRecording);
   p->input_ = std::make_unique<SdlInput>();
   if (p->window_) {
     // Choosing a notification brings the game back to the front.

@@ -437,6 +437,8 @@ Measure measure(const Pcm& pcm) {
   return m;
 }
 
+double dB(double level) { return 20.0 * std::log10(std::max(level, 1e-9)); }
+
 void checkSound(const fs::path& path, bool loop, double minSeconds, double maxSeconds) {
   SCOPED_TRACE(path.filename().string());
   const Pcm pcm = readWav(path);
@@ -444,9 +446,10 @@ void checkSound(const fs::path& path, bool loop, double minSeconds, double maxSe
   const Measure m = measure(pcm);
   EXPECT_GE(m.seconds, minSeconds);
   EXPECT_LE(m.seconds, maxSeconds);
-  EXPECT_LT(m.peak, 0.99) << "clips";
-  EXPECT_GT(m.peak, 0.2) << "not normalised";
-  EXPECT_GT(m.rms, 0.02) << "nearly silent";
+  // Levelled for the mix: loud enough to be heard, and leaving the master output its headroom.
+  EXPECT_LE(dB(m.peak), -4.0) << "too hot for the mix";
+  EXPECT_GE(dB(m.peak), -20.0) << "too quiet to be heard";
+  EXPECT_GE(dB(m.rms), -40.0) << "nearly silent";
   if (loop) {
     // Going round from the last sample to the first is no bigger a step than the sound takes
     // anywhere else.
@@ -457,15 +460,60 @@ void checkSound(const fs::path& path, bool loop, double minSeconds, double maxSe
   }
 }
 
-TEST(Sounds, EffectsAreCleanNormalisedAndLoopsCloseOnThemselves) {
+TEST(Sounds, EffectsAreCleanLevelledAndLoopsCloseOnThemselves) {
   int checked = 0;
   for (const auto& entry : fs::directory_iterator(kData / "data/sounds")) {
     if (entry.path().extension() != ".wav") continue;
-    const bool loop = entry.path().stem().string().find("_loop") != std::string::npos;
-    checkSound(entry.path(), loop, loop ? 0.5 : 0.03, 3.0);
+    const std::string stem = entry.path().stem().string();
+    const bool loop = stem.find("_loop") != std::string::npos;
+    // The rocket's sample covers its fuse and its whole burn.
+    const double longest = stem == "fx_rocket_02" ? 7.5 : 3.0;
+    checkSound(entry.path(), loop, loop ? 0.5 : 0.03, longest);
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// The RMS of a stretch of a sound, in dBFS.
+double rmsOf(const Pcm& pcm, double from, double to) {
+  const auto a = static_cast<std::size_t>(from * pcm.rate);
+  const auto b = std::min(pcm.samples.size(), static_cast<std::size_t>(to * pcm.rate));
+  double sum = 0;
+  for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
+  return b > a ? dB(std::sqrt(sum / static_cast<double>(b - a))) : dB(0);
+}
+
+// The flight theme as heard: its RMS at the saved game's default music volume, 0.5.
+double musicAsHeard() {
+  const Pcm music = readWav(fs::path(AEROBOLT_BINARY_DIR) / "sound-sources/music_fly_theme.wav");
+  return rmsOf(music, 0.0, 1e9) + dB(0.5);
+}
+
+TEST(Sounds, TheTurbineIsHeardAtTheMusicsLevel) {
+  const Pcm turbine = readWav(kData / "data/sounds/fx_turbine_loop.wav");
+  ASSERT_TRUE(turbine.error.empty());
+  // Near the ground a turbine's loop plays at volume 1 (the oxygen level).
+  EXPECT_NEAR(rmsOf(turbine, 0.0, 1e9), musicAsHeard(), 3.0);
+}
+
+TEST(Sounds, ARocketIsHeardFromThePressToTheEndOfItsBurn) {
+  // Pressed at 0 a rocket lights at 2 s; a Rocket burns to 5 s, a Rocketx to 6.5 s.
+  const Pcm rocket = readWav(kData / "data/sounds/fx_rocket_02.wav");
+  ASSERT_TRUE(rocket.error.empty());
+  const double music = musicAsHeard();
+  double loudestFuse = -200;
+  for (double t = 0.0; t < 1.9; t += 0.25) {
+    const double level = rmsOf(rocket, t, t + 0.25);
+    EXPECT_GE(level, music - 15.0) << "the fuse fizzes at " << t << " s";
+    loudestFuse = std::max(loudestFuse, level);
+  }
+  for (double t = 2.1; t < 4.9; t += 0.25) {
+    const double level = rmsOf(rocket, t, t + 0.25);
+    EXPECT_GE(level, music - 1.0) << "a burning rocket roars at the music's level at " << t << " s";
+    EXPECT_GT(level, loudestFuse + 3.0) << "louder than its fuse at " << t << " s";
+  }
+  for (double t = 5.0; t < 6.5; t += 0.25)
+    EXPECT_GE(rmsOf(rocket, t, t + 0.25), music - 12.0) << "a Rocketx still burns at " << t << " s";
 }
 
 TEST(Sounds, FlightThemeLoops) {

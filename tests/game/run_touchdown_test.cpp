@@ -8,6 +8,7 @@
 #include "components/runrules.h"
 #include "engine/gui/Gui.h"
 #include "platform/Log.h"
+#include "platform/MixerAudio.h"
 #include "run_fixture.h"
 
 namespace {
@@ -121,6 +122,24 @@ TEST_F(TouchDown, LockedDoviroSelectedFliesTobbin) {
   state::savedgame().set("selectedHero", 2);  // Doviro is still locked in a new saved game
   startRun();
   EXPECT_EQ(controller()->currentGameHero, 1);
+}
+
+TEST_F(TouchDown, TheRunsEndIsHeardWithTheLightning) {
+  start();
+  startRun();
+  freshCourse();
+  auto playing = [this] {
+    int n = 0;
+    for (platform::ChannelId c = 0; c < platform::MixerAudio::kChannels; ++c) n += platform_->audio().isPlaying(c);
+    return n;
+  };
+  const int before = playing();
+  controller()->tobbinTouchDown();
+  frames(2);
+  EXPECT_GT(controller()->whiteFade, 0.0f) << "the lightning flickers";
+  EXPECT_EQ(playing(), before + 1) << "and the thunder sounds";
+  seconds(1.9);
+  EXPECT_EQ(playing(), before) << "for less than two seconds, before the panel";
 }
 
 TEST_F(TouchDown, OutsideFlightNothingHappens) {

@@ -89,6 +89,8 @@ inline float pluck(double t, double attack, double seconds) {
   return t < attack ? static_cast<float>(t / attack) : decay(t - attack, seconds);
 }
 inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
+// A level in dB as a factor.
+inline float gainOf(double dB) { return static_cast<float>(std::pow(10.0, dB / 20.0)); }
 // Frequency of a MIDI note number.
 inline double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 

@@ -30,9 +30,9 @@ Wave bell(double hz, double seconds) {
   return w;
 }
 
-Wave finish(Wave w, float peak = 0.89f) {
+// A one-shot starts and ends at silence; its level is the table's.
+Wave finish(Wave w) {
   w.fadeEnds(0.002, 0.02);
-  w.normalise(peak);
   return w;
 }
 
@@ -44,7 +44,7 @@ Wave click() {
     const double t = static_cast<double>(i) / kRate;
     w[i] = sine(p.step(lerp(1800.0, 900.0, t / 0.06))) * decay(t, 0.035) + 0.3f * n.next() * decay(t, 0.004);
   }
-  return finish(w, 0.7f);
+  return finish(w);
 }
 
 Wave arpeggio(const std::vector<double>& notes, double step, double tail, float sparkle) {
@@ -149,17 +149,61 @@ Wave crash(std::uint64_t seed, double seconds, double rattle) {
   return finish(w);
 }
 
+// A rocket from the press of its button: the fuse fizzes and sparks while it lights, then it
+// catches with a thump and roars for a whole burn, and thins out as the last of it goes. Every
+// craft's rockets light 2 s after the press; a Rocket burns 3 s, a Rocketx 4.5 s. One sample
+// serves both: full roar for the Rocket's burn, then 1.5 s that fall by about 8 dB, the spent
+// Rocket's dying smoke or the last of a Rocketx's burn, and a short fade.
 Wave rocket() {
-  Wave w(1.6);
+  constexpr double fuse = 2.0, burn = 3.0, thinning = 1.5, fadeOut = 0.5;
+  Wave w(fuse + burn + thinning + fadeOut);
   Noise n(21);
-  LowPass lp;
-  HighPass hp;
+  HighPass hiss, sparkle;
+  LowPass roarBand, rumble;
+  Phase thump, flutter;
   for (std::size_t i = 0; i < w.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double cut = 400.0 + 5000.0 * std::min(1.0, t / 0.25) * std::exp(-t / 1.2);
-    const float roar = lp.step(n.next(), cut);
-    const float crackle = (n.next() > 0.97f ? 1.0f : 0.0f) * decay(t, 1.0);
-    w[i] = (roar * 2.5f + hp.step(crackle, 2000.0)) * static_cast<float>(std::min(1.0, t / 0.05)) * decay(t, 1.5);
+    const double lit = t - fuse;  // seconds since the rocket caught
+    const float noise = n.next();
+    const float spark = n.next() > 0.993f ? 1.0f : 0.0f;
+    // The fuse grows louder while the rocket shakes, and gives way to the roar.
+    const double fuseLevel = lit < 0.0 ? lerp(0.3, 1.0, t / fuse) : std::max(0.0, 1.0 - lit / 0.2);
+    const float fizz = (0.6f * hiss.step(noise, 3000.0) + 1.2f * sparkle.step(spark, 2000.0)) * static_cast<float>(fuseLevel);
+    float roar = 0.0f, bang = 0.0f;
+    if (lit >= 0.0) {
+      double level = std::min(1.0, lit / 0.06);
+      if (lit > burn) level *= std::exp(-(lit - burn) / 1.6);
+      if (lit > burn + thinning) level *= std::max(0.0, 1.0 - (lit - burn - thinning) / fadeOut);
+      const float shake = 1.0f + 0.12f * sine(flutter.step(13.0));
+      // A roar that small speakers still carry: most of it between a few hundred hertz and a
+      // few kilohertz, over a rumble, with the fuse's sparks still crackling in it.
+      roar = (1.6f * roarBand.step(noise, 2400.0) + 1.4f * rumble.step(noise, 150.0) + 0.5f * spark) * shake *
+             static_cast<float>(level);
+      bang = sine(thump.step(lerp(95.0, 45.0, std::min(1.0, lit / 0.3)))) * decay(lit, 0.4);
+    }
+    w[i] = fizz + roar + 0.25f * bang;
+  }
+  return finish(w);
+}
+
+// The end of a run: the crack of the lightning, then thunder rolling away.
+Wave thunder() {
+  Wave w(1.8);
+  Noise n(101);
+  LowPass crackBand, roll, slow;
+  HighPass crackHigh;
+  Phase boom;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const float noise = n.next();
+    const float crack = crackHigh.step(crackBand.step(noise, 6000.0), 700.0) * decay(t, 0.06);
+    // The roll: deep noise swelling in two or three slow waves.
+    const double swell = 0.55 + 0.45 * std::sin(kTau * 2.3 * t + 1.5 * std::sin(kTau * 0.9 * t));
+    const double away = std::min(1.0, (w.seconds() - t) / 0.4);
+    const float rumble =
+        slow.step(roll.step(noise, 300.0), 120.0) * 20.0f * static_cast<float>(swell * away) * pluck(t, 0.08, 3.6);
+    const float knock = sine(boom.step(lerp(70.0, 38.0, std::min(1.0, t / 0.4)))) * decay(t, 0.6);
+    w[i] = 1.2f * crack + rumble + 0.6f * knock;
   }
   return finish(w);
 }
@@ -184,7 +228,6 @@ Wave jet(double seconds, double whineFrom, double whineTo, bool fadeOut, std::ui
 Wave turbineLoop() {
   Wave w = jet(2.0 + 0.1, 1000.0, 1000.0, false, 31);
   w.closeLoop(0.1);
-  w.normalise(0.8f);
   return w;
 }
 
@@ -217,7 +260,6 @@ Wave propellerLoop() {
   // falls in the quiet between two firings.
   Wave w = motor(1.0 + 0.076, 25.0, 25.0, 1.0, 42);
   w.closeLoop(0.076);
-  w.normalise(0.8f);
   return w;
 }
 
@@ -260,34 +302,46 @@ Wave sodaOpen() {
 
 }  // namespace
 
+// The effect mix. Levels are set against the flight theme, which peaks at -6 dBFS and is heard
+// at half volume by default (RMS about -26 dBFS): the turbine's loop sits just under it, a
+// rocket's roar at its level, the propeller's motor under both; one-shots peak between -10 and
+// -5 dBFS. Together they leave the master output room, so a busy flight needs no limiting.
 const std::vector<Effect>& effects() {
   static const std::vector<Effect> all = {
-      {"fx_button_click_01", false, click},
-      {"fx_bonus_achievement", false, [] { return arpeggio({72, 76, 79, 84, 88}, 0.07, 0.45, 0.3f); }},
-      {"fx_unlock_item", false, [] { return arpeggio({67, 72, 76, 79, 84, 91}, 0.09, 0.6, 0.45f); }},
-      {"fx_coin_stash", false, coinStash},
-      {"fx_insert_gadget_01", false, insertGadget},
-      {"fx_knock_wood_01", false, [] { return knockWood(420.0, 61); }},
-      {"fx_knock_wood_02", false, [] { return knockWood(360.0, 62); }},
-      {"fx_knock_wood_03", false, [] { return knockWood(500.0, 63); }},
-      {"fx_knock_box_01", false, [] { return knockBox(220.0, 71); }},
-      {"fx_knock_box_02", false, [] { return knockBox(180.0, 72); }},
-      {"fx_knock_steel_01", false, [] { return knockSteel(780.0, 81); }},
-      {"fx_knock_steel_02", false, [] { return knockSteel(640.0, 82); }},
-      {"fx_crash_01", false, [] { return crash(91, 0.7, 11.0); }},
-      {"fx_crash_02", false, [] { return crash(92, 0.8, 14.0); }},
-      {"fx_crash_03", false, [] { return crash(93, 0.6, 9.0); }},
-      {"fx_crash_04", false, [] { return crash(94, 0.9, 17.0); }},
-      {"fx_rocket_02", false, rocket},
-      {"fx_turbine_loop", true, turbineLoop},
-      {"fx_turbine_end", false, turbineEnd},
-      {"fx_propeller_start", false, propellerStart},
-      {"fx_propeller_loop", true, propellerLoop},
-      {"fx_propeller_end", false, propellerEnd},
-      {"fx_horn", false, horn},
-      {"fx_soda_open", false, sodaOpen},
+      {"fx_button_click_01", false, peakAt(-10), click},
+      {"fx_bonus_achievement", false, peakAt(-6), [] { return arpeggio({72, 76, 79, 84, 88}, 0.07, 0.45, 0.3f); }},
+      {"fx_unlock_item", false, peakAt(-6), [] { return arpeggio({67, 72, 76, 79, 84, 91}, 0.09, 0.6, 0.45f); }},
+      {"fx_coin_stash", false, peakAt(-8), coinStash},
+      {"fx_insert_gadget_01", false, peakAt(-8), insertGadget},
+      {"fx_knock_wood_01", false, peakAt(-8), [] { return knockWood(420.0, 61); }},
+      {"fx_knock_wood_02", false, peakAt(-8), [] { return knockWood(360.0, 62); }},
+      {"fx_knock_wood_03", false, peakAt(-8), [] { return knockWood(500.0, 63); }},
+      {"fx_knock_box_01", false, peakAt(-8), [] { return knockBox(220.0, 71); }},
+      {"fx_knock_box_02", false, peakAt(-8), [] { return knockBox(180.0, 72); }},
+      {"fx_knock_steel_01", false, peakAt(-9), [] { return knockSteel(780.0, 81); }},
+      {"fx_knock_steel_02", false, peakAt(-9), [] { return knockSteel(640.0, 82); }},
+      {"fx_crash_01", false, peakAt(-9), [] { return crash(91, 0.7, 11.0); }},
+      {"fx_crash_02", false, peakAt(-9), [] { return crash(92, 0.8, 14.0); }},
+      {"fx_crash_03", false, peakAt(-9), [] { return crash(93, 0.6, 9.0); }},
+      {"fx_crash_04", false, peakAt(-9), [] { return crash(94, 0.9, 17.0); }},
+      {"fx_rocket_02", false, peakAt(-13), rocket},
+      {"fx_thunder", false, peakAt(-5), thunder},
+      {"fx_turbine_loop", true, rmsAt(-27), turbineLoop},
+      {"fx_turbine_end", false, peakAt(-16.5), turbineEnd},
+      {"fx_propeller_start", false, peakAt(-10.5), propellerStart},
+      {"fx_propeller_loop", true, rmsAt(-29), propellerLoop},
+      {"fx_propeller_end", false, peakAt(-13), propellerEnd},
+      {"fx_horn", false, peakAt(-6), horn},
+      {"fx_soda_open", false, peakAt(-8), sodaOpen},
   };
   return all;
+}
+
+Wave make(const Effect& effect) {
+  Wave w = effect.make();
+  if (effect.level.by == Level::By::Peak) w.normalise(gainOf(effect.level.dB));
+  else w.normaliseRms(gainOf(effect.level.dB));
+  return w;
 }
 
 }  // namespace sfx

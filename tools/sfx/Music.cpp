@@ -126,7 +126,8 @@ Wave flyTheme() {
       w.mixAround(voice(midiHz(n + (pass == 1 && e >= 32 ? 12 : 0)), kEighth * static_cast<double>(len) * 0.85, 0.25, 2600.0, 0.006), t, 0.2f);
     }
   }
-  w.normalise(0.85f);
+  // -6 dBFS: the effects play over it (see the effect mix in Effects.cpp).
+  w.normalise(gainOf(-6.0));
   return w;
 }
 

@@ -35,11 +35,29 @@ void Wave::fadeEnds(double in, double out) {
   }
 }
 
-void Wave::normalise(float peak) {
+float Wave::peak() const {
   float high = 0.0f;
   for (float s : samples_) high = std::max(high, std::fabs(s));
+  return high;
+}
+
+float Wave::rms() const {
+  if (samples_.empty()) return 0.0f;
+  double sum = 0.0;
+  for (float s : samples_) sum += static_cast<double>(s) * s;
+  return static_cast<float>(std::sqrt(sum / static_cast<double>(samples_.size())));
+}
+
+void Wave::normalise(float peak) {
+  const float high = this->peak();
   if (high <= 0.0f) return;
   for (float& s : samples_) s *= peak / high;
+}
+
+void Wave::normaliseRms(float rms) {
+  const float now = this->rms();
+  if (now <= 0.0f) return;
+  for (float& s : samples_) s *= rms / now;
 }
 
 void Wave::closeLoop(double overlap) {

@@ -27,6 +27,10 @@ class Wave {
   void fadeEnds(double in, double out);
   // Scales so the highest absolute sample is peak (0..1). Silence stays silent.
   void normalise(float peak);
+  // Scales so the RMS over the whole wave is rms (0..1). Silence stays silent.
+  void normaliseRms(float rms);
+  float peak() const;
+  float rms() const;
   // Makes the end run straight into the start: the last `overlap` seconds are crossfaded with
   // what was made after them, which the wave then drops. The wave must have been made
   // `overlap` seconds longer than the loop.

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   for (const sfx::Effect& e : sfx::effects()) {
-    if (!e.make().writeWav(dir + "/" + e.name + ".wav")) {
+    if (!sfx::make(e).writeWav(dir + "/" + e.name + ".wav")) {
       std::fprintf(stderr, "cannot write %s/%s.wav\n", dir.c_str(), e.name.c_str());
       return 1;
     }

@@ -28,6 +28,8 @@ class SoundEnvironment {
   void stopMusic() { audio_.stopMusic(); }
   void setMusicVolume(float volume) { audio_.setMusicVolume(volume); }
   float musicVolume() const { return audio_.musicVolume(); }
+  // What the platform's master output has mixed so far: clip counts and peaks.
+  platform::MixReport mixReport() { return audio_.mixReport(); }
 
  private:
   platform::SampleId sample(const std::string& path);
