@@ -114,9 +114,10 @@ void CMenuController::drawMainMenu() {
     gui.rect(-kTitleWidth / 2.0f, top, kTitleWidth, kTitleHeight, titleShader);
   }
 
+  const engine::GuiRect moreGames{-kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
+                                  kMoreGamesWidth, kMoreGamesHeight};
   if (showsMoreGames(engine.platform().deviceKind(), square, state::savedgame().number("gamesPlayed")) &&
-      textButton("More games", -kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
-                 kMoreGamesWidth, kMoreGamesHeight, kMoreGamesScale, longButtonShader)) {
+      textButton("More games", moreGames, moreGames, kMoreGamesScale, longButtonShader)) {
     keyBlop();
     if (!engine.platform().openUrl(kVendorPageUrl)) platform::log("Could not open", kVendorPageUrl);
   }

@@ -161,6 +161,7 @@ struct Config {
   int windowWidth = 0;        // 0: portrait 3:4 fitted to the display (headless: 768x1024)
   int windowHeight = 0;
   std::uint64_t seed = 0;
+  bool keyboard = true;  // a desktop has a keyboard; tests of the phones' rules switch it off
 };
 
 class Platform {
@@ -216,6 +217,8 @@ class Platform {
   // Whether the clock advances exactly 1/60 s per presented frame instead of following real time.
   virtual bool steppedClock() const = 0;
   virtual const std::string& deviceKind() const = 0;
+  // Whether the player has a keyboard, so that keys are worth showing on the screen's buttons.
+  virtual bool hasKeyboard() const = 0;
   virtual int processorCount() const = 0;
   virtual const std::string& bundleVersion() const = 0;
   virtual std::uint64_t seed() const = 0;

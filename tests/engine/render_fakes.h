@@ -167,6 +167,7 @@ class Platform : public platform::Platform {
   bool headless() const override { return true; }
   bool steppedClock() const override { return true; }
   const std::string& deviceKind() const override { return kind_; }
+  bool hasKeyboard() const override { return false; }
   int processorCount() const override { return 1; }
   const std::string& bundleVersion() const override { return kind_; }
   std::uint64_t seed() const override { return 1; }

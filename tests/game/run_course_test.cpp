@@ -13,6 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
+#include "entities/craftcatalogue.h"
 #include "run_fixture.h"
 
 namespace {
@@ -67,8 +68,21 @@ TEST_F(RunGame, FirstFrameLaysSixGroundBlocksAndOneWall) {
       if (const auto* sprite = dynamic_cast<const engine::Sprite*>(component.get())) sprites.push_back(sprite);
     ASSERT_EQ(sprites.size(), 2u);
     EXPECT_EQ(sprites[0], block->sprite) << "the tile is the block's main sprite";
-    EXPECT_FLOAT_EQ(sprites[1]->offset.y + sprites[1]->size.y / 2.0f, -frame::groundTileHeight / 2.0f);
-    EXPECT_GE(sprites[1]->size.y, 2000.0f);
+    // Tiles overlap their neighbours, the earth reaches into its tile and past its sides: no sky
+    // shows between them where the renderer rounds their edges.
+    EXPECT_GT(sprites[0]->size.x, frame::groundTileWidth);
+    EXPECT_GT(sprites[1]->offset.y + sprites[1]->size.y / 2.0f, -frame::groundTileHeight / 2.0f);
+    EXPECT_GE(sprites[1]->size.x, sprites[0]->size.x);
+    // The deepest view of a run: the tallest screen (9:19.5), each craft's camera, the hero on
+    // the block; the camera sees half its distance over the aspect below its height (90
+    // degrees). That view still ends in earth.
+    const double earthBottom = at(*block).y + sprites[1]->offset.y - sprites[1]->size.y / 2.0f;
+    const double heroY = at(*block).y + frame::groundTileHeight / 2.0;
+    const double cameraY = heroY * (1.0 - frame::cameraFactor(heroY));
+    for (int craft = 1; craft <= entities::vehicleCount; ++craft) {
+      const double depth = entities::vehicleInfo(craft).runCameraDistance() * 19.5 / 9.0;
+      EXPECT_LT(earthBottom, cameraY - depth / 2.0) << entities::vehicleInfo(craft).desc;
+    }
   }
   EXPECT_EQ(ofType("foliage").size(), 6u) << "a cloud with every ground block";
   for (const frame::Obstacle* cloud : ofType("foliage")) EXPECT_GE(at(*cloud).y, 3000.0);
