@@ -108,7 +108,9 @@ class CMenuController : public CGameComponent,
   // Removes the run's world and the craft; the controller's own tasks die; gpcontroller no
   // longer names it.
   void onLeaveScene() override;
-  // The screen of the current state, then the white fade, the peep-hole and the pointer.
+  // The screen of the current state, then the pointer, the white fade and the peep-hole. The
+  // menu scene places the controller after its buttons, so that all of it lies over them: the
+  // fade whitens them too.
   void onRenderGUI() override;
 
   // Puts up the main menu: camera, physics on, no gravity, state "menu".

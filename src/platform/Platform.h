@@ -83,6 +83,12 @@ struct Timestamp {
   std::int64_t nanoseconds = 0;
 };
 
+// A picture of straight RGBA pixels, rows from the top.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 // Drawing of one frame. Coordinates are pixels of the game's screen area.
 class Renderer {
  public:
@@ -105,6 +111,8 @@ class Renderer {
   // moves on at present): long scripted runs and tests that look at no picture skip the cost of
   // rasterising. Screenshots then show the last frame drawn.
   virtual void setDrawing(bool on) = 0;
+  // What the last presented frame showed, opaque; none when it cannot be read.
+  virtual std::optional<Image> readScreen() = 0;
   // Writes what the last presented frame showed as a PNG. False on failure.
   virtual bool saveScreenshot(const std::string& path) = 0;
 };

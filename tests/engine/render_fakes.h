@@ -44,6 +44,7 @@ class Renderer : public platform::Renderer {
   }
   void present() override {}
   void setDrawing(bool) override {}
+  std::optional<platform::Image> readScreen() override { return std::nullopt; }
   bool saveScreenshot(const std::string&) override { return false; }
 
   std::map<std::string, int> loads;
