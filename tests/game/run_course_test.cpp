@@ -273,6 +273,45 @@ TEST_F(RunGame, CameraAndOxygenFollowTheHeroHeight) {
   }
 }
 
+TEST(RunRules, TheSkyScrollsAtAQuarterOfTheWorldsSpeed) {
+  const struct {
+    double x, side, drift;
+  } cases[] = {{0, 8000, 0}, {8000, 8000, 0.25}, {32000, 8000, 0}, {36000, 8000, 0.125}, {-8000, 8000, 0.75},
+               {4000, 4000, 0.25}, {100, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(frame::CMenuController::backgroundDrift(c.x, c.side), c.drift, 1e-6) << c.x << " " << c.side;
+}
+
+// The painted sky behind a run drifts back as the hero flies on: the same sprite, its picture
+// shifted by where the view stands, and painted as it is again back on the menu.
+TEST_F(RunGame, TheSkyDriftsBehindTheRunAndStandsStillOnTheMenu) {
+  start();
+  startRun();
+  freshCourse();
+  frame::CMenuController& c = *controller();
+  auto* sky = c.backgroundObject->get<engine::Sprite>();
+  ASSERT_NE(sky, nullptr);
+  ASSERT_EQ(sky->shader->name, "background");
+  ASSERT_TRUE(sky->shader->texture);
+  EXPECT_FALSE(sky->shader->texture->clamp) << "the picture repeats across";
+  for (double x : {0.0, 1000.0, 2500.0}) {
+    heroAt(x);
+    const double viewX = c.camera->worldPosition().x;
+    EXPECT_NEAR(sky->shader->translation.x, frame::CMenuController::backgroundDrift(viewX, sky->size.x), 1e-6) << x;
+  }
+  heroAt(0.0);
+  const float standing = sky->shader->translation.x;
+  heroAt(2000.0);
+  EXPECT_NEAR(std::fmod(sky->shader->translation.x - standing + 1.0f, 1.0f), 0.25 * 2000.0 / sky->size.x, 1e-4)
+      << "2000 units of flight scroll the sky by a quarter of that";
+
+  c.resetGameToMenu();
+  seconds(1.0);
+  ASSERT_EQ(gameState(), "menu");
+  EXPECT_EQ(c.backgroundObject->get<engine::Sprite>(), sky) << "the same sprite";
+  EXPECT_FLOAT_EQ(sky->shader->translation.x, 0.0f);
+}
+
 TEST_F(RunGame, FallingBelowTheWorldEndsTheRun) {
   start();
   startRun();
