@@ -63,7 +63,8 @@ void CMenuController::drawGameOver() {
   const GameOverLayout layout = gameOverLayout();
 
   gui.setColor(0.0f, 0.0f, 0.0f, kUpperBandAlpha);
-  gui.rect(left, layout.upperBand.top, width, layout.upperBand.height, white);
+  // The two bands meet on a whole pixel: no seam between them.
+  gui.rectOnPixels(left, layout.upperBand.top, width, layout.upperBand.height, white);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(-kBannerWidth / 2.0f, layout.upperBand.top, kBannerWidth, kBannerHeight, bannerShader);
 
@@ -87,7 +88,7 @@ void CMenuController::drawGameOver() {
   }
 
   gui.setColor(0.0f, 0.0f, 0.0f, kButtonBandAlpha);
-  gui.rect(left, layout.buttonBand.top, width, layout.buttonBand.height, white);
+  gui.rectOnPixels(left, layout.buttonBand.top, width, layout.buttonBand.height, white);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
   const engine::GuiRect& b = layout.back;

@@ -134,6 +134,25 @@ engine::FontPtr capitalFont(engine::Engine& engine) {
   return std::make_shared<engine::Font>(atlas, engine.textures().make(10, 20, atlas.rgba.data()));
 }
 
+TEST_F(GuiDrawTest, RectanglesOnPixelsMeetTheirNeighboursOnWholePixels) {
+  engine::Gui& gui = engine->gui();
+  const auto plain = shaderOn(1);
+  nextFrame();
+  // 0.625 pixels a unit: -100.3 falls on pixel 505.3, 0.5 on 568.3.
+  gui.rectOnPixels(-100.3f, -640.0f, 200.0f, 640.5f, plain);
+  gui.rectOnPixels(-100.3f, 0.5f, 200.0f, 300.0f, plain);
+  ASSERT_EQ(calls().size(), 2u);
+  for (const fakes::DrawCall& call : calls())
+    for (const platform::Vertex& v : call.vertices) {
+      EXPECT_NEAR(v.x, std::round(v.x), 1e-3f);
+      EXPECT_NEAR(v.y, std::round(v.y), 1e-3f);
+    }
+  EXPECT_NEAR(calls()[0].vertices[2].y, calls()[1].vertices[0].y, 1e-3f) << "the two meet";
+  nextFrame();
+  gui.rectOnPixels(0.0f, 0.0f, 0.5f, 0.5f, plain);
+  EXPECT_TRUE(calls().empty()) << "less than a pixel rounds to nothing";
+}
+
 TEST_F(GuiDrawTest, LabelsAreCentredByTheirCapitals) {
   engine::Gui& gui = engine->gui();
   const engine::FontPtr font = capitalFont(*engine);

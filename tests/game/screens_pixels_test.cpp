@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "components/GUIButton.h"
+#include "engine/physics/Physics.h"
+#include "entities/gadget.h"
+#include "components/runrules.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
 #include "run_fixture.h"
@@ -220,6 +223,68 @@ TEST_F(PixelsGame, TextButtonLabelsSitInTheMiddleOfTheirPictures) {
     const double letters = (first + last + 1) / 2.0;
     const double middle = (picture.y0 + picture.y1) / 2.0;
     EXPECT_NEAR(letters, middle, 1.5) << "letters from row " << first << " to " << last;
+    TearDown();
+  }
+}
+
+// On the desktop every button of the craft's row shows its key until it is pressed: the
+// rockets as well as the turbine. Drawn without its key picture, each button's corner changes.
+TEST_F(PixelsGame, EveryButtonOfTheRowShowsItsKey) {
+  startDrawn(576, 1024);
+  if (HasFatalFailure()) return;
+  startRun();
+  if (HasFatalFailure()) return;
+  engine_->physics().setEnabled(false);  // the craft holds still between the two pictures
+  frame::CMenuController& c = *controller();
+  ASSERT_GE(c.orderedGadgetList.size(), 2u);
+  for (const auto& entry : c.orderedGadgetList) {
+    entities::CGadget& part = *entry.gadget;
+    SCOPED_TRACE(part.so ? part.so->name() : "a part");
+    ASSERT_NE(part.buttonShader, nullptr) << "no key picture loaded";
+    const engine::Vec2 corner = entities::CGadget::keyIconAt(part.buttonX, part.buttonY, part.buttonSize);
+    const PixelRect r = pixels({corner.x, corner.y, 102.0f, 112.0f});
+    const auto region = [&] {
+      frames(1);
+      const platform::Image shot = screen();
+      std::vector<std::uint8_t> bytes;
+      for (int y = std::max(r.y0, 0); y < std::min(r.y1, shot.height); ++y)
+        for (int x = std::max(r.x0, 0); x < std::min(r.x1, shot.width); ++x)
+          for (int k = 0; k < 3; ++k)
+            bytes.push_back(shot.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + x) * 4 + k]);
+      return bytes;
+    };
+    const std::vector<std::uint8_t> withKey = region();
+    const engine::ShaderPtr key = part.buttonShader;
+    part.buttonShader = nullptr;
+    const std::vector<std::uint8_t> withoutKey = region();
+    part.buttonShader = key;
+    EXPECT_NE(withKey, withoutKey) << "its key picture is not drawn";
+  }
+}
+
+// The game-over panel's two dark bands meet without a seam: down the screen's left edge, where
+// nothing else of the panel is drawn, every row from the top of the one to the foot of the other
+// is darkened.
+TEST_F(PixelsGame, TheGameOverBandsMeetWithoutASeam) {
+  for (const Size& size : kTallScreens) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    startDrawn(size.width, size.height);
+    if (HasFatalFailure()) return;
+    startRun();
+    if (HasFatalFailure()) return;
+    controller()->tobbinTouchDown();
+    seconds(2.2);
+    ASSERT_EQ(gameState(), "gameover");
+    const platform::Image shot = screen();
+    const frame::GameOverLayout layout = frame::gameOverLayout();
+    const PixelRect bands = pixels({static_cast<float>(Screen.min.x), layout.upperBand.top, 2.0f,
+                                    layout.buttonBand.top + layout.buttonBand.height - layout.upperBand.top});
+    int light = 0;
+    for (int y = bands.y0 + 1; y < bands.y1 - 1; ++y) {
+      const std::uint8_t* p = shot.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) * 4;
+      if (std::max({p[0], p[1], p[2]}) > 150) ++light;  // the sky at half its brightness or less
+    }
+    EXPECT_EQ(light, 0) << "rows of the world show between the bands";
     TearDown();
   }
 }

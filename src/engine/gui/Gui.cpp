@@ -74,6 +74,16 @@ void Gui::rect(float x, float y, float width, float height, const ShaderPtr& sha
             *shader);
 }
 
+void Gui::rectOnPixels(float x, float y, float width, float height, const ShaderPtr& shader) {
+  const GuiSpace s = space();
+  const Vec2 a = s.guiToScreen({x, y});
+  const Vec2 b = s.guiToScreen({x + width, y + height});
+  const Vec2 topLeft = s.screenToGui({std::round(a.x), std::round(a.y)});
+  const Vec2 bottomRight = s.screenToGui({std::round(b.x), std::round(b.y)});
+  if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return;
+  rect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, shader);
+}
+
 void Gui::rectRotated(float cx, float cy, float width, float height, float angle, const ShaderPtr& shader) {
   if (!shader || !shader->visible) return;
   const float hw = width * 0.5f, hh = height * 0.5f;

@@ -69,6 +69,9 @@ class Gui {
 
   // A rectangle with the shader's texture stretched over it. A null shader draws nothing.
   void rect(float x, float y, float width, float height, const ShaderPtr& shader);
+  // As rect, with its edges moved to the nearest whole pixels: rectangles that share an edge
+  // then meet without a seam of what lies behind, and without overlapping.
+  void rectOnPixels(float x, float y, float width, float height, const ShaderPtr& shader);
   // A rectangle centred at (cx, cy), turned by angle radians (clockwise on screen).
   void rectRotated(float cx, float cy, float width, float height, float angle, const ShaderPtr& shader);
   // The outline texts get until it is popped; pushes nest, each pop restores the one before.
