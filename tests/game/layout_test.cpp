@@ -36,6 +36,10 @@ class LayoutGame : public economy_test::EconomyGame {
     if (HasFatalFailure()) return;
     ASSERT_EQ(state::gamestate().get("state").text(), "menu");
   }
+
+  // Boots the game on every shape of kShapes in turn and runs check there.
+  template <typename Check>
+  void onEveryShape(Check check);
 };
 
 // Whether a and b overlap, or come closer than gap to each other.
@@ -72,11 +76,20 @@ const Shape kShapes[] = {
     {1024, 1024, true}, {720, 720, true},   {1280, 720, true},
 };
 
-TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
+template <typename Check>
+void LayoutGame::onEveryShape(Check check) {
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
     start(shape.width, shape.height);
     if (HasFatalFailure()) return;
+    check(shape);
+    TearDown();
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
+  onEveryShape([&](const Shape& shape) {
     CMenuController& c = *controller();
     EXPECT_EQ(c.aspect == 1.0, shape.square);
 
@@ -105,8 +118,7 @@ TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
     EXPECT_TRUE(insideScreen(CMenuController::optionsPortraitRect(static_cast<float>(Screen.min.y)), "portrait"));
     EXPECT_TRUE(insideScreen({-210.6f, 365.0f, 421.2f, 131.4f}, "Close"));
 
-    TearDown();
-  }
+  });
 }
 
 TEST_F(LayoutGame, ButtonsKeepTheirPlaceOnTallScreens) {
@@ -180,10 +192,7 @@ TEST(GameFont, ShowsTheApostrophe) {
 // The menu's round scene buttons and its wobbling play button never touch, even with a round
 // button grown by its tenth while held, on any screen.
 TEST_F(LayoutGame, RoundButtonsStandClearOfThePlayButton) {
-  for (const Shape& shape : kShapes) {
-    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-    start(shape.width, shape.height);
-    if (HasFatalFailure()) return;
+  onEveryShape([&](const Shape& shape) {
     const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
     ASSERT_GE(buttons.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -197,17 +206,13 @@ TEST_F(LayoutGame, RoundButtonsStandClearOfThePlayButton) {
                                        << describe(play);
       }
     }
-    TearDown();
-  }
+  });
 }
 
 // The statistics rows stay inside the screen and no label runs into its value, however long a
 // player has played; a total of no time still shows one.
 TEST_F(LayoutGame, StatisticsRowsStayInsideTheScreenAndOffTheirValues) {
-  for (const Shape& shape : kShapes) {
-    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-    start(shape.width, shape.height);
-    if (HasFatalFailure()) return;
+  onEveryShape([&](const Shape&) {
     ASSERT_TRUE(frame::gameFontNS);
     const engine::Font& font = *frame::gameFontNS;
     frame::CTrackedTable& saved = state::savedgame();
@@ -233,17 +238,13 @@ TEST_F(LayoutGame, StatisticsRowsStayInsideTheScreenAndOffTheirValues) {
         EXPECT_EQ(rows[2].value, ": 0 sec");
       }
     }
-    TearDown();
-  }
+  });
 }
 
 // On vehicle selection every craft's name stands clear of the bars and their labels ("Fuel
 // efficiency" the widest), centred, at its own size wherever they do not share its line.
 TEST_F(LayoutGame, CraftNamesStandClearOfTheBars) {
-  for (const Shape& shape : kShapes) {
-    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-    start(shape.width, shape.height);
-    if (HasFatalFailure()) return;
+  onEveryShape([&](const Shape&) {
     const engine::Font& font = *frame::gameFontNS;
     const float left = static_cast<float>(Screen.min.x), bottom = static_cast<float>(Screen.max.y);
     const engine::GuiRect bars = CMenuController::craftBarsArea(font, left, bottom);
@@ -260,16 +261,12 @@ TEST_F(LayoutGame, CraftNamesStandClearOfTheBars) {
         EXPECT_FLOAT_EQ(name.scale, 1.8f) << desc;
       }
     }
-    TearDown();
-  }
+  });
 }
 
 // The Doviro offer's title stands clear of the "NO ADS" badge beside it and inside the screen.
 TEST_F(LayoutGame, DoviroTitleStandsClearOfTheBadge) {
-  for (const Shape& shape : kShapes) {
-    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-    start(shape.width, shape.height);
-    if (HasFatalFailure()) return;
+  onEveryShape([&](const Shape&) {
     const engine::Font& font = *frame::gameFontNS;
     const float left = static_cast<float>(Screen.min.x), right = static_cast<float>(Screen.max.x);
     const engine::GuiRect badge{left, -405.0f, 400.0f, 400.0f};
@@ -285,8 +282,7 @@ TEST_F(LayoutGame, DoviroTitleStandsClearOfTheBadge) {
         EXPECT_NEAR(title.x + size.x / 2.0f, 0.0f, 0.01f) << "alone it is centred";
       }
     }
-    TearDown();
-  }
+  });
 }
 
 // The game-over panel's two dark bands meet: no strip of the world shows between them.

@@ -130,9 +130,8 @@ TEST_F(KeysGame, EscapeLeavesTheGameOverPanelForTheMenu) {
   if (HasFatalFailure()) return;
   startRun();
   if (HasFatalFailure()) return;
-  controller()->tobbinTouchDown();
-  seconds(2.2);
-  ASSERT_EQ(gameState(), "gameover");
+  endRunToPanel();
+  if (HasFatalFailure()) return;
   press("escape");
   EXPECT_EQ(gameState(), "resetingtomenu");
   seconds(1.0);

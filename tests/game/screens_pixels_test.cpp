@@ -98,6 +98,13 @@ class PixelsGame : public run_test::RunGame {
     platform_->renderer().setDrawing(true);
   }
 
+  // A run of the first craft on a drawn screen of that size.
+  void startRunDrawn(int width, int height) {
+    startDrawn(width, height);
+    if (HasFatalFailure()) return;
+    startRun();
+  }
+
   platform::Image screen() {
     std::optional<platform::Image> shot = platform_->renderer().readScreen();
     EXPECT_TRUE(shot.has_value());
@@ -123,9 +130,7 @@ const Size kTallScreens[] = {{480, 1040}, {576, 1024}, {768, 1024}};
 TEST_F(PixelsGame, TheRunsScoreAndCoinsReadOnTheSky) {
   for (const Size& size : kTallScreens) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    startDrawn(size.width, size.height);
-    if (HasFatalFailure()) return;
-    startRun();
+    startRunDrawn(size.width, size.height);
     if (HasFatalFailure()) return;
     state::gamestate().set("score", 7);
     state::gamestate().set("gameCoins", 40);
@@ -181,9 +186,7 @@ TEST_F(PixelsGame, TheWhiteFadeCoversTheRoundButtons) {
 
 // In a run on the tallest screen the earth reaches the screen's bottom: no sky below it.
 TEST_F(PixelsGame, EarthReachesTheBottomOfTheTallestScreen) {
-  startDrawn(480, 1040);
-  if (HasFatalFailure()) return;
-  startRun();
+  startRunDrawn(480, 1040);
   if (HasFatalFailure()) return;
   frames(2);
   const platform::Image shot = screen();
@@ -230,9 +233,7 @@ TEST_F(PixelsGame, TextButtonLabelsSitInTheMiddleOfTheirPictures) {
 // On the desktop every button of the craft's row shows its key until it is pressed: the
 // rockets as well as the turbine. Drawn without its key picture, each button's corner changes.
 TEST_F(PixelsGame, EveryButtonOfTheRowShowsItsKey) {
-  startDrawn(576, 1024);
-  if (HasFatalFailure()) return;
-  startRun();
+  startRunDrawn(576, 1024);
   if (HasFatalFailure()) return;
   engine_->physics().setEnabled(false);  // the craft holds still between the two pictures
   frame::CMenuController& c = *controller();
@@ -268,13 +269,10 @@ TEST_F(PixelsGame, EveryButtonOfTheRowShowsItsKey) {
 TEST_F(PixelsGame, TheGameOverBandsMeetWithoutASeam) {
   for (const Size& size : kTallScreens) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    startDrawn(size.width, size.height);
+    startRunDrawn(size.width, size.height);
     if (HasFatalFailure()) return;
-    startRun();
+    endRunToPanel();
     if (HasFatalFailure()) return;
-    controller()->tobbinTouchDown();
-    seconds(2.2);
-    ASSERT_EQ(gameState(), "gameover");
     const platform::Image shot = screen();
     const frame::GameOverLayout layout = frame::gameOverLayout();
     const PixelRect bands = pixels({static_cast<float>(Screen.min.x), layout.upperBand.top, 2.0f,
