@@ -33,6 +33,8 @@ constexpr float kGameCoinsRaise = 8.0f;
 constexpr float kGameCoinsWidth = 130.0f;
 constexpr float kGameCoinsScale = 1.5f;
 constexpr platform::Color kPaleYellow{1.0f, 1.0f, 0.7f, 1.0f};
+// The run's coin count stands over the sky: outlined, it reads on the clouds too.
+constexpr float kGameCoinsOutline = 4.0f;
 
 void drawBalance(double balance, float shelfX, float shelfY) {
   drawStringFit(gameFontNS, counterText(balance), shelfX + kBalanceLeft, shelfY + kBalanceTop, kBalanceWidth,
@@ -84,6 +86,7 @@ void CMenuController::drawGameCoins(std::optional<float> y) {
   gui.rect(x, top, kCoinIconSide, kCoinIconSide, coinShader);
   if (!gameFontNS) return;
   gameFontNS->setScale(kGameCoinsScale);
+  const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kGameCoinsOutline});
   drawString(gameFontNS, counterText(state::gamestate().amount("gameCoins")), x + kGameCoinsLeft,
              top - kGameCoinsRaise, kGameCoinsWidth, 0.0f, "left", "top", kPaleYellow);
 }

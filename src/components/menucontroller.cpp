@@ -53,7 +53,9 @@ void sendAnalytics(const std::string& event) { platform::log("ANALYTICS", event)
 bool isSquare(double aspect) { return aspect == 1.0; }
 
 // One shader field, its asset name and the condition under which scene entry loads it.
-enum class ShaderCondition { Always, BB10SquareScreen, ControllerConnected, NotSquareScreen };
+// KeyboardKeys: the keys of a keyboard, where the player has one (the desktop) and on the
+// square "BB10 Phone", whose keyboard sits under its screen.
+enum class ShaderCondition { Always, KeyboardKeys, ControllerConnected, NotSquareScreen };
 struct ShaderEntry {
   engine::ShaderPtr CMenuController::*field;
   const char* asset;
@@ -75,9 +77,9 @@ const ShaderEntry kShaderTable[] = {
     {&CMenuController::gemShader, "ruby", ShaderCondition::Always},
     {&CMenuController::doviroShader, "doviro", ShaderCondition::Always},
     {&CMenuController::cloudShader, "cloud", ShaderCondition::Always},
-    {&CMenuController::qButtonShader, "qkey", ShaderCondition::BB10SquareScreen},
-    {&CMenuController::oButtonShader, "okey", ShaderCondition::BB10SquareScreen},
-    {&CMenuController::pButtonShader, "pkey", ShaderCondition::BB10SquareScreen},
+    {&CMenuController::qButtonShader, "qkey", ShaderCondition::KeyboardKeys},
+    {&CMenuController::oButtonShader, "okey", ShaderCondition::KeyboardKeys},
+    {&CMenuController::pButtonShader, "pkey", ShaderCondition::KeyboardKeys},
     {&CMenuController::aButtonShader, "xboxA", ShaderCondition::ControllerConnected},
     {&CMenuController::bButtonShader, "xboxB", ShaderCondition::ControllerConnected},
     {&CMenuController::lbButtonShader, "xboxLB", ShaderCondition::ControllerConnected},
@@ -231,11 +233,12 @@ void CMenuController::loadShaders() {
   const bool square = isSquare(aspect);
   const bool bb10 = Engine::instance().platform().deviceKind() == "BB10 Phone";
   const bool controller = Engine::instance().input().controllerCount() > 0;
+  const bool keyboard = Engine::instance().platform().hasKeyboard();
   for (const ShaderEntry& entry : kShaderTable) {
     bool wanted = true;
     switch (entry.condition) {
       case ShaderCondition::Always: break;
-      case ShaderCondition::BB10SquareScreen: wanted = bb10 && square; break;
+      case ShaderCondition::KeyboardKeys: wanted = (bb10 && square) || keyboard; break;
       case ShaderCondition::ControllerConnected: wanted = controller; break;
       case ShaderCondition::NotSquareScreen: wanted = !square; break;
     }
@@ -295,6 +298,7 @@ void CMenuController::cleanUp() {
   reattachToRoot(camera);
   reattachToRoot(backgroundObject);
   if (backgroundObject) backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
+  driftBackground(0.0);
   if (tobbin) removeGadget(tobbin->so.get());
   for (const Obstacle& obstacle : obstacles)
     if (obstacle.so) core::destroy(obstacle.so);

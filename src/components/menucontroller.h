@@ -21,6 +21,7 @@
 #include "frame/CGameComponent.h"
 #include "frame/tablejson.h"
 #include "frame/taskthread.h"
+#include "frame/util.h"
 #include "state/systemcallback.h"
 
 namespace engine {
@@ -42,6 +43,10 @@ inline constexpr float wallWidth = 280.0f;
 inline constexpr float wallHeight = 8.0f * wallWidth;
 inline constexpr float groundTileWidth = 2048.0f;
 inline constexpr float groundTileHeight = 1024.0f;
+// Earth under a ground block's sprite, in the colour of its lowest band: a run's camera on the
+// tallest screen (9:19.5) with the farthest craft camera (4096) sees 4437 units below its
+// height, and with the hero on the ground that reaches some 3300 under a block's centre.
+inline constexpr float groundEarthDepth = 4096.0f;
 // GUI size of the wide text buttons of the dialogs, the options, the Doviro offer and the
 // selection's Tutorial button (their invisible press area; the image is a little lower).
 inline constexpr float textButtonWidth = 421.2f;
@@ -50,6 +55,10 @@ inline constexpr float textButtonHeight = 131.4f;
 // the screen's aspect (layoutForAspect).
 inline float heroRowY = -60.0f;
 inline float arrowSize = 250.0f;
+
+// The desktop's Escape key: it works like a screen's back or Close button, pauses a run (its tour
+// too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
+inline constexpr const char* escapeKey = "escape";
 
 // Collision categories the touch-down hook tells apart.
 inline constexpr int playerCategory = 64;
@@ -99,7 +108,9 @@ class CMenuController : public CGameComponent,
   // Removes the run's world and the craft; the controller's own tasks die; gpcontroller no
   // longer names it.
   void onLeaveScene() override;
-  // The screen of the current state, then the white fade, the peep-hole and the pointer.
+  // The screen of the current state, then the pointer, the white fade and the peep-hole. The
+  // menu scene places the controller after its buttons, so that all of it lies over them: the
+  // fade whitens them too.
   void onRenderGUI() override;
 
   // Puts up the main menu: camera, physics on, no gravity, state "menu".
@@ -168,6 +179,13 @@ class CMenuController : public CGameComponent,
   Obstacle& addObstacle(double x, double y, const std::string& type = "wall");
   Obstacle& addGroundBlock(double y, double x);
   Obstacle& addFoliage(double x, double y);
+
+  // The background picture's texture offset across (0..1, it repeats) when the view stands at
+  // world x viewX and the background is side world units wide: the painted sky scrolls at a
+  // quarter of the world's speed, so that its clouds drift slowly behind the course.
+  static float backgroundDrift(double viewX, double side);
+  // Scrolls the background's picture for a view at world x viewX; 0 puts it back as painted.
+  void driftBackground(double viewX);
 
   // The hero's scene object the camera follows in a run; empty outside one.
   std::weak_ptr<engine::SceneObject> cameraTarget;
@@ -240,6 +258,16 @@ class CMenuController : public CGameComponent,
   // and less than 50 up or down.
   enum class Swipe { None, Next, Previous };
   static Swipe swipeOf(engine::Vec2 movement);
+  // The area the three bars and their labels take on a screen with these left and bottom
+  // edges, GUI units; labels measured in font.
+  static engine::GuiRect craftBarsArea(const engine::Font& font, float screenLeft, float screenBottom);
+  // Where the craft's name desc is drawn from (its top-left corner, GUI units) and at which
+  // scale in font: centred at 1.8, smaller where it would run into the bars beside it.
+  struct CraftName {
+    float x = 0.0f, y = 0.0f, scale = 1.0f;
+  };
+  static CraftName craftName(const engine::Font& font, const std::string& desc, float screenLeft,
+                             float screenBottom);
   // The achievement key unlocking a craft completes, by its name; none for most crafts.
   static std::optional<std::string> unlockAchievementKey(const std::string& desc);
 
@@ -276,6 +304,15 @@ class CMenuController : public CGameComponent,
   // The Doviro offer, every frame of "unlockdoviro": Close goes back to the menu, Unlock buys.
   // Inside onRenderGUI only.
   void stateUnlockDoviro();
+  // Where the Doviro offer's title is drawn from (GUI x of its left end, its top at -380) and
+  // at which scale, in font, with the "removeads" badge or without it, on a screen from
+  // screenLeft to screenRight.
+  struct DoviroTitle {
+    float x = 0.0f;
+    float scale = 1.0f;
+  };
+  static constexpr const char* doviroTitleText = "Play with ladybug Doviro!";
+  static DoviroTitle doviroTitle(const engine::Font& font, bool badge, float screenLeft, float screenRight);
   // Buys the product "doviro"; without a store the player is told so for 3 s in "message" and
   // returned where the purchase was asked for.
   void buyDoviro();
@@ -300,6 +337,17 @@ class CMenuController : public CGameComponent,
   // mixer at once, replays and notifications on "iPhone" and "iPad", Restore Purchases, the
   // statistics, and Close, which saves. Inside onRenderGUI only.
   void stateOptions();
+  // One row of the options' statistics: its label and its value (": " and the figure), each
+  // with the top-left corner it is drawn from (GUI units) and its font scale.
+  struct StatisticsRow {
+    std::string label, value;
+    engine::Vec2 labelAt, valueAt;
+    float labelScale = 1.0f, valueScale = 1.0f;
+  };
+  // The four rows for the saved game's totals in font, shrunk where needed so that no label
+  // runs into its value and no value past 16 units before screenRight.
+  static std::vector<StatisticsRow> statisticsRows(const engine::Font& font, const CTrackedTable& saved,
+                                                   float screenRight);
   // GUI x of "Restore Purchases" on a device kind; none on "Android" and "Playbook".
   static std::optional<float> restoreButtonX(const std::string& deviceKind);
   // The music volume that switching music on gives on a device kind.
@@ -401,9 +449,11 @@ class CMenuController : public CGameComponent,
   void drawNoGems();
   void drawGemShop();
   void drawCoinOffer(float y);
-  // A label over a wide background image, the button's rectangle invisible; true on a click.
-  bool textButton(const std::string& label, float x, float y, float width, float height, float scale,
-                  const engine::ShaderPtr& background);
+  // A text button: the picture background, tinted, over `picture`, an invisible press area
+  // `press` (often a little taller than the picture) and the label in the game font at scale,
+  // centred on the picture. True on a click; the click sound is the caller's.
+  bool textButton(const std::string& label, const engine::GuiRect& picture, const engine::GuiRect& press,
+                  float scale, const engine::ShaderPtr& background, platform::Color tint = colors::WHITE);
 
   // ---- vehicle selection (private) ----
   // The camera depth and the background side of craft index on this screen.

@@ -28,9 +28,11 @@ constexpr int kAllCategories = 255;
 constexpr float kStaticAngularDamping = 2.0f;
 const engine::Vec2 kWallCollider{264.0f, 2228.0f};
 constexpr float kGroundColliderHeight = 979.0f;
-// Earth under each ground tile, in the colour of the tile's lowest band: the run's camera on a
-// tall phone sees further down than the tile reaches.
-constexpr float kEarthDepth = 2048.0f;
+// Neighbouring ground pictures overlap by this much (world units; two pixels of the tallest
+// screen's farthest view), so that no sky shows between them where the renderer rounds their
+// edges: each tile reaches past its block's sides, its earth into the tile and past it too.
+constexpr float kSeamOverlap = 16.0f;
+// The earth's colour: the tile's lowest band.
 const engine::Vec4 kEarthColour{119.0f / 255.0f, 79.0f / 255.0f, 44.0f / 255.0f, 1.0f};
 // The craft that glides through clouds, and the one that finds gas in the first gaps.
 constexpr int kGlidingCraft = 14;
@@ -88,9 +90,11 @@ Obstacle& CMenuController::addGroundBlock(double y, double x) {
   Obstacle record =
       makeStatic(x, y, {groundTileWidth, kGroundColliderHeight}, entities::CGadget::groundCategory, "ground");
   record.body->setAngularDamping(kStaticAngularDamping);
-  record.sprite = addSprite(*record.so, core::getShader("bg_ground_tile_01"), {groundTileWidth, groundTileHeight});
-  engine::Sprite* earth = addSprite(*record.so, white, {groundTileWidth, kEarthDepth});
-  earth->offset = {0.0f, -(groundTileHeight + kEarthDepth) / 2.0f};
+  record.sprite = addSprite(*record.so, core::getShader("bg_ground_tile_01"),
+                            {groundTileWidth + 2.0f * kSeamOverlap, groundTileHeight});
+  engine::Sprite* earth =
+      addSprite(*record.so, white, {groundTileWidth + 2.0f * kSeamOverlap, groundEarthDepth + kSeamOverlap});
+  earth->offset = {0.0f, -(groundTileHeight + groundEarthDepth - kSeamOverlap) / 2.0f};
   earth->color = kEarthColour;
   core::spawnObject(record.so);
   obstacles.push_back(std::move(record));

@@ -119,18 +119,22 @@ void shortOfDialog(const engine::ShaderPtr& white, const std::string& what, cons
 
 }  // namespace
 
-bool CMenuController::textButton(const std::string& label, float x, float y, float width, float height, float scale,
-                                 const engine::ShaderPtr& background) {
+bool CMenuController::textButton(const std::string& label, const engine::GuiRect& picture,
+                                 const engine::GuiRect& press, float scale, const engine::ShaderPtr& background,
+                                 platform::Color tint) {
   engine::Gui& gui = Engine::instance().gui();
+  gui.setColor(tint.r, tint.g, tint.b, tint.a);
+  gui.rect(picture.x, picture.y, picture.width, picture.height, background);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(x, y, width, height, background);
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  const bool clicked = isClick(gui.button(press.x, press.y, press.width, press.height, ""));
   if (gameFontNS) {
     gameFontNS->setScale(scale);
     gui.setFont(gameFontNS);
+    gui.label(picture.x, picture.y, picture.width, picture.height, label);
   }
-  gui.setButtonSkin(nullptr);
-  gui.setButtonPressedSkin(nullptr);
-  return isClick(gui.button(x, y, width, height, label));
+  return clicked;
 }
 
 void CMenuController::drawPauseScreen() {
@@ -148,7 +152,7 @@ void CMenuController::drawPauseScreen() {
                    keyPressed("joystick b");
   gui.setButtonSkin(startButtonShader);
   const bool resume = isClick(gui.button(rightX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
-                      keyPressed("joystick a");
+                      keyPressed("joystick a") || keyPressed(escapeKey);
   if (controllerConnected()) {
     const float hintY = top + kPauseButtonHeight + kHintGap;
     gui.rect(leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight, bButtonShader);
@@ -175,9 +179,9 @@ void CMenuController::drawMessage() {
 
 void CMenuController::drawNoCoins() {
   shortOfDialog(white, "coins", "Collect more by flying!");
-  const bool close = textButton("Close", kCentredButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight,
-                                kTextButtonScale, longButtonShader) ||
-                     keyPressed("joystick b");
+  const engine::GuiRect closeAt{kCentredButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
+  const bool close = textButton("Close", closeAt, closeAt, kTextButtonScale, longButtonShader) ||
+                     keyPressed("joystick b") || keyPressed(escapeKey);
   if (controllerConnected())
     Engine::instance().gui().rect(kCentredButtonX + kWideButtonWidth + kHintGap, kDialogButtonY, kHintWidth,
                                   kHintHeight, bButtonShader);
@@ -189,12 +193,12 @@ void CMenuController::drawNoCoins() {
 
 void CMenuController::drawNoGems() {
   shortOfDialog(white, "gems", "Collect more by flying or get some more!");
-  const bool buy = textButton("Buy gems", kLeftButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight,
-                              kTextButtonScale, redButtonShader) ||
+  const engine::GuiRect buyAt{kLeftButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
+  const bool buy = textButton("Buy gems", buyAt, buyAt, kTextButtonScale, redButtonShader) ||
                    keyPressed("joystick a");
-  const bool close = textButton("Close", kRightButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight,
-                                kTextButtonScale, longButtonShader) ||
-                     keyPressed("joystick b");
+  const engine::GuiRect closeAt{kRightButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
+  const bool close = textButton("Close", closeAt, closeAt, kTextButtonScale, longButtonShader) ||
+                     keyPressed("joystick b") || keyPressed(escapeKey);
   if (controllerConnected())
     Engine::instance().gui().rect(kRightButtonX + (kWideButtonWidth - kHintWidth) / 2.0f,
                                   kDialogButtonY + kWideButtonHeight + kHintGap, kHintWidth, kHintHeight,
@@ -262,8 +266,9 @@ void CMenuController::drawGemShop() {
     }
   }
 
-  const bool close = textButton("Close", kShopCloseX, kShopCloseY, kWideButtonWidth, kWideButtonHeight,
-                                kTextButtonScale, longButtonShader);
+  const engine::GuiRect closeAt{kShopCloseX, kShopCloseY, kWideButtonWidth, kWideButtonHeight};
+  const bool close = textButton("Close", closeAt, closeAt, kTextButtonScale, longButtonShader) ||
+                     keyPressed(escapeKey);
 
   for (const GemShopRow& row : gemShopRows(!state::savedgame().isZero("offerTier1"))) {
     if (row.product.empty()) drawCoinOffer(row.y);

@@ -25,8 +25,6 @@ namespace {
 // GUI units, from the screen's centre.
 constexpr float kBannerWidth = 1024.0f;
 constexpr float kBannerHeight = 400.0f;
-constexpr float kUpperBandTop = -640.0f;
-constexpr float kUpperBandHeight = 630.0f;
 constexpr float kUpperBandAlpha = 0.5f;
 constexpr float kColumnWidth = 512.0f;
 constexpr float kLabelTop = -250.0f;
@@ -35,8 +33,6 @@ constexpr float kNumberTop = -180.0f;
 constexpr float kNumberHeight = 140.0f;
 constexpr float kLabelScale = 2.0f;
 constexpr float kNumberScale = 2.5f;
-constexpr float kButtonBandTop = 0.0f;
-constexpr float kButtonBandHeight = 300.0f;
 constexpr float kButtonBandAlpha = 0.7f;
 constexpr float kHintSide = 64.0f;
 constexpr float kShareGap = 24.0f;
@@ -64,11 +60,13 @@ void CMenuController::drawGameOver() {
   engine::Input& input = engine.input();
   const float left = Screen.min.x;
   const float width = Screen.max.x - Screen.min.x;
+  const GameOverLayout layout = gameOverLayout();
 
   gui.setColor(0.0f, 0.0f, 0.0f, kUpperBandAlpha);
-  gui.rect(left, kUpperBandTop, width, kUpperBandHeight, white);
+  // The two bands meet on a whole pixel: no seam between them.
+  gui.rectOnPixels(left, layout.upperBand.top, width, layout.upperBand.height, white);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(-kBannerWidth / 2.0f, kUpperBandTop, kBannerWidth, kBannerHeight, bannerShader);
+  gui.rect(-kBannerWidth / 2.0f, layout.upperBand.top, kBannerWidth, kBannerHeight, bannerShader);
 
   const struct {
     const char* label;
@@ -90,16 +88,15 @@ void CMenuController::drawGameOver() {
   }
 
   gui.setColor(0.0f, 0.0f, 0.0f, kButtonBandAlpha);
-  gui.rect(left, kButtonBandTop, width, kButtonBandHeight, white);
+  gui.rectOnPixels(left, layout.buttonBand.top, width, layout.buttonBand.height, white);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
-  const GameOverLayout layout = gameOverLayout();
   const engine::GuiRect& b = layout.back;
   const engine::GuiRect& r = layout.restart;
   gui.setButtonPressedSkin(nullptr);
   gui.setButtonSkin(backButton);
   const bool back = clicked(gui.button(b.x, b.y, b.width, b.height, "")) || input.keyPressed("joystick menu 1") ||
-                    input.keyPressed("joystick b");
+                    input.keyPressed("joystick b") || input.keyPressed(escapeKey);
   gui.setButtonSkin(restartButtonShader);
   const bool restart = clicked(gui.button(r.x, r.y, r.width, r.height, "")) || input.keyPressed("joystick a");
   gui.setButtonSkin(nullptr);
@@ -109,30 +106,20 @@ void CMenuController::drawGameOver() {
     gui.rect(r.x + (r.width - kHintSide) / 2.0f, r.y + r.height, kHintSide, kHintSide, aButtonShader);
   }
 
-  // Sharing: one button, or one per service on the phone that shares to them by name. The
-  // labels are in the game font whatever the text above left as the GUI's font.
-  gui.setFont(gameFontNS);
+  // Sharing: one button, or one per service on the phone that shares to them by name.
   const std::string& device = engine.platform().deviceKind();
   const engine::GuiRect& s = layout.share;
   bool share = false;
   if (device == "BB10 Phone") {
     const engine::ShaderPtr icons[] = {facebookShader, twitterShader};
     for (int i = 0; i < 2; ++i) {
-      const float x = i == 0 ? -kShareGap / 2.0f - s.width : kShareGap / 2.0f;
-      gui.setColor(kShareTint.r, kShareTint.g, kShareTint.b, kShareTint.a);
-      gui.rect(x, s.y, s.width, s.height, redButtonShader);
-      gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-      if (gameFontNS) gameFontNS->setScale(kTwinShareScale);
-      share = clicked(gui.button(x, s.y, s.width, s.height, "Share Score    ")) || share;
-      gui.rect(x + s.width - kShareIconSide - 16.0f, s.y + (s.height - kShareIconSide) / 2.0f, kShareIconSide,
+      const engine::GuiRect at{i == 0 ? -kShareGap / 2.0f - s.width : kShareGap / 2.0f, s.y, s.width, s.height};
+      share = textButton("Share Score    ", at, at, kTwinShareScale, redButtonShader, kShareTint) || share;
+      gui.rect(at.x + at.width - kShareIconSide - 16.0f, at.y + (at.height - kShareIconSide) / 2.0f, kShareIconSide,
                kShareIconSide, icons[i]);
     }
   } else if (device != "Playbook") {
-    gui.setColor(kShareTint.r, kShareTint.g, kShareTint.b, kShareTint.a);
-    gui.rect(s.x, s.y, s.width, s.height, longButtonShader);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (gameFontNS) gameFontNS->setScale(kShareScale);
-    share = clicked(gui.button(s.x, s.y, s.width, s.height, "Share Score"));
+    share = textButton("Share Score", s, s, kShareScale, longButtonShader, kShareTint);
   }
   if (share) shareScore();
   if (engine.worldTime() < shareNoticeEnd_ && gameFontNS) {

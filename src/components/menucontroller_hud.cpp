@@ -25,8 +25,10 @@ namespace {
 constexpr float kPauseButtonSide = 139.2f;
 constexpr float kEdgeGap = 16.0f;
 constexpr float kScoreScale = 1.8f;
-constexpr float kScoreShadowOffset = 6.0f;
-constexpr float kScoreShadowAlpha = 0.45f;
+// The score and the warnings stand over the sky, clouds and the start sign: outlined, they read
+// on any of them.
+constexpr float kScoreOutline = 6.0f;
+constexpr float kWarningOutline = 4.0f;
 constexpr float kButtonRowAboveBottom = 330.0f;
 constexpr float kWrongWayY = -250.0f;
 constexpr float kWrongWayScale = 2.0f;
@@ -46,9 +48,18 @@ bool isClick(engine::ButtonState state) {
 }  // namespace
 
 void CMenuController::drawPauseButton() {
-  // The tour explains the buttons first; pausing it would leave its bubbles hanging. An absent
+  const engine::Input& input = Engine::instance().input();
+  // Escape pauses the tour too, as leaving the window does.
+  const bool escape = input.keyPressed(escapeKey);
+  // The tour explains the buttons first; its button would stand among its bubbles. An absent
   // flag reads 0, which is no tour.
-  if (state::gamestate().get("tutor").boolean()) return;
+  if (state::gamestate().get("tutor").boolean()) {
+    if (escape) {
+      keyBlop();
+      pauseGame();
+    }
+    return;
+  }
   engine::Gui& gui = Engine::instance().gui();
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(pauseButtonShader);
@@ -56,7 +67,7 @@ void CMenuController::drawPauseButton() {
   const engine::ButtonState pause =
       gui.button(static_cast<float>(Screen.max.x) - kEdgeGap - kPauseButtonSide,
                  static_cast<float>(Screen.min.y) + kEdgeGap, kPauseButtonSide, kPauseButtonSide, "");
-  if (isClick(pause) || Engine::instance().input().keyPressed("joystick menu 1")) {
+  if (isClick(pause) || input.keyPressed("joystick menu 1") || escape) {
     keyBlop();
     pauseGame();
   }
@@ -73,11 +84,7 @@ void CMenuController::drawFlightHud() {
     char score[32];
     std::snprintf(score, sizeof score, "%d", static_cast<int>(state::gamestate().amount("score")));
     digiFont->setScale(kScoreScale);
-    // A dark shadow keeps the white digits readable over the start sign's white sparkle.
-    gui.setColor(0.0f, 0.0f, 0.0f, kScoreShadowAlpha);
-    drawString(digiFont, score, left + kScoreShadowOffset, static_cast<float>(Screen.min.y) + kEdgeGap + kScoreShadowOffset,
-               width, 0.0f, "center");
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kScoreOutline});
     drawString(digiFont, score, left, static_cast<float>(Screen.min.y) + kEdgeGap, width, 0.0f, "center");
   }
 
@@ -94,6 +101,7 @@ void CMenuController::drawFlightHud() {
   if (index > 0 && craftIsSpent()) tobbinTouchDown();
 
   if (gameFontNS) {
+    const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWarningOutline});
     if (wrongWay) {
       gameFontNS->setScale(kWrongWayScale);
       drawString(gameFontNS, "Wrong Way!", left, kWrongWayY, width, 0.0f, "center", "top", warningRed(t));

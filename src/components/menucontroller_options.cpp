@@ -8,6 +8,7 @@
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
 #include "engine/sound/SoundEnvironment.h"
 #include "frame/Screen.h"
 #include "frame/core.h"
@@ -81,10 +82,10 @@ constexpr float kRowPitch = 55.0f;
 constexpr float kLabelX = -450.0f;
 constexpr float kSubLabelX = -65.0f;
 constexpr float kValueX = 110.0f;
+constexpr float kLabelGap = 16.0f;  // least room between a label and its value's colon
+constexpr float kEdgeGap = 16.0f;   // least room between a value and the screen's right edge
 
 const platform::Color kOnTint{0.0f, 1.0f, 0.0f, 1.0f};
-
-bool clicked(engine::ButtonState state) { return state == engine::ButtonState::Clicked; }
 
 std::string counted(double value) {
   char buffer[400];  // room for any whole double
@@ -92,7 +93,42 @@ std::string counted(double value) {
   return buffer;
 }
 
+// A time flown: no time at all reads "0 sec", so that the row still shows a value.
+std::string flown(double seconds) {
+  const std::string text = humanTime(seconds);
+  return ": " + (text.empty() ? std::string("0 sec") : text);
+}
+
 }  // namespace
+
+std::vector<CMenuController::StatisticsRow> CMenuController::statisticsRows(const engine::Font& font,
+                                                                           const CTrackedTable& saved,
+                                                                           float screenRight) {
+  const struct {
+    const char* label;
+    float x;
+    std::string value;
+  } rows[] = {
+      {"Total games played", kLabelX, counted(saved.amount("gamesPlayed"))},
+      {"Total time played with Tobbin", kLabelX, flown(saved.amount("totalGameTime"))},
+      {"with Doviro", kSubLabelX, flown(saved.amount("totalGameTimeDoviro"))},
+      {"Total bamboo trees", kLabelX, counted(saved.amount("totalBamboo"))},
+  };
+  std::vector<StatisticsRow> out;
+  float y = kRowsY;
+  for (const auto& row : rows) {
+    // However wide the font or the value, a label stays off its value and a value inside the
+    // screen: they are drawn smaller instead.
+    const float labelScale = scaleToFit(font, row.label, kSmallSwitchScale, kValueX - kLabelGap - row.x);
+    const float valueScale = scaleToFit(font, row.value, kSmallSwitchScale, screenRight - kEdgeGap - kValueX);
+    // A text drawn smaller keeps its letters' middle on the row's.
+    const auto lowered = [&font](float scale) { return font.capitalsMiddle() * (kSmallSwitchScale - scale); };
+    out.push_back({row.label, row.value, {row.x, y + lowered(labelScale)}, {kValueX, y + lowered(valueScale)},
+                   labelScale, valueScale});
+    y += kRowPitch;
+  }
+  return out;
+}
 
 engine::GuiRect CMenuController::optionsPortraitRect(float screenTop) {
   // A screen too short to show her whole above the box shrinks her into the room left between
@@ -142,17 +178,13 @@ void CMenuController::stateOptions() {
   gui.setButtonPressedSkin(nullptr);
 
   // One button of this screen: its picture (on: "long_button" in tint; off: "redbutton"
-  // faded), the label on a slightly taller button over it. True when clicked this frame.
+  // faded) under a slightly taller press area. True when clicked this frame.
   auto optionButton = [&](float x, float y, float scale, const std::string& label, bool on,
                           platform::Color tint = colors::WHITE) {
-    if (on)
-      gui.setColor(tint.r, tint.g, tint.b, tint.a);
-    else
-      gui.setColor(1.0f, 1.0f, 1.0f, kOffAlpha);
-    gui.rect(x, y, kButtonWidth, kImageHeight, on ? longButtonShader : redButtonShader);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    gameFontNS->setScale(scale);
-    const bool hit = clicked(gui.button(x, y - kButtonAboveImage, kButtonWidth, kButtonHeight, label));
+    const platform::Color look = on ? tint : platform::Color{1.0f, 1.0f, 1.0f, kOffAlpha};
+    const bool hit = textButton(label, {x, y, kButtonWidth, kImageHeight},
+                                {x, y - kButtonAboveImage, kButtonWidth, kButtonHeight}, scale,
+                                on ? longButtonShader : redButtonShader, look);
     if (hit) keyBlop();
     return hit;
   };
@@ -161,10 +193,9 @@ void CMenuController::stateOptions() {
   gui.rect(static_cast<float>(Screen.min.x), kCoverTop, static_cast<float>(Screen.max.x - Screen.min.x), kCoverHeight,
            white);
 
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gameFontNS->setScale(kBigScale);
-  gui.rect(kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight, longButtonShader);
-  const bool close = clicked(gui.button(kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight, "Close"));
+  const bool close = textButton("Close", {kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight},
+                                {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButtonShader) ||
+                     engine.input().keyPressed(escapeKey);
   if (close) keyBlop();
 
   bool restore = false;
@@ -209,27 +240,11 @@ void CMenuController::stateOptions() {
   drawString(gameFontNS, "Statistics:", kStatisticsX, kStatisticsY);
   gui.rect(kRuleX, kStatisticsRuleY, kRuleWidth, kRuleHeight, redButtonShader);
 
-  const struct {
-    const char* label;
-    float x;
-    std::string value;
-  } rows[] = {
-      {"Total games played", kLabelX, counted(saved.amount("gamesPlayed"))},
-      {"Total time played with Tobbin", kLabelX, ": " + humanTime(saved.amount("totalGameTime"))},
-      {"with Doviro", kSubLabelX, ": " + humanTime(saved.amount("totalGameTimeDoviro"))},
-      {"Total bamboo trees", kLabelX, counted(saved.amount("totalBamboo"))},
-  };
-  gameFontNS->setScale(kSmallSwitchScale);
-  float y = kRowsY;
-  for (const auto& row : rows) {
-    // A label never runs into its value, however wide the font: it is drawn smaller instead.
-    const float room = kValueX - row.x;
-    const float wide = gameFontNS->measure(row.label, kSmallSwitchScale).x;
-    gameFontNS->setScale(wide > room ? kSmallSwitchScale * room / wide : kSmallSwitchScale);
-    drawString(gameFontNS, row.label, row.x, y);
-    gameFontNS->setScale(kSmallSwitchScale);
-    drawString(gameFontNS, row.value, kValueX, y);
-    y += kRowPitch;
+  for (const StatisticsRow& row : statisticsRows(*gameFontNS, saved, static_cast<float>(Screen.max.x))) {
+    gameFontNS->setScale(row.labelScale);
+    drawString(gameFontNS, row.label, row.labelAt.x, row.labelAt.y);
+    gameFontNS->setScale(row.valueScale);
+    drawString(gameFontNS, row.value, row.valueAt.x, row.valueAt.y);
   }
   gameFontNS->setScale(1.0f);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -114,9 +114,10 @@ void CMenuController::drawMainMenu() {
     gui.rect(-kTitleWidth / 2.0f, top, kTitleWidth, kTitleHeight, titleShader);
   }
 
+  const engine::GuiRect moreGames{-kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
+                                  kMoreGamesWidth, kMoreGamesHeight};
   if (showsMoreGames(engine.platform().deviceKind(), square, state::savedgame().amount("gamesPlayed")) &&
-      textButton("More games", -kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
-                 kMoreGamesWidth, kMoreGamesHeight, kMoreGamesScale, longButtonShader)) {
+      textButton("More games", moreGames, moreGames, kMoreGamesScale, longButtonShader)) {
     keyBlop();
     if (!engine.platform().openUrl(kVendorPageUrl)) platform::log("Could not open", kVendorPageUrl);
   }
@@ -153,21 +154,10 @@ void CMenuController::drawPeepHole(float x, float y, float r) {
   if (!peephole) peephole = core::getShader("peephole");
   gui.setColor(0.0f, 0.0f, 0.0f, peepAlpha);
   const PeepHoleRects rects = peepHoleRects(x, y, r, Screen.min, Screen.max);
-  // Edges on whole pixels, so that neighbouring pieces meet without a seam of sky between them.
-  const auto snapped = [&gui](const engine::GuiRect& rect) {
-    const engine::Vec2 a = gui.guiToScreen({rect.x, rect.y});
-    const engine::Vec2 b = gui.guiToScreen({rect.x + rect.width, rect.y + rect.height});
-    const engine::Vec2 topLeft = gui.screenToGui({std::round(a.x), std::round(a.y)});
-    const engine::Vec2 bottomRight = gui.screenToGui({std::round(b.x), std::round(b.y)});
-    return engine::GuiRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
-  };
-  const engine::GuiRect hole = snapped(rects.hole);
-  gui.rect(hole.x, hole.y, hole.width, hole.height, peephole);
-  for (const engine::GuiRect& band : rects.bands) {
-    if (band.width <= 0.0f || band.height <= 0.0f) continue;
-    const engine::GuiRect piece = snapped(band);
-    gui.rect(piece.x, piece.y, piece.width, piece.height, white);
-  }
+  // On whole pixels, so that the pieces meet without a seam of sky between them.
+  gui.rectOnPixels(rects.hole.x, rects.hole.y, rects.hole.width, rects.hole.height, peephole);
+  for (const engine::GuiRect& band : rects.bands)
+    if (band.width > 0.0f && band.height > 0.0f) gui.rectOnPixels(band.x, band.y, band.width, band.height, white);
 }
 
 }  // namespace frame

@@ -87,6 +87,8 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
     platform::log("No craft", craft, "flying craft 1");
     craft = 1;
   }
+  // A game controller plugged in since the menu came up brings its key hints for the buttons.
+  loadShaders();
   editorVehicleDoLoad(entities::supportedVehicle(craft));
 
   cameraTarget.reset();
@@ -202,6 +204,7 @@ void CMenuController::followHero() {
     if (!state::gamestate().get("tutor").boolean()) at.y = static_cast<float>(-y * cameraFactor(y));
     camera->setPosition(at);
     if (backgroundObject) backgroundObject->setPosition({at.x, at.y, 0.0f});
+    driftBackground(camera->worldPosition().x);
   }
   CTrackedTable& game = state::gamestate();
   game.set("oxygen", oxygenAt(y, game.amount("oxygen")));

@@ -1,11 +1,13 @@
 // The Doviro offer: her portrait and what she is good for, Close back to the menu and Unlock,
 // which asks the store for her; and the timed message the purchase screens share.
 
+#include <algorithm>
 #include <memory>
 
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
@@ -41,6 +43,7 @@ constexpr float kBadgeSide = 400.0f;
 constexpr float kTextBoxWidth = 900.0f;
 constexpr float kTitleY = -380.0f;
 constexpr float kTitleBesideBadgeX = -325.0f;
+constexpr float kTitleGap = 16.0f;  // least room between the title and the badge or a screen edge
 constexpr float kCentredBoxX = -450.0f;
 constexpr float kPitchScale = 1.3f;
 constexpr float kPitchFirstY = -25.0f;
@@ -52,6 +55,20 @@ const char* const kPaymentsDisabled = "In App payments are disabled :(";
 
 }  // namespace
 
+CMenuController::DoviroTitle CMenuController::doviroTitle(const engine::Font& font, bool badge, float screenLeft,
+                                                         float screenRight) {
+  // Beside the badge the title is centred in the box right of it; where that box reaches past
+  // the screen, or the title past the badge, the title moves right into the room between the
+  // badge and the screen's edge, and is drawn smaller only when even that room is too narrow.
+  const float boxX = badge ? kTitleBesideBadgeX : kCentredBoxX;
+  const float roomLeft = badge ? screenLeft + kBadgeSide + kTitleGap : screenLeft + kTitleGap;
+  const float roomRight = screenRight - kTitleGap;
+  const float scale = scaleToFit(font, doviroTitleText, kButtonScale, roomRight - roomLeft);
+  const float width = font.measure(doviroTitleText, scale).x;
+  const float centred = boxX + (kTextBoxWidth - width) / 2.0f;
+  return {std::max(roomLeft, std::min(centred, roomRight - width)), scale};
+}
+
 void CMenuController::stateUnlockDoviro() {
   engine::Gui& gui = Engine::instance().gui();
   const float left = static_cast<float>(Screen.min.x);
@@ -60,26 +77,19 @@ void CMenuController::stateUnlockDoviro() {
   gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
   gui.rect(left, kBandTop, width, kBandHeight, white);
 
+  const bool close = textButton("Close", {kCloseX, kImageY, kButtonWidth, kImageHeight},
+                                {kCloseX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, longButtonShader) ||
+                     Engine::instance().input().keyPressed(escapeKey);
+  const bool unlock = textButton("Unlock", {kUnlockX, kImageY, kButtonWidth, kImageHeight},
+                                 {kUnlockX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, redButtonShader);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gameFontNS->setScale(kButtonScale);
-  gui.setFont(gameFontNS);
-  gui.rect(kCloseX, kImageY, kButtonWidth, kImageHeight, longButtonShader);
-  gui.setButtonSkin(nullptr);
-  gui.setButtonPressedSkin(nullptr);
-  const bool close = gui.button(kCloseX, kButtonY, kButtonWidth, kButtonHeight, "Close") == engine::ButtonState::Clicked;
-  gui.rect(kUnlockX, kImageY, kButtonWidth, kImageHeight, redButtonShader);
   gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, doviroShader);
 
-  const char* const title = "Play with ladybug Doviro!";
-  if (state::savedgame().isZero("hideRemoveAdBanner")) {
-    gui.rect(left, kBandTop, kBadgeSide, kBadgeSide, core::getShader("removeads"));
-    drawString(gameFontNS, title, kTitleBesideBadgeX, kTitleY, kTextBoxWidth, 0.0f, "center");
-  } else {
-    drawString(gameFontNS, title, kCentredBoxX, kTitleY, kTextBoxWidth, 0.0f, "center");
-  }
-
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  const bool unlock = gui.button(kUnlockX, kButtonY, kButtonWidth, kButtonHeight, "Unlock") == engine::ButtonState::Clicked;
+  const bool badge = state::savedgame().isZero("hideRemoveAdBanner");
+  if (badge) gui.rect(left, kBandTop, kBadgeSide, kBadgeSide, core::getShader("removeads"));
+  const DoviroTitle title = doviroTitle(*gameFontNS, badge, left, static_cast<float>(Screen.max.x));
+  gameFontNS->setScale(title.scale);
+  drawString(gameFontNS, doviroTitleText, title.x, kTitleY);
 
   // The price line ("Unlock for" and the store's local price) waits for the store catalogue.
 

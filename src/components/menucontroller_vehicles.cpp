@@ -58,7 +58,13 @@ constexpr float kHintHeight = 112.0f;
 constexpr float kLeftHintX = -450.0f;
 constexpr float kRightHintX = 340.0f;
 
+// The name and the bars' labels stand over the showroom's sky: outlined, they read on it.
+constexpr float kWorldTextOutline = 3.0f;
+constexpr float kNameGap = 24.0f;  // least room between the name and the bars' labels
+
+constexpr const char* kBarLabels[] = {"Weight", "Fuel efficiency", "Strength"};
 constexpr float kBarLabelScale = 1.2f;
+constexpr float kBarInsetX = 12.0f;
 constexpr float kFirstBarAboveBottom = 505.0f;
 constexpr float kBarStep = 95.0f;
 constexpr float kBarBelowLabel = 50.0f;
@@ -328,24 +334,47 @@ bool CMenuController::nextCraftAsked(int selected, float wobble, Swipe swipe) {
   return tapped || swipe == Swipe::Next || keyPressed("joystick r1");
 }
 
+engine::GuiRect CMenuController::craftBarsArea(const engine::Font& font, float screenLeft, float screenBottom) {
+  float right = screenLeft + kBarInsetX + kFrameWidth;
+  for (const char* label : kBarLabels)
+    right = std::max(right, screenLeft + kEdgeGap + font.measure(label, kBarLabelScale).x);
+  const float top = screenBottom - kFirstBarAboveBottom;
+  const float bottom = top + 2.0f * kBarStep + kBarBelowLabel + kFrameHeight;
+  return {screenLeft + kBarInsetX, top, right - (screenLeft + kBarInsetX), bottom - top};
+}
+
+CMenuController::CraftName CMenuController::craftName(const engine::Font& font, const std::string& desc,
+                                                      float screenLeft, float screenBottom) {
+  // Centred in its box at its own size, unless it would run into the bars beside it: then it is
+  // drawn smaller, still centred, to stay clear of them.
+  float scale = kNameScale;
+  const engine::GuiRect bars = craftBarsArea(font, screenLeft, screenBottom);
+  const float nameBottom = kNameY + font.lineHeight() * kNameScale;
+  if (nameBottom > bars.y && kNameY < bars.y + bars.height) {
+    const float halfRoom = kTextBoxX + kTextBoxWidth / 2.0f - (bars.x + bars.width + kNameGap);
+    scale = scaleToFit(font, desc, kNameScale, 2.0f * halfRoom);
+  }
+  const float width = font.measure(desc, scale).x;
+  // A smaller name keeps its letters' middle where they were.
+  return {kTextBoxX + (kTextBoxWidth - width) / 2.0f, kNameY + font.capitalsMiddle() * (kNameScale - scale), scale};
+}
+
 void CMenuController::drawCraftBars(int index) {
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   engine::Gui& gui = Engine::instance().gui();
-  const struct {
-    const char* label;
-    double value;
-  } bars[] = {{"Weight", info.weight}, {"Fuel efficiency", info.fuel}, {"Strength", info.strength}};
+  const double values[] = {info.weight, info.fuel, info.strength};
   const float left = static_cast<float>(Screen.min.x);
   float y = static_cast<float>(Screen.max.y) - kFirstBarAboveBottom;
-  for (const auto& bar : bars) {
+  for (std::size_t i = 0; i < std::size(kBarLabels); ++i) {
     if (gameFontNS) {
       gameFontNS->setScale(kBarLabelScale);
-      drawString(gameFontNS, bar.label, left + kEdgeGap, y);
+      const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWorldTextOutline});
+      drawString(gameFontNS, kBarLabels[i], left + kEdgeGap, y);
     }
-    const float barX = left + 12.0f;
+    const float barX = left + kBarInsetX;
     const float barY = y + kBarBelowLabel;
     gui.setColor(kBarFill.r, kBarFill.g, kBarFill.b, kBarFill.a);
-    gui.rect(barX + kFillInsetX, barY + kFillInsetY, kFillWidth * static_cast<float>(bar.value), kFillHeight, white);
+    gui.rect(barX + kFillInsetX, barY + kFillInsetY, kFillWidth * static_cast<float>(values[i]), kFillHeight, white);
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.rect(barX, barY, kFrameWidth, kFrameHeight, indicatorShader);
     y += kBarStep;
@@ -378,6 +407,7 @@ void CMenuController::doVehicleSelection() {
   Engine& engine = Engine::instance();
   if (gameFontNS) {
     gameFontNS->setScale(kTitleScale);
+    const engine::TextOutlineScope outlined(engine.gui(), {colors::OUTLINE, kWorldTextOutline});
     drawString(gameFontNS, "Choose your flying machine!", kTextBoxX, static_cast<float>(Screen.min.y) + kTitleBelowTop,
                kTextBoxWidth, 0.0f, "center");
   }
@@ -403,26 +433,22 @@ void CMenuController::doVehicleSelection() {
 
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   if (gameFontNS) {
-    gameFontNS->setScale(kNameScale);
-    drawString(gameFontNS, info.desc, kTextBoxX, kNameY, kTextBoxWidth, 0.0f, "center");
+    const CraftName name = craftName(*gameFontNS, info.desc, static_cast<float>(Screen.min.x),
+                                     static_cast<float>(Screen.max.y));
+    gameFontNS->setScale(name.scale);
+    const engine::TextOutlineScope outlined(engine.gui(), {colors::OUTLINE, kWorldTextOutline});
+    drawString(gameFontNS, info.desc, name.x, name.y);
   }
   drawCraftBars(index);
 
-  engine::Gui& gui = engine.gui();
   const float bottom = static_cast<float>(Screen.max.y);
   const float right = static_cast<float>(Screen.max.x);
   const CTrackedTable& saved = state::savedgame();
   if (getGas() > 0.0 && saved.amount("gamesPlayed") > 0.0 && index == 1) {
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    gui.rect(kTutorialX, bottom - kTutorialImageAboveBottom, kTutorialWidth, kTutorialImageHeight, longButtonShader);
-    if (gameFontNS) {
-      gameFontNS->setScale(kTutorialScale);
-      gui.setFont(gameFontNS);
-    }
-    gui.setButtonSkin(nullptr);
-    gui.setButtonPressedSkin(nullptr);
-    const bool tutorial = isClick(gui.button(kTutorialX, bottom - kTutorialButtonAboveBottom, kTutorialWidth,
-                                             kTutorialButtonHeight, "Tutorial"));
+    const bool tutorial =
+        textButton("Tutorial", {kTutorialX, bottom - kTutorialImageAboveBottom, kTutorialWidth, kTutorialImageHeight},
+                   {kTutorialX, bottom - kTutorialButtonAboveBottom, kTutorialWidth, kTutorialButtonHeight},
+                   kTutorialScale, longButtonShader);
     if (tutorial && answers) {
       keyBlop();
       state::savedgame().set("tutorPlayed", 0);
@@ -454,7 +480,8 @@ void CMenuController::doVehicleSelection() {
 
   const bool back = skinButton(backButton, static_cast<float>(Screen.min.x) + kEdgeGap, bottom - kBackSide, kBackSide,
                                kBackSide) ||
-                    keyPressed("joystick menu 1") || keyPressed("joystick b");
+                    keyPressed("joystick menu 1") || keyPressed("joystick b") ||
+                    keyPressed(escapeKey);
   if (back && answers) {
     keyBlop();
     shutdownVehicleSelection();

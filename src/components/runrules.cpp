@@ -51,9 +51,12 @@ Banner bannerFor(int scoreDiff) {
 }
 
 GameOverLayout gameOverLayout() {
+  constexpr float upperTop = -640.0f, buttonBandTop = 0.0f, buttonBandHeight = 300.0f;
   constexpr float side = 200.0f, top = 20.0f, centreX = 280.0f;
   constexpr float shareWidth = 480.0f, shareHeight = 128.0f, shareTop = 350.0f;
-  return {{-centreX - side / 2.0f, top, side, side},
+  return {{upperTop, buttonBandTop - upperTop},
+          {buttonBandTop, buttonBandHeight},
+          {-centreX - side / 2.0f, top, side, side},
           {centreX - side / 2.0f, top, side, side},
           {-shareWidth / 2.0f, shareTop, shareWidth, shareHeight}};
 }

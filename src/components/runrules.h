@@ -41,8 +41,14 @@ double swayHeight(double y, double x, double t);
 enum class Banner { WellDone, Amazing, Omg, TryAgain };
 Banner bannerFor(int scoreDiff);
 
-// Where the game-over panel's two big buttons and its single share button stand, GUI units.
+// Where the game-over panel's parts stand, GUI units: its two dark bands across the screen
+// (top and height; the banner's band above the buttons' band, meeting it), the two big buttons
+// and the single share button.
 struct GameOverLayout {
+  struct Band {
+    float top = 0.0f, height = 0.0f;
+  };
+  Band upperBand, buttonBand;
   engine::GuiRect back, restart, share;
 };
 GameOverLayout gameOverLayout();

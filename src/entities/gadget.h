@@ -97,6 +97,8 @@ class CGadget {
   // Draws the key icon (buttonShader) 102 × 112 at GUI (x, y); nothing without one. Inside
   // onRenderGUI.
   virtual void renderHardwareButton(float x, float y);
+  // Where a button at GUI (x, y) of side size shows its key icon: in its lower right corner.
+  static engine::Vec2 keyIconAt(float x, float y, float size) { return {x + size - 64.0f, y + size - 64.0f}; }
   // Whether the part's button is down now: only in the game state "flight", a touch inside the
   // GUI rectangle (x, y, w, h) or the key buttonHardware held. A level, not an edge. Called from
   // the fixed step.

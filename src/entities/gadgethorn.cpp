@@ -61,6 +61,9 @@ void CGadgetHorn::doUI(float x, float y, float size, int) {
   engine::Gui& gui = engine::Engine::instance().gui();
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, y, size, size, state == "play" ? buttonActive : button);
+  // Its key, as on every button.
+  const engine::Vec2 key = keyIconAt(x, y, size);
+  renderHardwareButton(key.x, key.y);
 }
 
 }  // namespace entities

@@ -22,7 +22,7 @@ class CGadgetHorn : public CGadgetStruct, public GadgetDoUI, public GadgetDoUpda
   void load(const nlohmann::json& record, const std::optional<std::string>& name = std::nullopt) override;
   // Honks when its button goes down; "play" until it is released. Before the step.
   void doUpdateFixed(double dt) override;
-  // Draws the button, lit while it plays. Inside onRenderGUI; the horn shows no key icon.
+  // Draws the button, lit while it plays, with its key icon. Inside onRenderGUI.
   void doUI(float x, float y, float size, int index) override;
   double currentFuel() const override { return 0.0; }
 

@@ -93,6 +93,9 @@ void CGadgetSodacan::doUI(float x, float y, float size, int) {
   if (state == "off") {
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.rect(x, y, size, size, button);
+    // Its key, until it is pressed, as on every button.
+    const engine::Vec2 key = keyIconAt(x, y, size);
+    renderHardwareButton(key.x, key.y);
   } else if (state == "startup" || state == "on") {
     gui.setColor(1.0f, 1.0f, 1.0f, alpha);
     gui.rect(x, y, size, size, buttonActive);

@@ -34,7 +34,8 @@ class CGadgetSodacan : public CGadgetStruct, public GadgetDoUI, public GadgetDoU
   // Reads the button and, once open, pushes (0, −power / dt) in the body's frame at (0, 30)
   // and burns power × dt of fuel.
   void doUpdateFixed(double dt) override;
-  // The button, fading from the press; the can shakes while it fizzes.
+  // The button with its key icon until pressed, then fading from the press; the can shakes while
+  // it fizzes.
   void doUI(float x, float y, float size, int index) override;
   double currentFuel() const override { return fuel; }
 

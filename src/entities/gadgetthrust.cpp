@@ -102,6 +102,9 @@ void CGadgetThrust::doUI(float x, float y, float size, int) {
   if (state == "off") {
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.rect(x, y, size, size, button);
+    // Its key, until it is pressed: where keys fly the craft, a rocket has one like any button.
+    const engine::Vec2 key = keyIconAt(x, y, size);
+    renderHardwareButton(key.x, key.y);
   } else if (state == "startup" || state == "on") {
     gui.setColor(1.0f, 1.0f, 1.0f, alpha);
     gui.rect(x, y, size, size, buttonActive);

@@ -39,7 +39,8 @@ class CGadgetThrust : public CGadgetStruct, public GadgetDoUI, public GadgetDoUp
   // Reads the button and, once lit, pushes (0, power / dt) in the body's frame at (0, 30) and
   // burns power × dt of fuel.
   void doUpdateFixed(double dt) override;
-  // The button, fading from the press; the rocket shakes while it lights.
+  // The button with its key icon until pressed, then fading from the press; the rocket shakes
+  // while it lights.
   void doUI(float x, float y, float size, int index) override;
   double currentFuel() const override { return fuel; }
 

@@ -162,7 +162,7 @@ FuelGaugeLayout fuelGaugeLayout(float x, float y, float size, double fuel, doubl
   layout.frame = {x - 15.0f * k, y - 44.0f * k, 264.0f * k, 44.0f * k};
   layout.gasCan = {x + 210.0f * k, y - 74.0f * k, 76.8f, 93.6f};
   layout.button = {x, y, size, size};
-  layout.keyIcon = {x + size - 64.0f, y + size - 64.0f};
+  layout.keyIcon = CGadget::keyIconAt(x, y, size);
   return layout;
 }
 

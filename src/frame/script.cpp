@@ -11,8 +11,8 @@ const std::vector<CommandSpec>& commandTable() {
   static const std::vector<CommandSpec> table = {
       {"frames", {Arg::Int}, "frames N: run N frames"},
       {"seconds", {Arg::Number}, "seconds S: run S seconds of world time"},
-      {"touch", {Arg::Phase, Arg::Int, Arg::Number, Arg::Number}, "touch began|moved|ended ID X Y (GUI units)"},
-      {"tap", {Arg::Number, Arg::Number}, "tap X Y: a touch that begins and ends a frame later"},
+      {"touch", {Arg::Phase, Arg::Int, Arg::X, Arg::Y}, "touch began|moved|ended ID X Y (GUI units)"},
+      {"tap", {Arg::X, Arg::Y}, "tap X Y: a touch that begins and ends a frame later"},
       {"key", {Arg::UpDown, Arg::Rest}, "key down|up NAME"},
       {"press", {Arg::Rest}, "press NAME: key down, and up a frame later"},
       {"controller", {Arg::ConnectDisconnect}, "controller connect|disconnect"},
@@ -48,6 +48,24 @@ bool isNumber(const std::string& w) {
   return *end == '\0';
 }
 
+// A coordinate word split into its edge ("" for a plain number) and the number after it.
+struct EdgeOffset {
+  std::string edge;
+  std::string number;
+};
+EdgeOffset splitEdge(const std::string& w) {
+  for (const char* edge : {"left", "right", "top", "bottom"}) {
+    const std::string name = edge;
+    if (w.rfind(name, 0) != 0) continue;
+    std::string rest = w.substr(name.size());
+    if (rest.empty()) rest = "0";
+    else if (rest[0] == '+') rest.erase(0, 1);
+    else if (rest[0] != '-') return {"", w};
+    return {name, rest};
+  }
+  return {"", w};
+}
+
 bool oneOf(const std::string& w, std::initializer_list<const char*> options) {
   for (const char* o : options)
     if (w == o) return true;
@@ -62,6 +80,14 @@ std::optional<std::string> check(Arg kind, const std::string& w) {
     case Arg::Number:
     case Arg::OptNumber:
       return isNumber(w) ? std::nullopt : std::optional<std::string>("a number");
+    case Arg::X:
+    case Arg::Y: {
+      const EdgeOffset split = splitEdge(w);
+      const bool edgeFits = split.edge.empty() ||
+                            (kind == Arg::X ? oneOf(split.edge, {"left", "right"}) : oneOf(split.edge, {"top", "bottom"}));
+      if (edgeFits && isNumber(split.number)) return std::nullopt;
+      return kind == Arg::X ? "a number, left+N or right-N" : "a number, top+N or bottom-N";
+    }
     case Arg::Word:
     case Arg::Rest:
       return std::nullopt;
@@ -141,6 +167,14 @@ ParseResult parse(const std::string& text) {
     result.commands.push_back(std::move(command));
   }
   return result;
+}
+
+float coordinate(const std::string& word, float low, float high) {
+  const EdgeOffset split = splitEdge(word);
+  const float offset = std::strtof(split.number.c_str(), nullptr);
+  if (split.edge == "left" || split.edge == "top") return low + offset;
+  if (split.edge == "right" || split.edge == "bottom") return high + offset;
+  return offset;
 }
 
 using nlohmann::json;

@@ -26,7 +26,9 @@ ParseResult parse(const std::string& text);
 
 // The argument kinds a command word may take.
 // OptNumber: a number that may be left out, together with every argument after it.
-enum class Arg { Int, Number, OptNumber, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest };
+// X, Y: a GUI coordinate, either a number or measured from a screen edge: "left+N" or
+// "right-N" across, "top+N" or "bottom-N" down (N a number; the sign may be either).
+enum class Arg { Int, Number, OptNumber, X, Y, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest };
 
 struct CommandSpec {
   const char* name;
@@ -36,6 +38,10 @@ struct CommandSpec {
 
 // The command table, in documentation order.
 const std::vector<CommandSpec>& commandTable();
+
+// The GUI coordinate a checked X or Y word names on a screen whose edges along that axis lie at
+// low and high (left and right, or top and bottom).
+float coordinate(const std::string& word, float low, float high);
 
 // Looks a dotted path up in a dump ("savedgame.hiscore", "states.0", "log.#" for a size).
 // Null when a step does not exist.

@@ -13,6 +13,7 @@
 #include "frame/core.h"
 #include "entities/vehiclefile.h"
 #include "frame/flytest.h"
+#include "frame/Screen.h"
 #include "platform/Log.h"
 
 namespace frame::script {
@@ -40,6 +41,10 @@ void ScriptRunner::sendTouch(const std::string& phase, int id, float guiX, float
   e.y = screen.y;
   engine_.platform().pushEvent(e);
 }
+
+float ScriptRunner::guiX(const std::string& word) { return coordinate(word, Screen.min.x, Screen.max.x); }
+
+float ScriptRunner::guiY(const std::string& word) { return coordinate(word, Screen.min.y, Screen.max.y); }
 
 ScriptRunner::Status ScriptRunner::beforeFrame() {
   if (!failure_.empty()) return Status::Failed;
@@ -80,10 +85,10 @@ bool ScriptRunner::execute(const Command& c) {
   } else if (c.name == "seconds") {
     waitUntil_ = engine_.worldTime() + std::stod(a[0]);
   } else if (c.name == "touch") {
-    sendTouch(a[0], std::stoi(a[1]), std::stof(a[2]), std::stof(a[3]));
+    sendTouch(a[0], std::stoi(a[1]), guiX(a[2]), guiY(a[3]));
     waitFrames_ = 1;
   } else if (c.name == "tap") {
-    const float x = std::stof(a[0]), y = std::stof(a[1]);
+    const float x = guiX(a[0]), y = guiY(a[1]);
     sendTouch("began", 0, x, y);
     nextFrame_.push_back([this, x, y] { sendTouch("ended", 0, x, y); });
   } else if (c.name == "key" || c.name == "press") {

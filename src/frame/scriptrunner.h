@@ -38,6 +38,9 @@ class ScriptRunner {
  private:
   bool execute(const Command& c);  // false: failed (failure_ set)
   void sendTouch(const std::string& phase, int id, float guiX, float guiY);
+  // A script's X or Y word as a GUI coordinate on the screen as it is now.
+  static float guiX(const std::string& word);
+  static float guiY(const std::string& word);
   engine::Engine& engine_;
   std::vector<Command> commands_;
   std::size_t next_ = 0;

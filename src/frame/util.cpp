@@ -141,6 +141,11 @@ std::string humanTime(double seconds) {
   return out;
 }
 
+float scaleToFit(const engine::Font& font, const std::string& text, float scale, float width) {
+  const float wide = font.measure(text, scale).x;
+  return wide > width && wide > 0.0f ? scale * width / wide : scale;
+}
+
 TextPlacement placeText(engine::Font& font, const std::string& text, float x, float y, float width, float height,
                         std::string_view halign, std::string_view valign, bool fit) {
   if (halign == "left" && valign == "top") return {x, y, width > 0.0f ? width : 0.0f};

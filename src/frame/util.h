@@ -17,6 +17,8 @@ namespace frame {
 namespace colors {
 inline constexpr platform::Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr platform::Color BLACK{0.0f, 0.0f, 0.0f, 1.0f};
+// The art's dark plum outline, around texts drawn over the world.
+inline constexpr platform::Color OUTLINE{0.169f, 0.114f, 0.227f, 1.0f};
 }  // namespace colors
 
 // Writes every entry of source into target, overwriting the same keys. Into a tracked table,
@@ -79,6 +81,9 @@ struct TextPlacement {
 // width; the font keeps that scale.
 TextPlacement placeText(engine::Font& font, const std::string& text, float x, float y, float width, float height,
                         std::string_view halign, std::string_view valign, bool fit);
+
+// The scale at which text in font is at most width wide: scale itself when it fits.
+float scaleToFit(const engine::Font& font, const std::string& text, float scale, float width);
 
 // Draws text with font in colour, placed by placeText. Sets the GUI's font and colour, which
 // stay set. Inside onRenderGUI only.

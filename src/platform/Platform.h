@@ -83,6 +83,12 @@ struct Timestamp {
   std::int64_t nanoseconds = 0;
 };
 
+// A picture of straight RGBA pixels, rows from the top.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 // Drawing of one frame. Coordinates are pixels of the game's screen area.
 class Renderer {
  public:
@@ -105,6 +111,8 @@ class Renderer {
   // moves on at present): long scripted runs and tests that look at no picture skip the cost of
   // rasterising. Screenshots then show the last frame drawn.
   virtual void setDrawing(bool on) = 0;
+  // What the last presented frame showed, opaque; none when it cannot be read.
+  virtual std::optional<Image> readScreen() = 0;
   // Writes what the last presented frame showed as a PNG. False on failure.
   virtual bool saveScreenshot(const std::string& path) = 0;
 };
@@ -179,6 +187,7 @@ struct Config {
   bool pacedAudio = false;
   // Paced only: the mix as heard (after the limiter) written here as a 16-bit WAV at exit.
   std::string audioRecording;
+  bool keyboard = true;  // a desktop has a keyboard; tests of the phones' rules switch it off
 };
 
 class Platform {
@@ -241,6 +250,8 @@ class Platform {
   // Whether the clock advances exactly 1/60 s per presented frame instead of following real time.
   virtual bool steppedClock() const = 0;
   virtual const std::string& deviceKind() const = 0;
+  // Whether the player has a keyboard, so that keys are worth showing on the screen's buttons.
+  virtual bool hasKeyboard() const = 0;
   virtual int processorCount() const = 0;
   virtual const std::string& bundleVersion() const = 0;
   virtual std::uint64_t seed() const = 0;

@@ -62,6 +62,7 @@ class SdlPlatform final : public Platform {
 
   bool headless() const override { return config_.headless; }
   const std::string& deviceKind() const override { return config_.deviceKind; }
+  bool hasKeyboard() const override { return config_.keyboard; }
   int processorCount() const override { return processorCount_; }
   const std::string& bundleVersion() const override { return bundleVersion_; }
   std::uint64_t seed() const override { return config_.seed; }

@@ -219,26 +219,32 @@ void SdlRenderer::present() {
   clock_.frameShown();
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& path) {
-  if (!ready()) return false;
-  SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, area_.width, area_.height, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!shot) {
-    log("Cannot take screenshot", SDL_GetError());
-    return false;
-  }
+std::optional<Image> SdlRenderer::readScreen() {
+  if (!ready()) return std::nullopt;
+  Image shot{area_.width, area_.height, {}};
+  shot.rgba.resize(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height) * 4);
   SDL_SetRenderTarget(renderer_, shown_);
-  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot.rgba.data(), shot.width * 4);
   SDL_SetRenderTarget(renderer_, frame_);
   if (read != 0) {
+    log("Cannot read the screen", SDL_GetError());
+    return std::nullopt;
+  }
+  // The window shows the frame opaque, whatever alpha the drawing left in it.
+  for (std::size_t i = 3; i < shot.rgba.size(); i += 4) shot.rgba[i] = 255;
+  return shot;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+  std::optional<Image> shot = readScreen();
+  if (!shot) return false;
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(shot->rgba.data(), shot->width, shot->height, 32,
+                                                        shot->width * 4, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) {
     log("Cannot take screenshot", SDL_GetError());
     return false;
   }
-  // The window shows the frame opaque, whatever alpha the drawing left in it.
-  for (int row = 0; row < shot->h; ++row) {
-    auto* p = static_cast<std::uint8_t*>(shot->pixels) + static_cast<std::ptrdiff_t>(row) * shot->pitch;
-    for (int x = 0; x < shot->w; ++x) p[x * 4 + 3] = 255;
-  }
-  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
+  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
     log("Cannot write screenshot", path, IMG_GetError());
     return false;
   }

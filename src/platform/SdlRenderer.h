@@ -43,6 +43,7 @@ class SdlRenderer final : public Renderer {
                      int indexCount) override;
   void present() override;
   void setDrawing(bool on) override { drawing_ = on; }
+  std::optional<Image> readScreen() override;
   bool saveScreenshot(const std::string& path) override;
 
  private:

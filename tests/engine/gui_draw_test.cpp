@@ -122,6 +122,95 @@ TEST_F(GuiDrawTest, FontsComeFromTheFaceMapAndDrawTheirGlyphs) {
   EXPECT_NEAR(calls()[0].vertices[8].x, 320.0f + 40.0f * 0.625f, 1e-3f);
 }
 
+// A font with one glyph "H", 10 wide in a 20-high line, inking rows 4 to 13.
+engine::FontPtr capitalFont(engine::Engine& engine) {
+  platform::GlyphAtlas atlas;
+  atlas.width = 10;
+  atlas.height = 20;
+  atlas.lineHeight = 20;
+  atlas.rgba.assign(10 * 20 * 4, 0);
+  for (int row = 4; row < 14; ++row) atlas.rgba[(static_cast<std::size_t>(row) * 10 + 5) * 4 + 3] = 255;
+  atlas.glyphs = {{U'H', 0, 0, 10, 20, 10}};
+  return std::make_shared<engine::Font>(atlas, engine.textures().make(10, 20, atlas.rgba.data()));
+}
+
+TEST_F(GuiDrawTest, RectanglesOnPixelsMeetTheirNeighboursOnWholePixels) {
+  engine::Gui& gui = engine->gui();
+  const auto plain = shaderOn(1);
+  nextFrame();
+  // 0.625 pixels a unit: -100.3 falls on pixel 505.3, 0.5 on 568.3.
+  gui.rectOnPixels(-100.3f, -640.0f, 200.0f, 640.5f, plain);
+  gui.rectOnPixels(-100.3f, 0.5f, 200.0f, 300.0f, plain);
+  ASSERT_EQ(calls().size(), 2u);
+  for (const fakes::DrawCall& call : calls())
+    for (const platform::Vertex& v : call.vertices) {
+      EXPECT_NEAR(v.x, std::round(v.x), 1e-3f);
+      EXPECT_NEAR(v.y, std::round(v.y), 1e-3f);
+    }
+  EXPECT_NEAR(calls()[0].vertices[2].y, calls()[1].vertices[0].y, 1e-3f) << "the two meet";
+  nextFrame();
+  gui.rectOnPixels(0.0f, 0.0f, 0.5f, 0.5f, plain);
+  EXPECT_TRUE(calls().empty()) << "less than a pixel rounds to nothing";
+}
+
+TEST_F(GuiDrawTest, LabelsAreCentredByTheirCapitals) {
+  engine::Gui& gui = engine->gui();
+  const engine::FontPtr font = capitalFont(*engine);
+  ASSERT_FLOAT_EQ(font->capitalsMiddle(), 9.0f);
+  gui.setFont(font);
+  font->setScale(2.0f);
+  nextFrame();
+  gui.label(100.0f, 300.0f, 200.0f, 100.0f, "HH");
+  ASSERT_EQ(calls().size(), 1u);
+  // 40 wide: from 180; the capitals' middle (9 at scale 2) on the rectangle's middle, 350.
+  const Vec2 topLeft = gui.guiToScreen({180.0f, 350.0f - 18.0f});
+  EXPECT_NEAR(calls()[0].vertices[0].x, topLeft.x, 1e-3f);
+  EXPECT_NEAR(calls()[0].vertices[0].y, topLeft.y, 1e-3f);
+
+  // A button's label sits the same way on it.
+  nextFrame();
+  gui.setButtonSkin(nullptr);
+  gui.button(100.0f, 300.0f, 200.0f, 100.0f, "HH");
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_NEAR(calls()[0].vertices[0].y, topLeft.y, 1e-3f);
+  gui.endFrame();
+}
+
+TEST_F(GuiDrawTest, OutlinesGoUnderTheTextTheyAreScopedTo) {
+  engine::Gui& gui = engine->gui();
+  gui.setFont(capitalFont(*engine));
+  nextFrame();
+  gui.setColor(1.0f, 1.0f, 1.0f, 0.5f);
+  {
+    const engine::TextOutlineScope outlined(gui, {{0.1f, 0.2f, 0.3f, 1.0f}, 4.0f});
+    gui.text(0.0f, 0.0f, "H");
+    ASSERT_EQ(calls().size(), 2u) << "the outline, then the letters";
+    const fakes::DrawCall& outline = calls()[0];
+    ASSERT_EQ(outline.vertices.size(), 16u * 4u) << "the letters 16 times round a circle";
+    EXPECT_FLOAT_EQ(outline.vertices[0].color.b, 0.3f);
+    EXPECT_FLOAT_EQ(outline.vertices[0].color.a, 0.5f) << "as opaque as the text";
+    // The first copy lies 4 units to the right of the letters: 2.5 pixels on this screen.
+    EXPECT_NEAR(outline.vertices[0].x - calls()[1].vertices[0].x, 2.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(calls()[1].vertices[0].color.r, 1.0f);
+    EXPECT_FLOAT_EQ(calls()[1].vertices[0].color.a, 0.5f);
+
+    // A nested scope without width draws none, and gives the outer one back at its end.
+    {
+      const engine::TextOutlineScope plain(gui, {});
+      calls().clear();
+      gui.text(0.0f, 0.0f, "H");
+      EXPECT_EQ(calls().size(), 1u);
+    }
+    calls().clear();
+    gui.text(0.0f, 0.0f, "H");
+    EXPECT_EQ(calls().size(), 2u);
+  }
+  calls().clear();
+  gui.text(0.0f, 0.0f, "H");
+  EXPECT_EQ(calls().size(), 1u) << "no outline outside the scope";
+  gui.endFrame();
+}
+
 TEST_F(GuiDrawTest, ButtonsShowThePressedSkinWhileHeld) {
   engine::Gui& gui = engine->gui();
   const auto skin = shaderOn(1), pressed = shaderOn(2);

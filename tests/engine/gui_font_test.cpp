@@ -74,6 +74,28 @@ TEST(Font, ScaleBelongsToTheFont) {
   EXPECT_FLOAT_EQ(font.scale(), 1.4f);
 }
 
+// Labels are centred by the band their capitals ink, found on the atlas's "H" (or "0").
+TEST(Font, CapitalsMiddleIsMeasuredOnTheAtlas) {
+  // Two 4 x 20 cells side by side; cell x inks rows [top, bottom) with full alpha.
+  const auto atlasWith = [](char32_t first, int top, int bottom, char32_t second) {
+    platform::GlyphAtlas atlas;
+    atlas.width = 8;
+    atlas.height = 20;
+    atlas.lineHeight = 20;
+    atlas.rgba.assign(8 * 20 * 4, 0);
+    for (int row = top; row < bottom; ++row) atlas.rgba[(static_cast<std::size_t>(row) * 8 + 1) * 4 + 3] = 255;
+    for (int row = 2; row < 19; ++row) atlas.rgba[(static_cast<std::size_t>(row) * 8 + 5) * 4 + 3] = 200;
+    atlas.glyphs = {{first, 0, 0, 4, 20, 5}, {second, 4, 0, 4, 20, 5}};
+    return atlas;
+  };
+  EXPECT_FLOAT_EQ(Font(atlasWith(U'H', 6, 16, U'g'), nullptr).capitalsMiddle(), 11.0f);
+  EXPECT_FLOAT_EQ(Font(atlasWith(U'0', 4, 16, U'x'), nullptr).capitalsMiddle(), 10.0f) << "a font of digits";
+  EXPECT_FLOAT_EQ(Font(atlasWith(U'H', 7, 15, U'0'), nullptr).capitalsMiddle(), 11.0f) << "H before 0";
+  EXPECT_FLOAT_EQ(Font(atlasWith(U'a', 6, 16, U'b'), nullptr).capitalsMiddle(), 10.0f) << "neither: the line's middle";
+  EXPECT_FLOAT_EQ(Font(atlasWith(U'H', 0, 0, U'b'), nullptr).capitalsMiddle(), 10.0f) << "an H without ink";
+  EXPECT_FLOAT_EQ(Font(testAtlas(), nullptr).capitalsMiddle(), 10.0f) << "no pixels at all";
+}
+
 TEST(Font, FaceNamesMapToPatterns) {
   fakes::Files files;
   EXPECT_EQ(Font::patternForFace(files, "Kronika"), "sans:bold");  // no map at all

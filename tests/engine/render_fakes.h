@@ -44,6 +44,7 @@ class Renderer : public platform::Renderer {
   }
   void present() override {}
   void setDrawing(bool) override {}
+  std::optional<platform::Image> readScreen() override { return std::nullopt; }
   bool saveScreenshot(const std::string&) override { return false; }
 
   std::map<std::string, int> loads;
@@ -168,6 +169,7 @@ class Platform : public platform::Platform {
   bool headless() const override { return true; }
   bool steppedClock() const override { return true; }
   const std::string& deviceKind() const override { return kind_; }
+  bool hasKeyboard() const override { return false; }
   int processorCount() const override { return 1; }
   const std::string& bundleVersion() const override { return kind_; }
   std::uint64_t seed() const override { return 1; }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "frame/script.h"
-#include "frame/script.h"
 
 namespace {
 
@@ -45,6 +44,10 @@ TEST(ScriptParse, ReportsTheLineOfTheFirstError) {
       {"expect a ~ 1\n", "line 1: '~' should be one of == != < <= > >="},
       {"quit now\n", "line 1: unexpected 'now'"},
       {"\n\n# c\ndebugdraw maybe\n", "line 4: 'maybe' should be on or off"},
+      {"tap top+10 0\n", "line 1: 'top+10' should be a number, left+N or right-N"},
+      {"tap 0 right-10\n", "line 1: 'right-10' should be a number, top+N or bottom-N"},
+      {"touch began 1 left*2 0\n", "line 1: 'left*2' should be a number, left+N or right-N"},
+      {"tap 0 bottom-\n", "line 1: 'bottom-' should be a number, top+N or bottom-N"},
   };
   for (const auto& c : cases) {
     const auto r = parse(c.text);
@@ -79,6 +82,22 @@ TEST(ScriptExpect, ComparesDumpValuesByPath) {
     EXPECT_EQ(frame::script::compare(frame::script::lookup(dump, c.path, scratch), c.op, c.literal, why), c.ok)
         << c.path << " " << c.op << " " << c.literal;
   }
+}
+
+// Taps measured from the screen's edges land at the same control on every screen shape.
+TEST(ScriptCoordinates, NumbersOrOffsetsFromAnEdge) {
+  ASSERT_EQ(parse("tap right-116 bottom-100\ntouch began 1 left+16.5 top\ntap -3 4\n").error, "");
+  // Across the screen runs from -512 to 512, down (a 9:16 phone) from -910 to 910.
+  const struct {
+    const char* word;
+    float low, high, value;
+  } cases[] = {
+      {"12.5", -512.0f, 512.0f, 12.5f},       {"-40", -910.0f, 910.0f, -40.0f},
+      {"left", -512.0f, 512.0f, -512.0f},     {"left+16", -512.0f, 512.0f, -496.0f},
+      {"right-116", -512.0f, 512.0f, 396.0f}, {"right+-16", -512.0f, 512.0f, 496.0f},
+      {"top+200", -910.0f, 910.0f, -710.0f},  {"bottom-100", -910.0f, 910.0f, 810.0f},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(frame::script::coordinate(c.word, c.low, c.high), c.value) << c.word;
 }
 
 }  // namespace

@@ -185,4 +185,12 @@ TEST(Util, AlignedTextPlacement) {
   }
 }
 
+TEST(Util, ScaleToFitShrinksOnlyWhatIsTooWide) {
+  const engine::Font font = testFont();  // "ab" measures 30 wide at scale 1
+  EXPECT_FLOAT_EQ(frame::scaleToFit(font, "ab", 2.0f, 60.0f), 2.0f);  // just fits
+  EXPECT_FLOAT_EQ(frame::scaleToFit(font, "ab", 2.0f, 100.0f), 2.0f);
+  EXPECT_FLOAT_EQ(frame::scaleToFit(font, "ab", 2.0f, 15.0f), 0.5f);
+  EXPECT_FLOAT_EQ(frame::scaleToFit(font, "", 2.0f, 0.0f), 2.0f);  // nothing to shrink
+}
+
 }  // namespace

@@ -32,6 +32,7 @@ struct Boot {
   int width = 768;
   int height = 1024;
   std::string device = "iPad";
+  bool keyboard = false;  // the phones' own rules; the desktop game has one
 };
 
 class MenuGame : public ::testing::Test {
@@ -52,6 +53,7 @@ class MenuGame : public ::testing::Test {
     config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
     config.saveDir = save_.string();
     config.deviceKind = boot.device;
+    config.keyboard = boot.keyboard;
     config.windowWidth = boot.width;
     config.windowHeight = boot.height;
     config.seed = 1;
@@ -157,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{{1000, 1000, "iPad"}, 1.0, 1000.0f, -80.0f, 200.0f, false, false},
                       ScreenCase{{768, 800, "Android"}, 1.0, 1000.0f, -80.0f, 200.0f, false, false},
                       ScreenCase{{720, 720, "BB10 Phone"}, 1.0, 1000.0f, -80.0f, 200.0f, false, true},
-                      ScreenCase{{720, 1280, "BB10 Phone"}, 1280.0 / 720.0, 1600.0f, 80.0f, 232.0f, true, false}));
+                      ScreenCase{{720, 1280, "BB10 Phone"}, 1280.0 / 720.0, 1600.0f, 80.0f, 232.0f, true, false},
+                      // The desktop: a keyboard on any screen.
+                      ScreenCase{{768, 1024, "iPad", true}, 1024.0 / 768.0, 1600.0f, 80.0f, 232.0f, true, true},
+                      ScreenCase{{1000, 1000, "iPad", true}, 1.0, 1000.0f, -80.0f, 200.0f, false, true}));
 
 struct DeviceCase {
   const char* device;

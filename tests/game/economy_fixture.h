@@ -109,6 +109,19 @@ class EconomyGame : public ::testing::Test {
     touch(platform::TouchPhase::Began, gui);
     touch(platform::TouchPhase::Ended, gui);
   }
+  // A key by its platform name goes down or up; one frame passes.
+  void key(bool down, const std::string& name) {
+    platform::Event e;
+    e.kind = down ? platform::Event::Kind::KeyDown : platform::Event::Kind::KeyUp;
+    e.name = name;
+    platform_->pushEvent(e);
+    frames(1);
+  }
+  // A key pressed: down, and up in the next frame.
+  void press(const std::string& name) {
+    key(true, name);
+    key(false, name);
+  }
 
   static frame::CMenuController* controller() {
     return dynamic_cast<frame::CMenuController*>(state::gamestate().get("gpcontroller").object());

@@ -10,6 +10,9 @@
 
 #include "components/GUIButton.h"
 #include "components/menucontroller.h"
+#include "components/runrules.h"
+#include "entities/craftcatalogue.h"
+#include "state/savedgame.h"
 #include "economy_fixture.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -33,7 +36,22 @@ class LayoutGame : public economy_test::EconomyGame {
     if (HasFatalFailure()) return;
     ASSERT_EQ(state::gamestate().get("state").text(), "menu");
   }
+
+  // Boots the game on every shape of kShapes in turn and runs check there.
+  template <typename Check>
+  void onEveryShape(Check check);
 };
+
+// Whether a and b overlap, or come closer than gap to each other.
+bool near(const engine::GuiRect& a, const engine::GuiRect& b, float gap = 0.0f) {
+  return a.x < b.x + b.width + gap && b.x < a.x + a.width + gap && a.y < b.y + b.height + gap &&
+         b.y < a.y + a.height + gap;
+}
+
+std::string describe(const engine::GuiRect& r) {
+  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.width) + " x " +
+         std::to_string(r.height);
+}
 
 // Whether r lies within the screen limits (a hair of rounding allowed).
 ::testing::AssertionResult insideScreen(const engine::GuiRect& r, const std::string& what) {
@@ -54,14 +72,24 @@ struct Shape {
 // Tall phones and tablets, the platform's tallest screen, square ones and a landscape window
 // (which the platform turns into a square screen with bars).
 const Shape kShapes[] = {
-    {576, 1024, false}, {400, 866, false}, {768, 1024, false}, {1024, 1024, true}, {720, 720, true}, {1280, 720, true},
+    {576, 1024, false}, {480, 1040, false}, {400, 866, false}, {768, 1024, false},
+    {1024, 1024, true}, {720, 720, true},   {1280, 720, true},
 };
 
-TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
+template <typename Check>
+void LayoutGame::onEveryShape(Check check) {
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
     start(shape.width, shape.height);
     if (HasFatalFailure()) return;
+    check(shape);
+    TearDown();
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
+  onEveryShape([&](const Shape& shape) {
     CMenuController& c = *controller();
     EXPECT_EQ(c.aspect == 1.0, shape.square);
 
@@ -90,8 +118,7 @@ TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
     EXPECT_TRUE(insideScreen(CMenuController::optionsPortraitRect(static_cast<float>(Screen.min.y)), "portrait"));
     EXPECT_TRUE(insideScreen({-210.6f, 365.0f, 421.2f, 131.4f}, "Close"));
 
-    TearDown();
-  }
+  });
 }
 
 TEST_F(LayoutGame, ButtonsKeepTheirPlaceOnTallScreens) {
@@ -160,6 +187,112 @@ TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
 
 TEST(GameFont, ShowsTheApostrophe) {
   EXPECT_NE(std::string(frame::kGameFontGlyphs).find('\''), std::string::npos);
+}
+
+// The menu's round scene buttons and its wobbling play button never touch, even with a round
+// button grown by its tenth while held, on any screen.
+TEST_F(LayoutGame, RoundButtonsStandClearOfThePlayButton) {
+  onEveryShape([&](const Shape& shape) {
+    const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
+    ASSERT_GE(buttons.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      engine::GuiRect held = buttons[i]->rect();
+      held = {held.x - held.width * 0.05f, held.y - held.height * 0.05f, held.width * 1.1f, held.height * 1.1f};
+      for (int step = 0; step < 64; ++step) {
+        const double t = step * (2.0 * 3.14159265 / 10.0) / 64.0;  // one whole wobble
+        const engine::GuiRect play =
+            CMenuController::playButtonRect(shape.square, static_cast<float>(Screen.max.y), t);
+        EXPECT_FALSE(near(held, play)) << "button " << i << " " << describe(held) << " meets the play button "
+                                       << describe(play);
+      }
+    }
+  });
+}
+
+// The statistics rows stay inside the screen and no label runs into its value, however long a
+// player has played; a total of no time still shows one.
+TEST_F(LayoutGame, StatisticsRowsStayInsideTheScreenAndOffTheirValues) {
+  onEveryShape([&](const Shape&) {
+    ASSERT_TRUE(frame::gameFontNS);
+    const engine::Font& font = *frame::gameFontNS;
+    frame::CTrackedTable& saved = state::savedgame();
+    for (double total : {0.0, 3725.0, 99.0 * 86400.0 + 23.0 * 3600.0 + 59.0 * 60.0 + 59.0}) {
+      saved.set("gamesPlayed", total > 0.0 ? 123456789.0 : 0.0);
+      saved.set("totalGameTime", total);
+      saved.set("totalGameTimeDoviro", total);
+      saved.set("totalBamboo", total * 1000.0);
+      const auto rows = CMenuController::statisticsRows(font, saved, static_cast<float>(Screen.max.x));
+      ASSERT_EQ(rows.size(), 4u);
+      for (const CMenuController::StatisticsRow& row : rows) {
+        SCOPED_TRACE(row.label + row.value);
+        const engine::Vec2 label = font.measure(row.label, row.labelScale);
+        const engine::Vec2 value = font.measure(row.value, row.valueScale);
+        EXPECT_LE(row.labelAt.x + label.x, row.valueAt.x - 8.0f) << "the label runs into its value";
+        EXPECT_TRUE(insideScreen({row.labelAt.x, row.labelAt.y, label.x, label.y}, "label"));
+        EXPECT_TRUE(insideScreen({row.valueAt.x, row.valueAt.y, value.x, value.y}, "value"));
+        EXPECT_GT(row.value.size(), 2u) << "a value follows the colon";
+      }
+      if (total == 0.0) {
+        EXPECT_EQ(rows[1].value, ": 0 sec");
+        EXPECT_EQ(rows[2].label, "with Doviro");
+        EXPECT_EQ(rows[2].value, ": 0 sec");
+      }
+    }
+  });
+}
+
+// On vehicle selection every craft's name stands clear of the bars and their labels ("Fuel
+// efficiency" the widest), centred, at its own size wherever they do not share its line.
+TEST_F(LayoutGame, CraftNamesStandClearOfTheBars) {
+  onEveryShape([&](const Shape&) {
+    const engine::Font& font = *frame::gameFontNS;
+    const float left = static_cast<float>(Screen.min.x), bottom = static_cast<float>(Screen.max.y);
+    const engine::GuiRect bars = CMenuController::craftBarsArea(font, left, bottom);
+    EXPECT_GT(bars.x + bars.width, left + 16.0f + font.measure("Fuel efficiency", 1.2f).x - 0.01f);
+    const bool sharedLine = bars.y < 250.0f + font.lineHeight() * 1.8f;
+    for (int craft = 1; craft <= entities::vehicleCount; ++craft) {
+      const std::string& desc = entities::vehicleInfo(craft).desc;
+      const CMenuController::CraftName name = CMenuController::craftName(font, desc, left, bottom);
+      const engine::Vec2 size = font.measure(desc, name.scale);
+      const engine::GuiRect drawn{name.x, name.y, size.x, size.y};
+      EXPECT_FALSE(near(drawn, bars, 16.0f)) << desc << " " << describe(drawn) << " by the bars " << describe(bars);
+      EXPECT_NEAR(name.x + size.x / 2.0f, 0.0f, 0.01f) << desc << " stays centred";
+      if (!sharedLine) {
+        EXPECT_FLOAT_EQ(name.scale, 1.8f) << desc;
+      }
+    }
+  });
+}
+
+// The Doviro offer's title stands clear of the "NO ADS" badge beside it and inside the screen.
+TEST_F(LayoutGame, DoviroTitleStandsClearOfTheBadge) {
+  onEveryShape([&](const Shape&) {
+    const engine::Font& font = *frame::gameFontNS;
+    const float left = static_cast<float>(Screen.min.x), right = static_cast<float>(Screen.max.x);
+    const engine::GuiRect badge{left, -405.0f, 400.0f, 400.0f};
+    for (bool withBadge : {true, false}) {
+      const CMenuController::DoviroTitle title = CMenuController::doviroTitle(font, withBadge, left, right);
+      const engine::Vec2 size = font.measure(CMenuController::doviroTitleText, title.scale);
+      const engine::GuiRect drawn{title.x, -380.0f, size.x, size.y};
+      if (withBadge) {
+        EXPECT_FALSE(near(drawn, badge, 8.0f)) << describe(drawn);
+      }
+      EXPECT_TRUE(insideScreen(drawn, withBadge ? "title beside the badge" : "title alone"));
+      if (!withBadge) {
+        EXPECT_NEAR(title.x + size.x / 2.0f, 0.0f, 0.01f) << "alone it is centred";
+      }
+    }
+  });
+}
+
+// The game-over panel's two dark bands meet: no strip of the world shows between them.
+TEST(GameOverPanel, BandsMeet) {
+  const frame::GameOverLayout layout = frame::gameOverLayout();
+  EXPECT_FLOAT_EQ(layout.upperBand.top + layout.upperBand.height, layout.buttonBand.top);
+  EXPECT_FLOAT_EQ(layout.upperBand.top, -640.0f);
+  // The big buttons stand on the lower band.
+  EXPECT_GE(layout.back.y, layout.buttonBand.top);
+  EXPECT_LE(layout.back.y + layout.back.height, layout.buttonBand.top + layout.buttonBand.height);
 }
 
 }  // namespace

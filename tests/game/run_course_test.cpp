@@ -13,6 +13,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
+#include "entities/craftcatalogue.h"
 #include "run_fixture.h"
 
 namespace {
@@ -67,8 +68,21 @@ TEST_F(RunGame, FirstFrameLaysSixGroundBlocksAndOneWall) {
       if (const auto* sprite = dynamic_cast<const engine::Sprite*>(component.get())) sprites.push_back(sprite);
     ASSERT_EQ(sprites.size(), 2u);
     EXPECT_EQ(sprites[0], block->sprite) << "the tile is the block's main sprite";
-    EXPECT_FLOAT_EQ(sprites[1]->offset.y + sprites[1]->size.y / 2.0f, -frame::groundTileHeight / 2.0f);
-    EXPECT_GE(sprites[1]->size.y, 2000.0f);
+    // Tiles overlap their neighbours, the earth reaches into its tile and past its sides: no sky
+    // shows between them where the renderer rounds their edges.
+    EXPECT_GT(sprites[0]->size.x, frame::groundTileWidth);
+    EXPECT_GT(sprites[1]->offset.y + sprites[1]->size.y / 2.0f, -frame::groundTileHeight / 2.0f);
+    EXPECT_GE(sprites[1]->size.x, sprites[0]->size.x);
+    // The deepest view of a run: the tallest screen (9:19.5), each craft's camera, the hero on
+    // the block; the camera sees half its distance over the aspect below its height (90
+    // degrees). That view still ends in earth.
+    const double earthBottom = at(*block).y + sprites[1]->offset.y - sprites[1]->size.y / 2.0f;
+    const double heroY = at(*block).y + frame::groundTileHeight / 2.0;
+    const double cameraY = heroY * (1.0 - frame::cameraFactor(heroY));
+    for (int craft = 1; craft <= entities::vehicleCount; ++craft) {
+      const double depth = entities::vehicleInfo(craft).runCameraDistance() * 19.5 / 9.0;
+      EXPECT_LT(earthBottom, cameraY - depth / 2.0) << entities::vehicleInfo(craft).desc;
+    }
   }
   EXPECT_EQ(ofType("foliage").size(), 6u) << "a cloud with every ground block";
   for (const frame::Obstacle* cloud : ofType("foliage")) EXPECT_GE(at(*cloud).y, 3000.0);
@@ -257,6 +271,45 @@ TEST_F(RunGame, CameraAndOxygenFollowTheHeroHeight) {
     EXPECT_NEAR(c.backgroundObject->position().y, k.cameraY, 1e-2) << k.y;
     EXPECT_NEAR(state::gamestate().amount("oxygen"), k.oxygen, 1e-6) << k.y;
   }
+}
+
+TEST(RunRules, TheSkyScrollsAtAQuarterOfTheWorldsSpeed) {
+  const struct {
+    double x, side, drift;
+  } cases[] = {{0, 8000, 0}, {8000, 8000, 0.25}, {32000, 8000, 0}, {36000, 8000, 0.125}, {-8000, 8000, 0.75},
+               {4000, 4000, 0.25}, {100, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(frame::CMenuController::backgroundDrift(c.x, c.side), c.drift, 1e-6) << c.x << " " << c.side;
+}
+
+// The painted sky behind a run drifts back as the hero flies on: the same sprite, its picture
+// shifted by where the view stands, and painted as it is again back on the menu.
+TEST_F(RunGame, TheSkyDriftsBehindTheRunAndStandsStillOnTheMenu) {
+  start();
+  startRun();
+  freshCourse();
+  frame::CMenuController& c = *controller();
+  auto* sky = c.backgroundObject->get<engine::Sprite>();
+  ASSERT_NE(sky, nullptr);
+  ASSERT_EQ(sky->shader->name, "background");
+  ASSERT_TRUE(sky->shader->texture);
+  EXPECT_FALSE(sky->shader->texture->clamp) << "the picture repeats across";
+  for (double x : {0.0, 1000.0, 2500.0}) {
+    heroAt(x);
+    const double viewX = c.camera->worldPosition().x;
+    EXPECT_NEAR(sky->shader->translation.x, frame::CMenuController::backgroundDrift(viewX, sky->size.x), 1e-6) << x;
+  }
+  heroAt(0.0);
+  const float standing = sky->shader->translation.x;
+  heroAt(2000.0);
+  EXPECT_NEAR(std::fmod(sky->shader->translation.x - standing + 1.0f, 1.0f), 0.25 * 2000.0 / sky->size.x, 1e-4)
+      << "2000 units of flight scroll the sky by a quarter of that";
+
+  c.resetGameToMenu();
+  seconds(1.0);
+  ASSERT_EQ(gameState(), "menu");
+  EXPECT_EQ(c.backgroundObject->get<engine::Sprite>(), sky) << "the same sprite";
+  EXPECT_FLOAT_EQ(sky->shader->translation.x, 0.0f);
 }
 
 TEST_F(RunGame, FallingBelowTheWorldEndsTheRun) {

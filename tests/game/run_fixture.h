@@ -35,6 +35,13 @@ class RunGame : public economy_test::EconomyGame {
     ASSERT_NE(controller()->tobbin, nullptr) << "the craft has no hero";
   }
 
+  // Ends the run as touching the ground does and waits for the game-over panel.
+  void endRunToPanel() {
+    controller()->tobbinTouchDown();
+    seconds(2.2);
+    ASSERT_EQ(gameState(), "gameover");
+  }
+
   // The world stops moving by itself; the course is emptied as if the run had just begun.
   void freshCourse() {
     engine_->physics().setEnabled(false);

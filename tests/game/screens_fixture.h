@@ -1,6 +1,6 @@
 #pragma once
 // The booted game of the economy tests with the player's input at hand: taps at GUI points,
-// swipes and key presses, each taking the frames the engine needs to see them.
+// and swipes, each taking the frames the engine needs to see them.
 
 #include <string>
 
@@ -32,16 +32,6 @@ class ScreensGame : public economy_test::EconomyGame {
     touch(platform::TouchPhase::Began, from);
     touch(platform::TouchPhase::Moved, end);
     touch(platform::TouchPhase::Ended, end);
-  }
-
-  void press(const std::string& key) {
-    for (platform::Event::Kind kind : {platform::Event::Kind::KeyDown, platform::Event::Kind::KeyUp}) {
-      platform::Event e;
-      e.kind = kind;
-      e.name = key;
-      platform_->pushEvent(e);
-      frames(1);
-    }
   }
 };
 

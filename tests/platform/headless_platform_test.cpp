@@ -95,6 +95,24 @@ TEST_F(HeadlessTest, ScreenshotShowsThePresentedFrameAndFramesKeepTheirPixels) {
   EXPECT_NE(readBytes(dir.path() / "white.png"), readBytes(dir.path() / "first.png"));
 }
 
+TEST_F(HeadlessTest, TheScreenReadsAsThePresentedFrame) {
+  platform::Renderer& r = platform->renderer();
+  r.clear({0.2f, 0.4f, 0.6f, 0.5f});
+  r.present();
+  r.clear({1, 1, 1, 1});  // not presented
+  const std::optional<platform::Image> shot = r.readScreen();
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->width, platform->screenWidth());
+  EXPECT_EQ(shot->height, platform->screenHeight());
+  ASSERT_EQ(shot->rgba.size(), static_cast<std::size_t>(shot->width) * static_cast<std::size_t>(shot->height) * 4);
+  const std::size_t middle = (static_cast<std::size_t>(shot->height / 2) * static_cast<std::size_t>(shot->width) +
+                              static_cast<std::size_t>(shot->width / 2)) * 4;
+  EXPECT_EQ(shot->rgba[middle + 0], 51);
+  EXPECT_EQ(shot->rgba[middle + 1], 102);
+  EXPECT_EQ(shot->rgba[middle + 2], 153);
+  EXPECT_EQ(shot->rgba[middle + 3], 255) << "read opaque, as the window shows it";
+}
+
 TEST_F(HeadlessTest, WithDrawingOffFramesLeaveThePicturesAndTheClockMovesOn) {
   platform::Renderer& r = platform->renderer();
   drawScene(r, true);

@@ -107,4 +107,30 @@ TEST(TextureTiling, CoordinatesOnTheTileEdgesNeedNoCut) {
   EXPECT_TRUE(platform::textureCoordinatesInRange(quad.vertices.data(), quad.indices.data(), 6));
 }
 
+// A software renderer draws a rectangle of two triangles as one copy, and large triangles of
+// any other shape badly: a quad cut at a tile line comes out as quads, two triangles each.
+TEST(TextureTiling, QuadsAreCutIntoQuads) {
+  // As a run's sky comes: far wider than the screen, its texture shifted by a fraction.
+  Quad quad(0.0f, 0.0f);
+  const float left = -939.337f, right = 1416.42f, shift = 0.00116562f;
+  for (Vertex& p : quad.vertices) {
+    p.x = p.x == 0.0f ? left : right;
+    p.u = p.x == left ? shift : 1.0f + shift;
+    p.v /= 2.0f;
+    p.color.r = (p.x - left) / (right - left);
+  }
+  std::vector<Vertex> out;
+  platform::splitAtTextureTiles(quad.vertices.data(), 4, quad.indices.data(), 6, true, out);
+  ASSERT_EQ(out.size(), 12u);
+  for (std::size_t i = 0; i < out.size(); i += 6) {
+    // (a, b, c) and (a, c, d): the corners of an upright rectangle, in order around it.
+    const Vertex &a = out[i], &b = out[i + 1], &c = out[i + 2], &d = out[i + 5];
+    EXPECT_FLOAT_EQ(out[i + 3].x, a.x);
+    EXPECT_FLOAT_EQ(out[i + 4].x, c.x);
+    EXPECT_TRUE((a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y) ||
+                (a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x))
+        << "piece " << i / 6 << " is no rectangle";
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/gui/Font.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -13,11 +15,47 @@ namespace engine {
 namespace {
 constexpr const char* kFacesFile = "fonts/faces.json";
 constexpr const char* kFallbackPattern = "sans:bold";
+// Pixels at least this opaque count as a letter's ink.
+constexpr std::uint8_t kInkAlpha = 128;
+
+// The middle of the rows that glyph g inks in atlas, from its cell's top; none when it inks none
+// (or the atlas holds no pixels).
+std::optional<float> inkMiddle(const platform::GlyphAtlas& atlas, const platform::Glyph& g) {
+  const auto at = [&atlas](int x, int y) {
+    return atlas.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas.width) + static_cast<std::size_t>(x)) * 4 + 3];
+  };
+  if (atlas.rgba.size() != static_cast<std::size_t>(atlas.width) * static_cast<std::size_t>(atlas.height) * 4 ||
+      g.x < 0 || g.y < 0 || g.x + g.width > atlas.width || g.y + g.height > atlas.height)
+    return std::nullopt;
+  int top = -1, bottom = -1;
+  for (int row = 0; row < g.height; ++row)
+    for (int col = 0; col < g.width; ++col)
+      if (at(g.x + col, g.y + row) >= kInkAlpha) {
+        if (top < 0) top = row;
+        bottom = row + 1;
+        break;
+      }
+  if (top < 0) return std::nullopt;
+  return 0.5f * static_cast<float>(top + bottom);
+}
+
 }  // namespace
 
 Font::Font(const platform::GlyphAtlas& atlas, TexturePtr texture)
-    : atlasWidth_(atlas.width), atlasHeight_(atlas.height), lineHeight_(atlas.lineHeight), texture_(std::move(texture)) {
+    : atlasWidth_(atlas.width),
+      atlasHeight_(atlas.height),
+      lineHeight_(atlas.lineHeight),
+      capitalsMiddle_(0.5f * static_cast<float>(atlas.lineHeight)),
+      texture_(std::move(texture)) {
   for (const platform::Glyph& g : atlas.glyphs) glyphs_.emplace(g.codepoint, g);
+  for (char32_t reference : {U'H', U'0'}) {
+    const auto it = glyphs_.find(reference);
+    if (it == glyphs_.end()) continue;
+    if (const std::optional<float> middle = inkMiddle(atlas, it->second)) {
+      capitalsMiddle_ = *middle;
+      break;
+    }
+  }
 }
 
 std::string Font::patternForFace(const platform::FileSystem& files, const std::string& face) {

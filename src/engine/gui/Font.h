@@ -41,6 +41,11 @@ class Font {
   void setScale(float scale) { scale_ = scale; }
   // Line height at scale 1, atlas pixels.
   float lineHeight() const { return static_cast<float>(lineHeight_); }
+  // Where the capital letters' band lies on a line at scale 1, atlas pixels from the line's top
+  // to the band's middle: a label centred by its letters looks centred, whatever room the line
+  // keeps above them for accents and below for descenders. Measured on the atlas's "H" (or "0"
+  // in a font of digits); without either, the middle of the line.
+  float capitalsMiddle() const { return capitalsMiddle_; }
   bool has(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
   bool empty() const { return glyphs_.empty(); }
   const TexturePtr& texture() const { return texture_; }
@@ -57,6 +62,7 @@ class Font {
   std::map<char32_t, platform::Glyph> glyphs_;
   int atlasWidth_ = 0, atlasHeight_ = 0;
   int lineHeight_ = 0;
+  float capitalsMiddle_ = 0.0f;
   TexturePtr texture_;
   float scale_ = 1.0f;
 };

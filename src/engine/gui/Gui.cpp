@@ -1,5 +1,7 @@
 #include "engine/gui/Gui.h"
 
+#include <cassert>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -12,6 +14,8 @@ namespace {
 // What text sprites can show: printable ASCII and the currency signs the shop uses.
 constexpr const char* kSharedGlyphs =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~€£¥";
+// An outline is the letters drawn this many times around a circle of its width, under them.
+constexpr int kOutlineCopies = 16;
 }  // namespace
 
 Gui::Gui(Engine& engine) : engine_(engine) {}
@@ -70,6 +74,16 @@ void Gui::rect(float x, float y, float width, float height, const ShaderPtr& sha
             *shader);
 }
 
+void Gui::rectOnPixels(float x, float y, float width, float height, const ShaderPtr& shader) {
+  const GuiSpace s = space();
+  const Vec2 a = s.guiToScreen({x, y});
+  const Vec2 b = s.guiToScreen({x + width, y + height});
+  const Vec2 topLeft = s.screenToGui({std::round(a.x), std::round(a.y)});
+  const Vec2 bottomRight = s.screenToGui({std::round(b.x), std::round(b.y)});
+  if (bottomRight.x <= topLeft.x || bottomRight.y <= topLeft.y) return;
+  rect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, shader);
+}
+
 void Gui::rectRotated(float cx, float cy, float width, float height, float angle, const ShaderPtr& shader) {
   if (!shader || !shader->visible) return;
   const float hw = width * 0.5f, hh = height * 0.5f;
@@ -80,19 +94,44 @@ void Gui::rectRotated(float cx, float cy, float width, float height, float angle
   drawQuads({corners}, {UvRect{}}, *shader);
 }
 
+void Gui::pushTextOutline(const TextOutline& outline) { outlines_.push_back(outline); }
+
+void Gui::popTextOutline() {
+  assert(!outlines_.empty() && "popTextOutline without a push");
+  if (!outlines_.empty()) outlines_.pop_back();
+}
+
 void Gui::text(float x, float y, const std::string& text, float lineWidth) {
   if (!font_ || !font_->texture()) return;
   // The atlas is white glyphs with coverage in alpha: drawn blended, tinted by the colour.
   Shader glyphs;
   glyphs.texture = font_->texture();
   glyphs.blend = platform::Blend::Alpha;
+  const std::vector<GlyphQuad> layout = font_->layout(text, {x, y}, font_->scale(), lineWidth);
+  const auto quadsAt = [&layout](Vec2 offset, std::vector<Corners>& quads, std::vector<UvRect>& uvs) {
+    for (const GlyphQuad& q : layout) {
+      const float x0 = q.x + offset.x, y0 = q.y + offset.y;
+      quads.push_back({Vec2{x0, y0}, Vec2{x0 + q.width, y0}, Vec2{x0 + q.width, y0 + q.height},
+                       Vec2{x0, y0 + q.height}});
+      uvs.push_back({q.u0, q.v0, q.u1, q.v1});
+    }
+  };
+  if (!outlines_.empty() && outlines_.back().width > 0.0f) {
+    const TextOutline& outline = outlines_.back();
+    std::vector<Corners> quads;
+    std::vector<UvRect> uvs;
+    for (int i = 0; i < kOutlineCopies; ++i) {
+      const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(kOutlineCopies);
+      quadsAt({outline.width * std::cos(angle), outline.width * std::sin(angle)}, quads, uvs);
+    }
+    const platform::Color fill = color_;
+    color_ = {outline.colour.r, outline.colour.g, outline.colour.b, outline.colour.a * fill.a};
+    drawQuads(quads, uvs, glyphs);  // one call for the whole outline
+    color_ = fill;
+  }
   std::vector<Corners> quads;
   std::vector<UvRect> uvs;
-  for (const GlyphQuad& q : font_->layout(text, {x, y}, font_->scale(), lineWidth)) {
-    quads.push_back({Vec2{q.x, q.y}, Vec2{q.x + q.width, q.y}, Vec2{q.x + q.width, q.y + q.height},
-                     Vec2{q.x, q.y + q.height}});
-    uvs.push_back({q.u0, q.v0, q.u1, q.v1});
-  }
+  quadsAt({}, quads, uvs);
   drawQuads(quads, uvs, glyphs);  // one call for the whole text
 }
 
@@ -100,15 +139,18 @@ Vec2 Gui::measureText(const std::string& text, float lineWidth) const {
   return font_ ? font_->measure(text, font_->scale(), lineWidth) : Vec2{};
 }
 
+void Gui::label(float x, float y, float width, float height, const std::string& text) {
+  if (!font_ || text.empty()) return;
+  const float textWidth = measureText(text).x;
+  this->text(x + (width - textWidth) * 0.5f, y + height * 0.5f - font_->capitalsMiddle() * font_->scale(), text);
+}
+
 ButtonState Gui::button(float x, float y, float width, float height, const std::string& label) {
   const ButtonState state =
       buttons_.evaluate({x, y, width, height}, engine_.input().touches(), space(), engine_.worldTime());
   const ShaderPtr& skin = state == ButtonState::Held && pressedSkin_ ? pressedSkin_ : skin_;
   rect(x, y, width, height, skin);
-  if (!label.empty()) {
-    const Vec2 size = measureText(label);
-    text(x + (width - size.x) * 0.5f, y + (height - size.y) * 0.5f, label);
-  }
+  this->label(x, y, width, height, label);
   return state;
 }
 
@@ -136,6 +178,8 @@ void Gui::beginFrame() {
 
 void Gui::endFrame() {
   // Skins are set by whoever draws a button; a frame's skins do not leak into the next.
+  assert(outlines_.empty() && "a text outline pushed in this frame was never popped");
+  outlines_.clear();
   skin_.reset();
   pressedSkin_.reset();
 }

@@ -24,6 +24,13 @@ namespace engine {
 
 class Engine;
 
+// An outline around text: drawn under the letters in colour (its opacity times the text's), width
+// GUI units wide all round. Width 0 draws none.
+struct TextOutline {
+  platform::Color colour{0.0f, 0.0f, 0.0f, 1.0f};
+  float width = 0.0f;
+};
+
 // A touch as the GUI sees it.
 struct GuiTouch {
   int id = 0;
@@ -62,14 +69,24 @@ class Gui {
 
   // A rectangle with the shader's texture stretched over it. A null shader draws nothing.
   void rect(float x, float y, float width, float height, const ShaderPtr& shader);
+  // As rect, with its edges moved to the nearest whole pixels: rectangles that share an edge
+  // then meet without a seam of what lies behind, and without overlapping.
+  void rectOnPixels(float x, float y, float width, float height, const ShaderPtr& shader);
   // A rectangle centred at (cx, cy), turned by angle radians (clockwise on screen).
   void rectRotated(float cx, float cy, float width, float height, float angle, const ShaderPtr& shader);
+  // The outline texts get until it is popped; pushes nest, each pop restores the one before.
+  void pushTextOutline(const TextOutline& outline);
+  void popTextOutline();
+
   // Text with the current font at its scale, top-left at (x, y); lines break between words to
-  // stay within lineWidth when it is above 0.
+  // stay within lineWidth when it is above 0. Outlined by the outline pushed last.
   void text(float x, float y, const std::string& text, float lineWidth = 0.0f);
   Vec2 measureText(const std::string& text, float lineWidth = 0.0f) const;
-  // A button: the skin (the pressed skin while held) with the label centred on it, and what
-  // the touches of this frame did to it.
+  // One line of text centred in the rectangle: across by its width, down by its capital
+  // letters (Font::capitalsMiddle), so that it sits in the middle of a button's picture.
+  void label(float x, float y, float width, float height, const std::string& text);
+  // A button: the skin (the pressed skin while held) with the label centred on it (as label()),
+  // and what the touches of this frame did to it.
   ButtonState button(float x, float y, float width, float height, const std::string& label);
   // The touches of this frame (down or ended in it) whose current position lies in the
   // rectangle, in id order.
@@ -95,8 +112,21 @@ class Gui {
   FontPtr font_;
   ShaderPtr skin_;
   ShaderPtr pressedSkin_;
+  std::vector<TextOutline> outlines_;
   ButtonTracker buttons_;
   std::map<std::pair<std::string, int>, FontPtr> sharedFonts_;
+};
+
+// Pushes an outline for the scope's texts and pops it at the scope's end.
+class TextOutlineScope {
+ public:
+  TextOutlineScope(Gui& gui, const TextOutline& outline) : gui_(gui) { gui_.pushTextOutline(outline); }
+  ~TextOutlineScope() { gui_.popTextOutline(); }
+  TextOutlineScope(const TextOutlineScope&) = delete;
+  TextOutlineScope& operator=(const TextOutlineScope&) = delete;
+
+ private:
+  Gui& gui_;
 };
 
 }  // namespace engine
