@@ -143,6 +143,10 @@ void CMenuController::startFlight() {
   state::setState("flight");
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
+  strandedSince = -1.0;
+  buttonStartAngles.clear();
+  for (const ButtonEntry& entry : orderedGadgetList)
+    if (entry.gadget->so) buttonStartAngles[entry.gadget] = entry.gadget->so->worldAngle();
   engine.physics().setEnabled(true);
   const bool tourToCome = state::savedgame().number("tutorPlayed") == 0;
   engine.physics().setGravity(tourToCome ? engine::Vec2{} : kFlightGravity);
