@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -19,11 +20,13 @@
 #include "frame/boot.h"
 #include "frame/bot.h"
 #include "frame/dump.h"
+#include "frame/replaycommand.h"
 #include "frame/script.h"
 #include "frame/scriptrunner.h"
 #include "frame/systemevents.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "services/replayfile.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ struct Options {
   bool bot = false;  // the bot plays: flies in scripts, or works the screens for botRuns runs
   int botRuns = 1;
   int botCraft = 0;  // 1..14; 0: the saved game's choice
+  std::string replay;  // a recorded run to play
 };
 
 void usage(std::FILE* to) {
@@ -42,7 +46,7 @@ void usage(std::FILE* to) {
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
                "                [--save-dir DIR] [--device KIND] [--seed N] [--window WxH] [--log FILE]\n"
                "                [--frame-hashes FILE] [--record-audio FILE.wav]\n"
-               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--help]\n");
+               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--replay FILE] [--help]\n");
 }
 
 enum class Parsed { Run, Help, Bad };
@@ -85,6 +89,8 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       o.config.seed = std::strtoull(v.c_str(), &end, 10);
       if (*end != '\0') return Parsed::Bad;
       o.seedGiven = true;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return Parsed::Bad;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-runs" || a == "--bot-craft") {
@@ -133,10 +139,26 @@ int main(int argc, char** argv) {
     case Parsed::Run: break;
   }
   if (!options.seedGiven) options.config.seed = options.config.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr));
-  // The bot playing on its own never touches the player's saved game: without a save folder
-  // it plays on a throw-away one.
+  // A replay flies on the screen and device it was recorded on.
+  std::optional<services::Recording> replay;
+  if (!options.replay.empty()) {
+    std::ifstream in(options.replay, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    services::RecordingRead read = services::readRecording(text.str());
+    if (!in || !read.recording) {
+      std::fprintf(stderr, "%s: %s\n", options.replay.c_str(), in ? read.error.c_str() : "cannot read the file");
+      return 1;
+    }
+    replay = std::move(read.recording);
+    options.config.windowWidth = replay->screenWidth;
+    options.config.windowHeight = replay->screenHeight;
+    options.config.deviceKind = replay->device;
+  }
+  // The bot playing on its own, or a replay, never touches the player's saved game: without a
+  // save folder it plays on a throw-away one.
   std::filesystem::path throwAwaySave;
-  if (options.bot && options.script.empty() && options.config.saveDir.empty()) {
+  if (((options.bot && options.script.empty()) || replay) && options.config.saveDir.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "aerobolt-bot-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       std::fprintf(stderr, "cannot make a save folder for the bot\n");
@@ -176,6 +198,12 @@ int main(int argc, char** argv) {
     frame::boot(engine);
 
     frame::Bot bot;
+    std::optional<frame::ReplayCommand> replayCommand;
+    if (replay) {
+      // Headless, nobody looks at the replay: only its outcome counts.
+      if (options.config.headless) platform->renderer().setDrawing(false);
+      replayCommand.emplace(std::move(*replay), options.replay, !options.config.headless);
+    }
     std::unique_ptr<frame::script::ScriptRunner> runner;
     if (!options.script.empty()) {
       runner = std::make_unique<frame::script::ScriptRunner>(engine, std::move(script.commands), frame::buildDump,
@@ -205,6 +233,14 @@ int main(int argc, char** argv) {
           break;
         }
         if (status == frame::script::ScriptRunner::Status::Finished) break;
+      }
+      if (replayCommand) {
+        const auto status = replayCommand->beforeFrame();
+        if (status == frame::ReplayCommand::Status::Failed) {
+          exitCode = 1;
+          break;
+        }
+        if (status == frame::ReplayCommand::Status::Finished) break;
       }
       const auto botStatus = bot.beforeFrame();
       if (botStatus == frame::Bot::Status::Failed) {

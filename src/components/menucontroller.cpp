@@ -23,6 +23,7 @@
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
+#include "services/replays.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -345,7 +346,7 @@ void CMenuController::pauseGame() {
   state::setState("paused");
   Engine& engine = Engine::instance();
   engine.sound().stopMusic();
-  // The platform records no gameplay video, so there is no recording to pause.
+  if (services::replaysOn()) services::replays().pause();
   engine.physics().setEnabled(false);
 }
 
@@ -354,6 +355,7 @@ void CMenuController::resumeGame() {
   state::setState("flight");
   Engine& engine = Engine::instance();
   engine.sound().playMusic(kFlightMusic);
+  if (services::replaysOn()) services::replays().resume();
   engine.physics().setEnabled(true);
 }
 

@@ -11,6 +11,7 @@
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Log.h"
+#include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -88,8 +89,8 @@ void CMenuController::tobbinTouchDown() {
         if (self.expired()) return;
         // The rating request or a paced advert comes here once those services exist.
         state::gamestate().set("state", "gameover");
-        // No gameplay video is recorded here, and the score goes to the leaderboard once there is
-        // one.
+        services::replays().stop(static_cast<int>(score));
+        // The score goes to the leaderboard once there is one.
       },
       "tobbinTouchDown");
 }

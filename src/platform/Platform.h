@@ -111,6 +111,7 @@ class Renderer {
   // moves on at present): long scripted runs and tests that look at no picture skip the cost of
   // rasterising. Screenshots then show the last frame drawn.
   virtual void setDrawing(bool on) = 0;
+  virtual bool drawing() const = 0;
   // What the last presented frame showed, opaque; none when it cannot be read.
   virtual std::optional<Image> readScreen() = 0;
   // Writes what the last presented frame showed as a PNG. False on failure.
@@ -172,6 +173,21 @@ class KeyValueStore {
   virtual bool commit() = 0;
 };
 
+// A folder of files the game writes, lists and removes itself, inside the save directory. Names
+// are made of A-Z, a-z, 0-9, '_', '.' and '-'; others are refused.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  // The files there, sorted by name.
+  virtual std::vector<std::string> names() const = 0;
+  virtual std::optional<std::string> read(const std::string& name) const = 0;
+  // Crash safe: the old file or the new one, never a piece. False (and logged) on failure.
+  virtual bool write(const std::string& name, const std::string& text) = 0;
+  virtual bool remove(const std::string& name) = 0;
+  // Where the file lies on the machine, for the player to find; empty when refused.
+  virtual std::string hostPath(const std::string& name) const = 0;
+};
+
 struct Config {
   bool headless = false;
   bool steppedClock = false;  // each frame exactly 1/60 s, also in a window (always headless)
@@ -202,6 +218,8 @@ class Platform {
   virtual GameService& gameService() = 0;
   // In-app purchases; on the desktop a store that is not available.
   virtual Store& store() = 0;
+  // The recorded runs: the folder "replays" of the save directory.
+  virtual Folder& replayFolder() = 0;
   // Local notifications: on the desktop shown by its notification service while the game runs,
   // headless only logged.
   virtual Notifications& notifications() = 0;
@@ -254,6 +272,9 @@ class Platform {
   virtual bool hasKeyboard() const = 0;
   virtual int processorCount() const = 0;
   virtual const std::string& bundleVersion() const = 0;
+  // What tells this build from every other: the bundle version and a digest of the program
+  // itself. A recorded run plays back exactly only in the build that made it.
+  virtual const std::string& buildIdentity() const = 0;
   virtual std::uint64_t seed() const = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataFileSystem.h"
+#include "platform/FileFolder.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/FontRasteriser.h"
 #include "platform/FreedesktopNotifier.h"
@@ -39,6 +40,7 @@ class SdlPlatform final : public Platform {
   GameService& gameService() override { return *gameService_; }
   Store& store() override { return purchaseStore_; }
   Notifications& notifications() override;
+  Folder& replayFolder() override { return *replays_; }
 
   bool pollEvent(Event& event) override;
   void pushEvent(const Event& event) override { queue_.push_back(event); }
@@ -65,6 +67,7 @@ class SdlPlatform final : public Platform {
   bool hasKeyboard() const override { return config_.keyboard; }
   int processorCount() const override { return processorCount_; }
   const std::string& bundleVersion() const override { return bundleVersion_; }
+  const std::string& buildIdentity() const override;
   std::uint64_t seed() const override { return config_.seed; }
 
  private:
@@ -88,6 +91,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<DataFileSystem> files_;
   NoStore purchaseStore_;
   std::unique_ptr<FileKeyValueStore> store_;
+  std::unique_ptr<FileFolder> replays_;
+  mutable std::string buildIdentity_;  // worked out on first use
   std::unique_ptr<LocalGameService> gameService_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<MixerAudio> audio_;

@@ -44,6 +44,7 @@ class Renderer : public platform::Renderer {
   }
   void present() override {}
   void setDrawing(bool) override {}
+  bool drawing() const override { return true; }
   std::optional<platform::Image> readScreen() override { return std::nullopt; }
   bool saveScreenshot(const std::string&) override { return false; }
 
@@ -98,6 +99,15 @@ class Store : public platform::KeyValueStore {
   std::optional<std::string> get(const std::string&) const override { return std::nullopt; }
   void set(const std::string&, const std::string&) override {}
   bool commit() override { return true; }
+};
+
+class Folder : public platform::Folder {
+ public:
+  std::vector<std::string> names() const override { return {}; }
+  std::optional<std::string> read(const std::string&) const override { return std::nullopt; }
+  bool write(const std::string&, const std::string&) override { return false; }
+  bool remove(const std::string&) override { return false; }
+  std::string hostPath(const std::string&) const override { return {}; }
 };
 
 class GameService : public platform::GameService {
@@ -172,6 +182,8 @@ class Platform : public platform::Platform {
   bool hasKeyboard() const override { return false; }
   int processorCount() const override { return 1; }
   const std::string& bundleVersion() const override { return kind_; }
+  const std::string& buildIdentity() const override { return kind_; }
+  platform::Folder& replayFolder() override { return replays_; }
   std::uint64_t seed() const override { return 1; }
 
   Renderer& fakeRenderer() { return renderer_; }
@@ -186,6 +198,7 @@ class Platform : public platform::Platform {
   Audio audio_;
   Files files_;
   Store store_;
+  Folder replays_;
   GameService gameService_;
   platform::NoStore purchaseStore_;
   Notifications notifications_;
