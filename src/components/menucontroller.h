@@ -209,6 +209,21 @@ class CMenuController : public CGameComponent,
   // onRenderGUI, in "gameover".
   void drawGameOver();
 
+  // ---- recorded runs ----
+  // The main menu's rocking camera on "iPhone" and "iPad": opens the gallery. Inside
+  // onRenderGUI only.
+  void drawReplayCamera();
+  // From "menu" only: the gallery of recorded runs ("gallery").
+  void openGallery();
+  // The game-over panel's camera with "View Replay" while replays are on and the run was
+  // recorded: plays it. Inside onRenderGUI only.
+  void drawViewReplay();
+  // Every frame of "gallery". Inside onRenderGUI only.
+  void stateGallery();
+  // Plays the recording of the replays folder named so, and comes back to returnState; a
+  // damaged or refused one is said so there.
+  void playRecording(const std::string& name, const std::string& returnState);
+
   // ---- tutorial ----
   // The guided tour of a first run, in a task of the scheduler; the state stays "flight". The
   // world holds still (no gravity; `tutor` of the game state keeps the parts from acting) while

@@ -84,6 +84,7 @@ void CMenuController::onRenderGUI() {
   if (state == "choose_vehicle" || state == "vehiclesfade") renderChooseVehicle();
   if (state == "message") drawMessage();
   if (state == "options") stateOptions();
+  if (state == "gallery") stateGallery();
   if (state == "paused") drawPauseScreen();
 
   // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.
@@ -137,8 +138,7 @@ void CMenuController::drawMainMenu() {
     keyBlop();
     startChooseVehicle();
   }
-  // The replay camera of "iPhone" and "iPad" opens the gallery of recorded runs; this
-  // platform records none, so it is not offered.
+  drawReplayCamera();
 }
 
 void CMenuController::drawWhiteFade() {

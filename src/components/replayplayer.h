@@ -55,6 +55,8 @@ class ReplayPlayer final : public engine::FrameSource, public engine::FrameTap {
   std::size_t frame() const { return next_; }
   std::size_t frameCount() const { return recording_.frames.size(); }
   bool paused() const { return paused_; }
+  // World time the recording's frames have run so far, seconds.
+  double playedSeconds() const { return played_; }
   int speed() const { return speed_; }
 
   // engine::FrameSource

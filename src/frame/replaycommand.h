@@ -9,6 +9,10 @@
 
 #include "services/replayfile.h"
 
+namespace platform {
+class VideoEncoder;
+}  // namespace platform
+
 namespace frame {
 
 class ReplayCommand {
@@ -17,6 +21,11 @@ class ReplayCommand {
   ReplayCommand(services::Recording recording, std::string file, bool interactive);
   // Called before every frame by the main loop.
   Status beforeFrame();
+  // Writes what the replay shows to encoder, fps frames a second of the run (the encoder is the
+  // caller's and outlives the command).
+  void recordVideo(platform::VideoEncoder* encoder, int fps);
+  // Where in the mixed sound the replay's first frame lies, seconds.
+  double soundOffset() const { return soundOffset_; }
 
  private:
   std::optional<services::Recording> recording_;  // until it starts
@@ -24,6 +33,11 @@ class ReplayCommand {
   bool interactive_ = false;
   double menuSince_ = -1.0;
   std::optional<Status> end_;
+  platform::VideoEncoder* video_ = nullptr;
+  int fps_ = 30;
+  double nextVideoFrame_ = 0.0;
+  double soundOffset_ = 0.0;
+  bool videoBegun_ = false;
 };
 
 }  // namespace frame

@@ -235,3 +235,19 @@ nlohmann::json ReplayService::dumpJson() const {
 }
 
 }  // namespace services
+
+#include "platform/VideoEncoder.h"
+
+namespace services {
+
+std::string startVideoExport(const std::string& file) {
+  if (!platform::programAvailable("ffmpeg")) return "Video needs ffmpeg, which is not installed";
+  std::string out = file;
+  if (out.ends_with(kSuffix)) out.resize(out.size() - std::strlen(kSuffix));
+  out += ".webm";
+  if (!platform::startBackground({platform::ownProgram(), "--headless", "--render-replay", file, "--out", out}))
+    return "The video could not be started";
+  return "Writing the video beside the replays";
+}
+
+}  // namespace services

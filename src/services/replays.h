@@ -102,3 +102,12 @@ class ReplayService : public engine::FrameTap {
 ReplayService& replays();
 
 }  // namespace services
+
+namespace services {
+
+// The gallery's Video: writes the recording at file (a host path) as a video beside it, in a
+// process of its own (aerobolt --render-replay), so the game goes on. What to tell the player:
+// where the video goes, or that ffmpeg is missing.
+std::string startVideoExport(const std::string& file);
+
+}  // namespace services
