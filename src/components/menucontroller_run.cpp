@@ -89,6 +89,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   engine.random().seed(seed);
 
   CTrackedTable& saved = state::savedgame();
+  state::gamestate().set("score", 0);
   state::gamestate().set("gameCoins", 0);
   currentGameHero = saved.amount("selectedHero") == 2 && !entities::isHeroLocked(2) ? 2 : 1;
   int craft = static_cast<int>(saved.amount("selectedVehicle"));

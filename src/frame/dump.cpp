@@ -10,6 +10,7 @@
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
+#include "components/replayplayer.h"
 #include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -78,6 +79,18 @@ json buildDump() {
   }
   dump["joints"] = joints;
   dump["replays"] = services::replays().dumpJson();
+  const ReplayPlayer& player = replayPlayer();
+  const ReplayPlayer::Result& played = player.result();
+  dump["playback"] = {{"active", player.active()},
+                      {"frame", player.frame()},
+                      {"frames", player.frameCount()},
+                      {"paused", player.paused()},
+                      {"speed", player.speed()},
+                      {"name", played.name},
+                      {"finished", played.finished},
+                      {"matched", played.matched},
+                      {"score", played.score},
+                      {"problem", played.problem}};
   const platform::MixReport mix = engine.sound().mixReport();
   dump["audio"] = {{"frames", mix.frames},
                    {"overBeforeLimiter", mix.overBeforeLimiter},

@@ -13,10 +13,9 @@ namespace {
 
 constexpr const char* kMagic = "aerobolt-replay 1";
 constexpr double kStepped = 1.0 / 60.0;
-// A frame longer than the engine ever makes one, or a count of frames beyond a day's flight,
-// is damage, not a run.
+// A frame longer than the engine ever makes one is damage, not a run.
 constexpr double kLongestFrame = 1.0;
-constexpr std::int64_t kMostFrames = 60LL * 60 * 60 * 24;
+constexpr std::int64_t kMostFrames = mostRecordedFrames;
 
 std::string escape(const std::string& text) {
   std::string out;
@@ -110,9 +109,9 @@ bool toDouble(const std::string& text, double& out) {
 
 bool toFloat(const std::string& text, float& out) {
   double v = 0.0;
-  if (!toDouble(text, v) || std::fabs(v) > 1e9) return false;
+  if (!toDouble(text, v)) return false;
   out = static_cast<float>(v);
-  return true;
+  return std::fabs(out) <= 1e9f;
 }
 
 bool toLength(const std::string& text, double& out) {
@@ -437,7 +436,8 @@ RecordingRead readRecording(const std::string& text) {
       if (words.size() != 1 || !toInt(words[0].substr(star + 1), count) || count < 2) return fail("a frame is damaged");
     }
     if (!toLength(words[0].substr(0, star), seconds)) return fail("a frame is damaged");
-    if (static_cast<std::int64_t>(r.frames.size()) + count > kMostFrames) return fail("the recording is too long");
+    if (count > kMostFrames || static_cast<std::int64_t>(r.frames.size()) + count > kMostFrames)
+      return fail("the recording is too long");
     ReplayFrame frame;
     frame.seconds = seconds;
     frame.paused = paused;

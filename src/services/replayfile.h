@@ -30,6 +30,9 @@
 
 namespace services {
 
+// Two hours of frames at 60 a second: a longer run is not recorded, a longer file not read.
+inline constexpr std::int64_t mostRecordedFrames = 2LL * 60 * 60 * 60;
+
 struct ReplayFrame {
   double seconds = 1.0 / 60.0;
   bool paused = false;  // a frame of a pause, which playback passes over

@@ -126,6 +126,12 @@ void ReplayService::resume() { paused_ = false; }
 
 void ReplayService::frameBegun(double seconds) {
   if (!recording_) return;
+  if (static_cast<std::int64_t>(recording_->frames.size()) >= mostRecordedFrames) {
+    platform::log("Run too long to record");
+    Engine::instance().setFrameTap(nullptr);
+    recording_.reset();
+    return;
+  }
   ReplayFrame frame;
   frame.seconds = seconds;
   frame.paused = paused_;
