@@ -164,9 +164,9 @@ class CMenuController : public CGameComponent,
   // selection is on screen and is shut down first.
   void startGame(bool fromSelection);
   // The run's world from its first moment, in a task of the scheduler, with the peep-hole
-  // closed: the run's random source seeded anew, the craft loaded and welded with the camera on
+  // closed: the craft loaded and welded with the camera on
   // its hero, "flight", the start's pickables, the peep-hole opening and the tour of a first
-  // run. A recording given flies its run again: its seed, hero, craft and vehicle file.
+  // run. A recording given flies its run again: its random source, hero, craft and vehicle file.
   void beginRun(const std::weak_ptr<engine::SceneObject>& self, const services::Recording* replay);
   // "flight": start time now, maxDistance 0, physics on, flight gravity (none while the first
   // run's tour is still to come).

@@ -2,6 +2,7 @@
 // fixed step while the run's world exists, the lightning and the camera shake.
 
 #include <cmath>
+#include <sstream>
 
 #include "components/GUIButton.h"
 #include "components/memberproperties.h"
@@ -84,9 +85,11 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
 void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, const services::Recording* replay) {
   Engine& engine = Engine::instance();
   const std::vector<CGUIButton*> buttons = getButtons();
-  // The run's own random source: from its seed the run flies the same again.
-  const std::uint64_t seed = replay ? replay->seed : engine.random()();
-  engine.random().seed(seed);
+  // A replayed run's random source goes on from where the run's went on from.
+  if (replay) {
+    std::istringstream random(replay->random);
+    random >> engine.random();
+  }
 
   CTrackedTable& saved = state::savedgame();
   state::gamestate().set("score", 0);
@@ -106,7 +109,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   const std::string id = entities::supportedVehicle(craft);
   const std::string text = replay ? replay->vehicleText
                                   : engine.platform().files().readFile(entities::vehicleFilePath(id)).value_or("");
-  services::replays().runBegins({seed, craft, id, text, currentGameHero});
+  services::replays().runBegins({craft, id, text, currentGameHero});
   if (replay)
     editorVehicleDoLoadText(entities::vehicleFilePath(id), text);
   else

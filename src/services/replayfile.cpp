@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 namespace services {
@@ -271,6 +272,20 @@ bool readInput(std::istringstream& in, engine::Input::State& input) {
   return !(in >> word);
 }
 
+// The text of a random source's state, as the standard library writes it: its words and its
+// place, numbers separated by single spaces.
+bool randomState(const std::string& text) {
+  if (text.empty() || text.size() > 8192 || text.front() == ' ' || text.back() == ' ') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c == ' ' && text[i - 1] != ' '))) return false;
+  }
+  std::istringstream in(text);
+  std::mt19937_64 source;
+  in >> source;
+  return !in.fail() && (in >> std::ws).eof();
+}
+
 // Reads text line by line, with byte blocks in between.
 class Lines {
  public:
@@ -311,7 +326,7 @@ std::string writeRecording(const Recording& r) {
   out += std::string(kMagic) + "\n";
   out += "build " + escape(r.build) + "\n";
   out += "date " + std::to_string(r.date) + "\n";
-  out += "seed " + std::to_string(r.seed) + "\n";
+  out += "random " + r.random + "\n";
   out += "device " + escape(r.device) + "\n";
   out += "screen " + std::to_string(r.screenWidth) + " " + std::to_string(r.screenHeight) + "\n";
   out += "craft " + std::to_string(r.craft) + " " + escape(r.vehicleId) + "\n";
@@ -369,7 +384,8 @@ RecordingRead readRecording(const std::string& text) {
   if (!(v = field(lines, "build")) || !(v = unescape(*v))) return fail("the build line is damaged");
   r.build = *v;
   if (!(v = field(lines, "date")) || !toInt(*v, r.date)) return fail("the date is damaged");
-  if (!(v = field(lines, "seed")) || !toUnsigned(*v, r.seed)) return fail("the seed is damaged");
+  if (!(v = field(lines, "random")) || !randomState(*v)) return fail("the random source's state is damaged");
+  r.random = *v;
   if (!(v = field(lines, "device")) || !(v = unescape(*v))) return fail("the device line is damaged");
   r.device = *v;
   if (!(v = field(lines, "screen"))) return fail("the screen size is damaged");
@@ -472,7 +488,7 @@ std::optional<RecordingSummary> summarise(const std::string& text) {
   if (!(v = field(lines, "build")) || !(v = unescape(*v))) return std::nullopt;
   s.build = *v;
   if (!(v = field(lines, "date")) || !toInt(*v, s.date)) return std::nullopt;
-  for (const char* key : {"seed", "device", "screen"})
+  for (const char* key : {"random", "device", "screen"})
     if (!field(lines, key)) return std::nullopt;
   if (!(v = field(lines, "craft")) || !toInt(split(*v, ' ')[0], n) || n < 1 || n > 1000) return std::nullopt;
   s.craft = static_cast<int>(n);

@@ -1,6 +1,6 @@
 #pragma once
-// A recorded run: what the game needs to fly it again exactly (the build, the seed of the run's
-// random source, the craft's vehicle file as text, the hero, the device kind, the screen size,
+// A recorded run: what the game needs to fly it again exactly (the build, where the run's
+// random source stood, the craft's vehicle file as text, the hero, the device kind, the screen size,
 // the saved game, world clock and input the run began with) and every frame it lived, with its
 // length and the input events it consumed. Paused stretches are kept, marked, so that playback
 // can pass over them without showing them; checkpoints of the world's hash let playback see
@@ -8,7 +8,7 @@
 //
 // The file is small text, one frame a line (runs of quiet equal frames folded into one):
 //   aerobolt-replay 1
-//   build <identity>            date <unix seconds>        seed <n>
+//   build <identity>            date <unix seconds>        random <the source's state>
 //   device <kind>               screen <w> <h>             craft <index> <vehicle id>
 //   hero <1|2>                  clock <world time> <frame length> <accumulator>
 //   step <fixed step>           input <touches, held and pressed keys, controllers>
@@ -43,7 +43,9 @@ struct ReplayFrame {
 struct Recording {
   std::string build;
   std::int64_t date = 0;  // wall clock, seconds since 1970
-  std::uint64_t seed = 0;
+  // The game's random source as the run began, in the standard library's text of its state
+  // (the seed and how far it has gone).
+  std::string random;
   std::string device;
   int screenWidth = 0, screenHeight = 0;
   int craft = 1;

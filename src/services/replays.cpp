@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -95,7 +96,9 @@ void ReplayService::runBegins(const RunStart& start) {
   Recording r;
   r.build = platform.buildIdentity();
   r.date = platform.wallTimestamp().seconds;
-  r.seed = start.seed;
+  std::ostringstream random;
+  random << engine.random();
+  r.random = random.str();
   r.device = platform.deviceKind();
   r.screenWidth = platform.screenWidth();
   r.screenHeight = platform.screenHeight();

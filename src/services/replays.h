@@ -1,7 +1,7 @@
 #pragma once
 // The gameplay recording service of the desktop. A run is recorded as its inputs, not its
-// pixels: the game is deterministic for a build, craft and seed, so the run's start (its seed,
-// clock, input, saved game and craft) and every frame's length and input events fly it again
+// pixels: the game is deterministic for a build, craft and seed, so the run's start (where its
+// random source stood, its clock, input, saved game and craft) and every frame's length and input events fly it again
 // exactly (replayfile.h). The controller calls it where a phone's video recorder would be
 // called: the run's start, pause, resume and the stop with the score.
 //
@@ -45,14 +45,13 @@ class ReplayService : public engine::FrameTap {
  public:
   // What a run began with, taken where it begins (before its craft is built).
   struct RunStart {
-    std::uint64_t seed = 0;
     int craft = 1;
     std::string vehicleId;
     std::string vehicleText;
     int hero = 1;
   };
-  // The run begins: remembers what a recording needs (the clock, input and saved game of this
-  // moment too). Costs nothing when runs are not recorded.
+  // The run begins: remembers what a recording needs (the random source, clock, input and saved
+  // game of this moment too). Costs nothing when runs are not recorded.
   void runBegins(const RunStart& start);
   // The flight begins: the recording starts from what runBegins kept.
   void start();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,9 @@ Recording sample() {
   Recording r;
   r.build = "0.1.0-0123456789abcdef";
   r.date = 1704067220;
-  r.seed = 10633266477958081013ull;
+  std::ostringstream random;
+  random << std::mt19937_64(7);
+  r.random = random.str();
   r.device = "BB10 Phone";  // a space in a name
   r.screenWidth = 576;
   r.screenHeight = 1024;
@@ -89,7 +93,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
   const Recording& b = *read.recording;
   EXPECT_EQ(b.build, r.build);
   EXPECT_EQ(b.device, r.device);
-  EXPECT_EQ(b.seed, r.seed);
+  EXPECT_EQ(b.random, r.random);
   EXPECT_EQ(b.clock.worldTime, r.clock.worldTime);
   EXPECT_EQ(b.clock.accumulator, r.clock.accumulator);
   EXPECT_EQ(b.fixedStep, r.fixedStep);
@@ -122,7 +126,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackExactly) {
   EXPECT_EQ(b.hash, r.hash);
   EXPECT_EQ(services::writeRecording(b), text);
   // Quiet frames fold: a minute of them is a few lines, not thousands.
-  EXPECT_LT(text.size(), 2000u);
+  EXPECT_LT(text.size() - r.random.size(), 2000u);
 }
 
 TEST(ReplayFile, TheSummaryReadsTheHeadAndTheEnd) {
@@ -175,7 +179,8 @@ TEST(ReplayFile, DamageIsRefusedWithAReason) {
       {"a block longer than said", mended(good, saved, savedLess)},
       {"a bad screen", mended(good, "screen 576 1024", "screen 0 1024")},
       {"a third hero", mended(good, "hero 2", "hero 3")},
-      {"a bad seed", mended(good, "seed 1", "seed -1")},
+      {"a bad random source", mended(good, "random 7", "random -7")},
+      {"a random source cut short", mended(good, "random 7 ", "random ")},
       {"a bad clock", mended(good, "clock 2.7", "clock nan 2.7")},
       {"too many frames", mended(good, "\ns*", "\ns*99999999999999999999")},
       {"lines after the end", good + "s\n"},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -181,7 +182,13 @@ TEST_F(ReplayGame, ForeignAndDamagedRecordingsAreRefusedWithAMessage) {
        "saved game does not read"},
       {"a damaged file", nullptr, "damaged"},
       // The same run flown differently from its start: its first checkpoint tells.
-      {"another course", [](services::Recording& r) { r.seed += 1; }, "no longer flies"},
+      {"another course",
+       [](services::Recording& r) {
+         std::ostringstream random;
+         random << std::mt19937_64(99);
+         r.random = random.str();
+       },
+       "no longer flies"},
   };
   int n = 0;
   for (const auto& c : cases) {
