@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "components/textbutton.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -30,23 +31,8 @@ bool clicked(engine::ButtonState state) {
   return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
 }
 
-// A plain button: the picture tinted, the label in the game font, true on a click.
-bool button(const engine::GuiRect& r, const std::string& label, const engine::ShaderPtr& picture, float scale,
-            platform::Color tint = colors::WHITE) {
-  engine::Gui& gui = engine::Engine::instance().gui();
-  gui.setColor(tint.r, tint.g, tint.b, tint.a);
-  gui.rect(r.x, r.y, r.width, r.height, picture);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.setButtonSkin(nullptr);
-  gui.setButtonPressedSkin(nullptr);
-  const bool hit = clicked(gui.button(r.x, r.y, r.width, r.height, ""));
-  if (gameFontNS) {
-    gameFontNS->setScale(scale);
-    gui.setFont(gameFontNS);
-    gui.label(r.x, r.y, r.width, r.height, label);
-    gameFontNS->setScale(1.0f);
-  }
-  return hit;
+bool button(const engine::GuiRect& r, const std::string& label, const engine::ShaderPtr& picture, float scale) {
+  return drawTextButton(label, r, r, scale, picture);
 }
 
 std::string length(double seconds) {
