@@ -24,6 +24,23 @@ std::string basePath() {
   return path;
 }
 
+// The cloud folder: the command line's, else the one the save directory's "cloudDir" names (its
+// first line; "~/" is the home folder, a relative path is taken from the save directory).
+std::filesystem::path cloudFolder(const Config& config, const std::filesystem::path& saves, const KeyValueStore& store) {
+  if (config.cloudDir) return *config.cloudDir;
+  std::string named = store.get("cloudDir").value_or("");
+  named = named.substr(0, named.find_first_of("\r\n"));
+  while (!named.empty() && (named.back() == ' ' || named.back() == '\t')) named.pop_back();
+  if (named.empty()) return {};
+  if (named.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    if (!home) return {};
+    return std::filesystem::path(home) / named.substr(2);
+  }
+  const std::filesystem::path path(named);
+  return path.is_absolute() ? path : saves / path;
+}
+
 }  // namespace
 
 std::unique_ptr<Platform> createPlatform(const Config& config) { return SdlPlatform::create(config); }
@@ -43,6 +60,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   log("Save directory", saves->string());
   p->store_ = std::make_unique<FileKeyValueStore>(*saves);
   p->gameService_ = std::make_unique<LocalGameService>(*p->store_);
+  p->cloud_ = std::make_unique<FolderCloudStore>(cloudFolder(config, *saves, *p->store_), *saves / "cloud-seen");
 
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
   p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_, config.pacedAudio, config.audioRecording);
@@ -189,6 +207,7 @@ bool SdlPlatform::pollEvent(Event& event) {
   // Headless runs see only the events pushed to them, and a request to stop (SIGINT or SIGTERM,
   // which SDL turns into a quit event).
   SDL_Event e;
+  if (cloud_->enabled()) cloud_->deliverChanges();
   if (window_) {
     notifications_->deliverDue();
     while (queue_.empty() && SDL_PollEvent(&e)) translate(e);
@@ -272,10 +291,14 @@ std::optional<GlyphAtlas> SdlPlatform::rasteriseFont(const std::string& pattern,
   return fonts_.rasterise(pattern, pixelSize, glyphs);
 }
 
-void SdlPlatform::showAlert(const std::string& title, const std::string& message) {
-  log("Alert", title, message);
-  if (window_ && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) != 0)
-    log("Cannot show the alert", SDL_GetError());
+void SdlPlatform::showAlert(const std::string& title, const std::string& message, const std::string& button) {
+  log("Alert", title, message, button);
+  if (!window_) return;
+  const SDL_MessageBoxButtonData close{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                       0, button.c_str()};
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, title.c_str(), message.c_str(), 1, &close, nullptr};
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) log("Cannot show the alert", SDL_GetError());
 }
 
 bool SdlPlatform::openUrl(const std::string& url) {

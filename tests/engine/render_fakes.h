@@ -130,6 +130,7 @@ class Platform : public platform::Platform {
   platform::GameService& gameService() override { return gameService_; }
   platform::Store& store() override { return purchaseStore_; }
   platform::Notifications& notifications() override { return notifications_; }
+  platform::CloudStore& cloud() override { return cloud_; }
   bool pollEvent(platform::Event& event) override {
     if (events.empty()) return false;
     event = events.front();
@@ -163,7 +164,8 @@ class Platform : public platform::Platform {
       atlas.glyphs.push_back({glyphs[i], static_cast<int>(i) * 10, 0, 10, 20, 10});
     return atlas;
   }
-  void showAlert(const std::string&, const std::string&) override {}
+  using platform::Platform::showAlert;
+  void showAlert(const std::string&, const std::string&, const std::string&) override {}
   bool openUrl(const std::string&) override { return false; }
   void setClipboard(const std::string&) override {}
   bool headless() const override { return true; }
@@ -189,6 +191,7 @@ class Platform : public platform::Platform {
   GameService gameService_;
   platform::NoStore purchaseStore_;
   Notifications notifications_;
+  platform::NoCloud cloud_;
   std::string kind_ = "iPad";
 };
 
