@@ -5,32 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 
+#include "../tests/engine/render_fakes.h"
 #include "frame/tablestore.h"
 #include "frame/tabletext.h"
 #include "state/cloud.h"
 #include "state/savedgame.h"
 
-namespace {
-
-class MemoryStore : public platform::KeyValueStore {
- public:
-  std::optional<std::string> get(const std::string& key) const override {
-    const auto it = values.find(key);
-    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  void set(const std::string& key, const std::string& value) override { values[key] = value; }
-  bool commit() override { return true; }
-  std::map<std::string, std::string> values;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  MemoryStore store;
+  fakes::Store store;
   const state::SaveContext save{.store = store, .deviceKind = "iPad", .processorCount = 4, .now = {1, 0},
                                 .secondsSince2000 = 0.0, .randomBucket = [] { return 3; }};
   const bool fresh = size > 0 && (data[0] & 1) != 0;

@@ -93,11 +93,16 @@ class Audio : public platform::Audio {
   float musicVolume() const override { return 1.0f; }
 };
 
+// A local store in memory: what is set reads back; commits always succeed.
 class Store : public platform::KeyValueStore {
  public:
-  std::optional<std::string> get(const std::string&) const override { return std::nullopt; }
-  void set(const std::string&, const std::string&) override {}
+  std::optional<std::string> get(const std::string& key) const override {
+    const auto it = values.find(key);
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  void set(const std::string& key, const std::string& value) override { values[key] = value; }
   bool commit() override { return true; }
+  std::map<std::string, std::string> values;
 };
 
 class GameService : public platform::GameService {

@@ -19,13 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform_test::TempDir;
 
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class CloudSetting : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,7 +68,7 @@ TEST_F(CloudSetting, TheFolderComesFromTheCommandLineElseFromTheSaveDirectory) {
     const std::string where(c.folder);
     const std::string base = where.substr(0, where.find('/'));
     const fs::path root = base == "home" ? home : base == "save" ? save : dir.path();
-    EXPECT_EQ(readWhole(root / where.substr(where.find('/') + 1) / "savedgame"), c.name);
+    EXPECT_EQ(platform_test::readFile(root / where.substr(where.find('/') + 1) / "savedgame"), c.name);
   }
 }
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../engine/render_fakes.h"
 #include "../platform/temp_dir.h"
 #include "frame/tablestore.h"
 #include "frame/tabletext.h"
@@ -27,20 +27,6 @@ using state::CloudOutcome;
 struct Field {
   const char* key;
   Value value;  // nil: the field is left out
-};
-
-// The other device's store, in memory.
-class MemoryStore : public platform::KeyValueStore {
- public:
-  std::optional<std::string> get(const std::string& key) const override {
-    const auto it = values_.find(key);
-    return it == values_.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  void set(const std::string& key, const std::string& value) override { values_[key] = value; }
-  bool commit() override { return true; }
-
- private:
-  std::map<std::string, std::string> values_;
 };
 
 struct Alert {
@@ -73,7 +59,7 @@ class CloudMerge : public ::testing::Test {
 
   // A saved game as the game writes one: the defaults with fields changed, in the stored text form.
   static std::string gameText(const std::vector<Field>& fields) {
-    MemoryStore other;
+    fakes::Store other;
     frame::TablePtr record = frame::newTable();
     state::resetSavedGame(record, {.store = other, .deviceKind = "iPad", .processorCount = 4, .now = {1, 0},
                                    .secondsSince2000 = 0.0, .randomBucket = [] { return 7; }});
