@@ -49,7 +49,7 @@ bool isTemporary(const std::string& name) {
 }  // namespace
 
 FolderCloudStore::FolderCloudStore(fs::path folder, const fs::path& memory)
-    : folder_(std::move(folder)), memory_(memory), tempName_(temporarySuffix()) {}
+    : folder_(std::move(folder)), memoryFolder_(memory), tempName_(temporarySuffix()) {}
 
 FolderCloudStore::~FolderCloudStore() {
   if (inotify_ >= 0) ::close(inotify_);
@@ -68,6 +68,7 @@ bool FolderCloudStore::initialise() {
     return false;
   }
   enabled_ = true;
+  memory_ = std::make_unique<FileKeyValueStore>(memoryFolder_);
   log("Cloud folder", folder_.string());
   if (takeUpFolder()) {
     // Unfinished writes of processes long gone.
@@ -157,13 +158,13 @@ std::optional<std::string> FolderCloudStore::readText(const std::string& key) co
 
 std::optional<std::string> FolderCloudStore::lastSeen(const std::string& key) const {
   if (const auto it = seen_.find(key); it != seen_.end()) return it->second;
-  return memory_.get(key);
+  return memory_->get(key);
 }
 
 void FolderCloudStore::remember(const std::string& key, const std::string& text) {
   seen_[key] = text;
-  memory_.set(key, text);
-  memory_.commit();
+  memory_->set(key, text);
+  memory_->commit();
 }
 
 void FolderCloudStore::readNotifications() {

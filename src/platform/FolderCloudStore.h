@@ -28,7 +28,7 @@ class FolderCloudStore final : public CloudStore {
  public:
   // folder: the cloud folder (empty: the cloud is not enabled); it is made when missing, but
   // only inside a folder that exists. memory: a folder of this machine's own for the texts last
-  // seen.
+  // seen, made once the cloud is enabled.
   FolderCloudStore(std::filesystem::path folder, const std::filesystem::path& memory);
   ~FolderCloudStore() override;
   FolderCloudStore(const FolderCloudStore&) = delete;
@@ -64,7 +64,8 @@ class FolderCloudStore final : public CloudStore {
   void remember(const std::string& key, const std::string& text);
 
   std::filesystem::path folder_;
-  FileKeyValueStore memory_;
+  std::filesystem::path memoryFolder_;
+  std::unique_ptr<FileKeyValueStore> memory_;  // made once the cloud is enabled
   std::string tempName_;  // the suffix of this process's temporary files
   bool initialised_ = false;
   bool enabled_ = false;

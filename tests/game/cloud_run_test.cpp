@@ -1,15 +1,17 @@
 // The cloud copy of the saved game in the running game: a copy that another machine stores while
 // a run is on is taken in during the run, the run ends on it, and the achievements keep hearing
-// of the new record's progress.
+// of the new record's progress; a cloud folder that goes leaves the game saving locally.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "frame/tabletext.h"
 #include "game_process.h"
 #include "platform/FolderCloudStore.h"
+#include "platform/Log.h"
 #include "platform/LocalGameService.h"
 #include "run_fixture.h"
 #include "services/achievements.h"
@@ -71,6 +73,35 @@ TEST_F(CloudRun, ACopyArrivingDuringARunIsTakenInAndTheRunEndsOnIt) {
   other.setChangeHandler([&](const std::string&, const std::string&, const std::string& text) { heard = text; });
   other.deliverChanges();
   EXPECT_EQ(heard, game_process::readFile(cloud / "savedgame"));
+}
+
+TEST_F(CloudRun, AFolderThatGoesLeavesTheGameSavingLocallyUntilItIsBack) {
+  const fs::path folder = game_process::freshFolder("cloud_gone");
+  const fs::path cloud = folder / "sync" / "aerobolt";
+  fs::create_directories(cloud.parent_path());
+  cloudDir = cloud.string();
+  start();
+  ASSERT_TRUE(state::cloudEnabled());
+
+  fs::remove_all(folder / "sync");  // the sync tool's folder unmounted
+  frames(2);
+  state::savedgame().set("totalCoins", 5000);
+  ASSERT_TRUE(controller()->exchangeCoinsForGem());  // saved at once
+  EXPECT_EQ(storedIn(save_)->get("continues"), Value(11)) << "saved here all the same";
+  EXPECT_FALSE(fs::exists(cloud));
+  const auto& log = platform::recentLogLines();
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& l) { return l.rfind("Cloud folder gone", 0) == 0; }),
+            log.end());
+  frames(2);
+  EXPECT_EQ(gameState(), "menu");
+
+  // Back: the next save reaches it.
+  fs::create_directories(cloud);
+  state::savedgame().set("totalCoins", 5000);
+  ASSERT_TRUE(controller()->exchangeCoinsForGem());
+  EXPECT_EQ(game_process::readFile(cloud / "savedgame"), game_process::readFile(save_ / "savedgame"));
+  EXPECT_EQ(storedIn(cloud)->get("continues"), Value(12));
 }
 
 }  // namespace

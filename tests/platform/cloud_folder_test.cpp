@@ -65,6 +65,7 @@ TEST_F(CloudFolder, WithoutAFolderTheCloudIsNotEnabled) {
   store.set("savedgame", "x");
   EXPECT_EQ(store.get("savedgame"), std::nullopt);
   EXPECT_FALSE(store.synchronise());
+  EXPECT_FALSE(fs::exists(memory("a"))) << "nothing is made on this machine either";
 }
 
 TEST_F(CloudFolder, AWriteReachesTheOtherMachineOnceAndNotItself) {
