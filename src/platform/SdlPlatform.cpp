@@ -15,6 +15,7 @@ namespace {
 constexpr int kHeadlessWidth = 768;
 constexpr int kHeadlessHeight = 1024;
 constexpr double kWindowShareOfDisplay = 0.9;
+constexpr std::size_t kAlertLineLength = 60;  // characters
 
 std::string basePath() {
   char* base = SDL_GetBasePath();
@@ -39,6 +40,34 @@ std::filesystem::path cloudFolder(const Config& config, const std::filesystem::p
   }
   const std::filesystem::path path(named);
   return path.is_absolute() ? path : saves / path;
+}
+
+// A message broken at blanks into lines of at most `width` characters: SDL's message box on X11
+// shows each line of its text whole, however wide.
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string out;
+  std::size_t lineLength = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of(" \n", at);
+    const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out += word;
+    lineLength += word.size();
+    if (end == std::string::npos) break;
+    if (text[end] == '\n') {
+      out += '\n';
+      lineLength = 0;
+    }
+    at = end + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -296,7 +325,8 @@ void SdlPlatform::showAlert(const std::string& title, const std::string& message
   if (!window_) return;
   const SDL_MessageBoxButtonData close{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
                                        0, button.c_str()};
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, title.c_str(), message.c_str(), 1, &close, nullptr};
+  const std::string lines = wrapped(message, kAlertLineLength);
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, title.c_str(), lines.c_str(), 1, &close, nullptr};
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) log("Cannot show the alert", SDL_GetError());
 }
