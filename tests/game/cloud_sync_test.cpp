@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 using frame::Value;
 using game_process::readFile;
 
-// Screens and taps shared with the screenshot set: the gem shop's exchange row and the vehicle
-// selection's next and unlock buttons.
+// Every launch first waits for its menu, with the cloud on. The taps below are those of the
+// screenshot set: the gem shelf, the shop's exchange row, the vehicle selection's next and unlock
+// buttons.
 constexpr const char* kToMenu = "frames 12\nseconds 1.6\nexpect gamestate.state == menu\nexpect cloud.enabled == true\n";
 
 struct Machine {
@@ -68,6 +69,23 @@ nlohmann::json dumpWhenWritten(const fs::path& path) {
   return dump;
 }
 
+// Ends a game left running when the test stops early.
+struct Running {
+  pid_t pid = -1;
+  ~Running() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      game_process::wait(pid);
+    }
+  }
+  int stop(int signal) {
+    kill(pid, signal);
+    const int code = game_process::wait(pid);
+    pid = -1;
+    return code;
+  }
+};
+
 TEST(CloudSync, TwoMachinesRunningAtOnceShareProgressByTheRule) {
   const fs::path folder = game_process::freshFolder("cloud_sync");
   const fs::path cloud = folder / "cloud";
@@ -77,9 +95,9 @@ TEST(CloudSync, TwoMachinesRunningAtOnceShareProgressByTheRule) {
 
   // b stands on its menu, with nothing in the cloud yet.
   const fs::path bMenu = b.home / "menu.json";
-  const pid_t bPid = game_process::spawn(
-      b.args(cloud, std::string(kToMenu) + "dump " + bMenu.string() + "\nseconds 86400\n"));
-  ASSERT_GT(bPid, 0);
+  Running bGame{game_process::spawn(
+      b.args(cloud, std::string(kToMenu) + "dump " + bMenu.string() + "\nseconds 86400\n"))};
+  ASSERT_GT(bGame.pid, 0);
   const nlohmann::json menu = dumpWhenWritten(bMenu);
   EXPECT_EQ(menu["cloud"]["last"], nullptr);
   EXPECT_EQ(menu["savedgame"]["continues"], 12);
@@ -116,8 +134,7 @@ TEST(CloudSync, TwoMachinesRunningAtOnceShareProgressByTheRule) {
   EXPECT_EQ(inCloud->get("continues"), Value(11));
   EXPECT_EQ(inCloud->get("unlockedVehicle").table()->get(4), Value(true));
 
-  kill(bPid, SIGTERM);
-  EXPECT_EQ(game_process::wait(bPid), 128 + SIGTERM);
+  EXPECT_EQ(bGame.stop(SIGTERM), 128 + SIGTERM);
 
   // b launched again has already seen the cloud's copy: nothing to merge, its game stays.
   const fs::path bAgain = b.home / "again.json";
