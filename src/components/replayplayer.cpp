@@ -16,6 +16,7 @@
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "services/replays.h"
+#include "state/cloud.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -278,6 +279,7 @@ void ReplayPlayer::finish() {
   engine.sound().stopMusic();
   engine.sound().setMusicVolume(musicVolumeBefore_);
   state::replayPlaying() = false;
+  state::releaseHeldCloudNotices();
   phase_ = Phase::Idle;
   if (onEnd_) onEnd_(result_);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/replayplayer.h"
 #include "engine/Engine.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
@@ -10,8 +11,8 @@
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
-#include "components/replayplayer.h"
 #include "services/replays.h"
+#include "state/cloud.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -53,6 +54,14 @@ json screenJson() {
   return j;
 }
 
+// Whether the cloud is enabled, and the last notification the merge handled (none: null).
+json cloudJson() {
+  json last;
+  if (const auto& notice = state::lastCloudNotice())
+    last = {{"event", notice->event}, {"key", notice->key}, {"outcome", state::cloudOutcomeName(notice->outcome)}};
+  return {{"enabled", state::cloudEnabled()}, {"last", last}};
+}
+
 }  // namespace
 
 json buildDump() {
@@ -65,6 +74,7 @@ json buildDump() {
   dump["states"] = stackToJson(state::gamestate().get("states"));
   dump["controller"] = controllerJson();
   dump["Screen"] = screenJson();
+  dump["cloud"] = cloudJson();
   dump["scene"] = engine.scene().root() ? objectJson(*engine.scene().root()) : json();
   json joints = json::array();
   for (const engine::Joint* joint : engine.physics().joints()) {

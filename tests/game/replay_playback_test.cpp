@@ -17,6 +17,7 @@
 #include "components/replayplayer.h"
 #include "run_fixture.h"
 #include "services/replays.h"
+#include "state/cloud.h"
 
 namespace {
 
@@ -220,6 +221,24 @@ TEST_F(ReplayGame, ForeignAndDamagedRecordingsAreRefusedWithAMessage) {
     EXPECT_EQ(gameState(), "gameover");
     EXPECT_EQ(frame::tableToString(frame::Value(state::savedgame().getTable())), savedBefore);
   }
+}
+
+TEST_F(ReplayGame, ACloudCopyArrivingDuringPlaybackIsMergedIntoThePlayersGameAfterIt) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(flyIntoAWall());
+  const double gems = state::savedgame().amount("continues");
+  frame::TablePtr copy = frame::newTable();
+  frame::mergeTable(*copy, *state::savedgame().getTable());
+  copy->set("continues", gems + 5);
+  const std::string cloudText = frame::tableToString(frame::Value(copy));
+  controller()->playRecording(*services::replays().lastRecording(), "gameover");
+  ASSERT_NO_FATAL_FAILURE(playToTheEnd([&](int i) {
+    if (i != 100) return;
+    state::cloud_callback("key_value_change", "savedgame", cloudText);
+    EXPECT_NE(state::savedgame().amount("continues"), gems + 5) << "merged into the replay's copy";
+  }));
+  EXPECT_TRUE(frame::replayPlayer().result().matched) << frame::replayPlayer().result().problem;
+  EXPECT_EQ(state::savedgame().amount("continues"), gems + 5);
 }
 
 TEST_F(ReplayGame, TheFolderKeepsTheLastTwentyAndTheFiveBest) {
