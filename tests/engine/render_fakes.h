@@ -129,6 +129,7 @@ class Platform : public platform::Platform {
   platform::KeyValueStore& localStore() override { return store_; }
   platform::GameService& gameService() override { return gameService_; }
   platform::Store& store() override { return purchaseStore_; }
+  platform::Analytics& analytics() override { return analytics_; }
   platform::Notifications& notifications() override { return notifications_; }
   bool pollEvent(platform::Event& event) override {
     if (events.empty()) return false;
@@ -188,6 +189,7 @@ class Platform : public platform::Platform {
   Store store_;
   GameService gameService_;
   platform::NoStore purchaseStore_;
+  platform::NoAnalytics analytics_;
   Notifications notifications_;
   std::string kind_ = "iPad";
 };
