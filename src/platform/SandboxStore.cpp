@@ -77,6 +77,10 @@ void SandboxStore::registerCatalogue(StorePriceCallback prices, StoreEventCallba
 
 void SandboxStore::redeliverPending() {
   for (const PendingPurchase& p : receipts_.pending) {
+    // One raised before the game registered is on its way already.
+    const bool onItsWay = std::any_of(answers_.begin(), answers_.end(),
+                                      [&](const Answer& a) { return a.transaction == p.transaction; });
+    if (onItsWay) continue;
     log("Sandbox store: delivering again", p.product, p.transaction);
     schedule({now_(), false, "provide", p.product, p.transaction});
   }
