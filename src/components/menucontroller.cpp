@@ -22,6 +22,7 @@
 #include "frame/mthread.h"
 #include "frame/util.h"
 #include "platform/Log.h"
+#include "state/analytics.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -47,8 +48,7 @@ const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
                                         "ScoreloopButton"};
 
-// Analytics events go to the log until the platform has an analytics service.
-void sendAnalytics(const std::string& event) { platform::log("ANALYTICS", event); }
+void sendAnalytics(const std::string& event) { state::sendAnalyticsEvent(event); }
 
 bool isSquare(double aspect) { return aspect == 1.0; }
 

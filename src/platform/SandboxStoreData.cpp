@@ -104,7 +104,8 @@ std::string writeSandboxReceipts(const SandboxReceipts& receipts) {
   for (const PendingPurchase& p : receipts.pending)
     pending.push_back({{"transaction", p.transaction}, {"product", p.product}});
   const json j = {{"nextTransaction", receipts.nextTransaction}, {"owned", receipts.owned}, {"pending", pending}};
-  return j.dump(1);
+  // Ids come from the game and scripts; a byte that is not UTF-8 is replaced, not refused.
+  return j.dump(1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace platform
