@@ -521,6 +521,8 @@ class CMenuController : public CGameComponent,
   // When the "Connecting..." message is up: back to the screen below it first, so that an
   // outcome replaces the waiting message.
   void replaceWaitingMessage();
+  // An outcome that gives nothing: it replaces the waiting message and shows text for 3 s.
+  void tellOutcome(const std::string& text, const std::string& analyticsEvent);
   // A store offer row of the gem shop: the gem count and the product's local price; a click
   // buys it. Nothing when the catalogue lacks the product.
   void drawStoreOffer(const GemShopRow& row);

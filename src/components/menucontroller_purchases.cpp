@@ -109,30 +109,22 @@ void CMenuController::buyComplete(const std::string& productId) {
   popStateLater("buyComplete");
 }
 
+void CMenuController::tellOutcome(const std::string& text, const std::string& analyticsEvent) {
+  replaceWaitingMessage();
+  showTimedMessage(text);
+  state::sendAnalyticsEvent(analyticsEvent);
+}
+
 void CMenuController::buyRestoreCompleted() {
   // Silent unless the player waits for it: after a restored Doviro the menu is already back.
   if (messageText != kConnecting || state::currentState() != "message") return;
-  replaceWaitingMessage();
-  showTimedMessage("Purchases restore completed!");
-  state::sendAnalyticsEvent("Purchases restore completed");
+  tellOutcome("Purchases restore completed!", "Purchases restore completed");
 }
 
-void CMenuController::buyRestoreFailed() {
-  replaceWaitingMessage();
-  showTimedMessage("Purchases restore failed :(");
-  state::sendAnalyticsEvent("Purchases restore failed");
-}
+void CMenuController::buyRestoreFailed() { tellOutcome("Purchases restore failed :(", "Purchases restore failed"); }
 
-void CMenuController::buyCanceled() {
-  replaceWaitingMessage();
-  showTimedMessage("Payment canceled :(");
-  state::sendAnalyticsEvent("Buy canceled");
-}
+void CMenuController::buyCanceled() { tellOutcome("Payment canceled :(", "Buy canceled"); }
 
-void CMenuController::buyFailed() {
-  replaceWaitingMessage();
-  showTimedMessage("Payment failed :(");
-  state::sendAnalyticsEvent("Buy failed");
-}
+void CMenuController::buyFailed() { tellOutcome("Payment failed :(", "Buy failed"); }
 
 }  // namespace frame

@@ -76,7 +76,10 @@ TEST_P(RefusedPurchase, ShowsItsMessageAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Store, RefusedPurchase,
                          ::testing::Values(Refusal{platform::StoreOutcome::Cancel, "Payment canceled :(", "Buy canceled"},
-                                           Refusal{platform::StoreOutcome::Fail, "Payment failed :(", "Buy failed"}));
+                                           Refusal{platform::StoreOutcome::Fail, "Payment failed :(", "Buy failed"}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                           return info.param.outcome == platform::StoreOutcome::Cancel ? "Cancelled" : "Failed";
+                         });
 
 TEST_F(Purchases, DoviroBoughtOnHerOfferEndsOnTheMenuUnlockedAndASecondDeliveryChangesNothing) {
   launch();
