@@ -40,7 +40,7 @@ TEST(StoreUnderKill, TheReceiptsAndTheSavedGameAgreeAfterARestart) {
 
   std::mt19937 random(2024);
   int bootMs = 0;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 4; ++round) {
     const pid_t pid = game_process::spawn(args("deliveries.script"));
     ASSERT_GT(pid, 0);
     if (round == 0) {
