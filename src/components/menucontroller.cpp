@@ -48,8 +48,6 @@ const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
                                         "ScoreloopButton"};
 
-void sendAnalytics(const std::string& event) { state::sendAnalyticsEvent(event); }
-
 bool isSquare(double aspect) { return aspect == 1.0; }
 
 // One shader field, its asset name and the condition under which scene entry loads it.
@@ -145,7 +143,7 @@ void CMenuController::onEnterScene() {
   if (device != "BB10 Phone" && device != "Playbook")
     if (engine::SceneObject* scoreloop = root->find("ScoreloopButton")) core::destroy(scoreloop->shared());
 
-  sendAnalytics("Main menu");
+  state::sendAnalytics("Main menu");
 
   layOutForScreen();
 

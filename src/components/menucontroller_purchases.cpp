@@ -52,7 +52,7 @@ void CMenuController::showConnecting(const std::string& analyticsEvent,
                                      const platform::AnalyticsParameters& parameters) {
   messageText = kConnecting;
   pushState("message");
-  state::sendAnalyticsEvent(analyticsEvent, parameters);
+  state::sendAnalytics(analyticsEvent, parameters);
 }
 
 void CMenuController::replaceWaitingMessage() {
@@ -71,7 +71,7 @@ void CMenuController::buyComplete(const std::string& productId) {
   replaceWaitingMessage();
   messageText = "Payment Success!";
   pushState("message");
-  state::sendAnalyticsEvent("Buy Success", {{"item", productId}});
+  state::sendAnalytics("Buy Success", {{"item", productId}});
 
   std::string product = productId;
   if (onPlaybook()) product = product.size() >= kPlaybookSuffix.size() ? product.substr(0, product.size() - kPlaybookSuffix.size()) : "";
@@ -112,7 +112,7 @@ void CMenuController::buyComplete(const std::string& productId) {
 void CMenuController::tellOutcome(const std::string& text, const std::string& analyticsEvent) {
   replaceWaitingMessage();
   showTimedMessage(text);
-  state::sendAnalyticsEvent(analyticsEvent);
+  state::sendAnalytics(analyticsEvent);
 }
 
 void CMenuController::buyRestoreCompleted() {

@@ -5,11 +5,12 @@
 
 namespace state {
 
-void sendAnalyticsEvent(const std::string& event, const platform::AnalyticsParameters& parameters) {
+void sendAnalytics(const std::string& event, const platform::AnalyticsParameters& parameters) {
   std::string line = "ANALYTICS\t" + event;
   for (const auto& [key, value] : parameters) line += "\t" + key + "\t" + value;
   platform::logLine(line);
-  engine::Engine::instance().platform().analytics().send(event, parameters);
+  // The saved game is also loaded by tools and tests without an engine; they only log.
+  if (engine::Engine::running()) engine::Engine::instance().platform().analytics().send(event, parameters);
 }
 
 }  // namespace state

@@ -1,6 +1,7 @@
 #pragma once
-// Analytics events of the game: each goes to the platform's analytics service and, as a line,
-// to the log ("ANALYTICS", the name, then each parameter's key and value).
+// Analytics events of the game: each is a log line ("ANALYTICS", the event's name, then each
+// parameter's key and value) and, while the engine runs, an event of the platform's analytics
+// service (on the desktop a line of the save directory's analytics file).
 
 #include <string>
 
@@ -8,6 +9,6 @@
 
 namespace state {
 
-void sendAnalyticsEvent(const std::string& event, const platform::AnalyticsParameters& parameters = {});
+void sendAnalytics(const std::string& event, const platform::AnalyticsParameters& parameters = {});
 
 }  // namespace state
