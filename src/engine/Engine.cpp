@@ -44,6 +44,8 @@ Engine::~Engine() {
   theEngine = nullptr;
 }
 
+bool Engine::running() { return theEngine != nullptr; }
+
 Engine& Engine::instance() {
   assert(theEngine);
   return *theEngine;

@@ -144,6 +144,7 @@ class Platform : public platform::Platform {
   platform::KeyValueStore& localStore() override { return store_; }
   platform::GameService& gameService() override { return gameService_; }
   platform::Store& store() override { return purchaseStore_; }
+  platform::Analytics& analytics() override { return analytics_; }
   platform::Notifications& notifications() override { return notifications_; }
   platform::CloudStore& cloud() override { return cloud_; }
   bool pollEvent(platform::Event& event) override {
@@ -208,6 +209,7 @@ class Platform : public platform::Platform {
   Folder replays_;
   GameService gameService_;
   platform::NoStore purchaseStore_;
+  platform::NoAnalytics analytics_;
   Notifications notifications_;
   platform::NoCloud cloud_;
   std::string kind_ = "iPad";
