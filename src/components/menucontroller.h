@@ -23,6 +23,7 @@
 #include "frame/tablejson.h"
 #include "frame/taskthread.h"
 #include "frame/util.h"
+#include "platform/GameService.h"
 #include "state/systemcallback.h"
 
 namespace engine {
@@ -199,6 +200,13 @@ class CMenuController : public CGameComponent,
   // The game-over panel: banner, score and best score, back, restart and share. Inside
   // onRenderGUI, in "gameover".
   void drawGameOver();
+
+  // ---- online services ----
+  // Once per run, just before the panel: the rating request when it is due, otherwise the
+  // paced "gameover_takeover" advert.
+  void doReviewRequest();
+  // The game's only leaderboard, which runs are submitted to and the menu's button shows.
+  static constexpr int kGameBoard = 1;
 
   // ---- tutorial ----
   // The guided tour of a first run, in a task of the scheduler; the state stays "flight". The
@@ -425,6 +433,17 @@ class CMenuController : public CGameComponent,
   void runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self);
   // Pickables made by the course go to obstacles.
   void keep(Obstacle record);
+
+  // ---- online services (private) ----
+  // The house advert or the board screen over everything, with the scene's buttons held inactive
+  // while one shows (and given back afterwards); true while one shows. Inside onRenderGUI.
+  bool drawServiceOverlays();
+  // Makes the menu scene's "leaderboards" button show the game's board.
+  void wireLeaderboardButton();
+  // The craft and hero of the run, for its score on the board.
+  platform::ScoreDetails runDetails() const;
+  // The scene buttons an overlay holds inactive, and whether each is to be active afterwards.
+  std::vector<std::pair<CGUIButton*, bool>> overlaidButtons_;
 
   // ---- touch-down and game over (private) ----
   // Hands the share text to the platform: on the desktop the clipboard, with a short notice.

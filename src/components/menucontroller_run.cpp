@@ -21,6 +21,7 @@
 #include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "platform/Log.h"
+#include "services/adverts.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -48,7 +49,7 @@ bool worldRuns(const std::string& s) { return s == "flight" || s == "tobbintouch
 
 void CMenuController::startGame(bool fromSelection) {
   if (state::currentState() != "choose_vehicle" || getGas() <= 0.0) return;
-  // Adverts stay quiet during the run once there is an advert service to tell.
+  services::muteAdverts(true);
   wrongWay = false;
   setGas(getGas() - 1.0);
   state::setState("vehiclesfade");

@@ -76,6 +76,8 @@ bool Engine::runFrame() {
   ++frameNumber_;
 
   handleEvents();
+  // Web answers and dialog answers reach the game here, between input and the components.
+  platform_.deliverCallbacks();
 
   scene_.forEachObject([](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)

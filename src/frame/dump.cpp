@@ -10,6 +10,7 @@
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
+#include "services/servicesdump.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -76,6 +77,7 @@ json buildDump() {
                       {"anchorB", {tidy(b.x), tidy(b.y)}}});
   }
   dump["joints"] = joints;
+  dump["services"] = services::servicesDump();
   const platform::MixReport mix = engine.sound().mixReport();
   dump["audio"] = {{"frames", mix.frames},
                    {"overBeforeLimiter", mix.overBeforeLimiter},

@@ -5,6 +5,7 @@
 // Everything here is called on the main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/GameService.h"
 #include "platform/Notifications.h"
 #include "platform/Store.h"
+#include "platform/WebRequests.h"
 
 namespace platform {
 
@@ -243,6 +245,28 @@ class Platform {
                                                   const std::u32string& glyphs) = 0;
 
   virtual void showAlert(const std::string& title, const std::string& message) = 0;
+  // An alert with buttons (in their order; the answer is the index of the one chosen), answered
+  // through the callback at a later callback delivery. The window shows it as a message box, which
+  // holds the frame until it is answered (Escape or closing it chooses the last button); headless,
+  // it waits for answerDialog. A dialog asked for while another waits comes after it.
+  virtual void showDialog(const std::string& title, const std::string& message,
+                          const std::vector<std::string>& buttons, std::function<void(int answer)> callback) = 0;
+  // Headless: the dialog waiting for its answer, if any (its title and buttons), and the answer
+  // to it; false when none waits or the button does not exist.
+  struct PendingDialog {
+    std::string title;
+    std::vector<std::string> buttons;
+  };
+  virtual std::optional<PendingDialog> pendingDialog() const = 0;
+  virtual bool answerDialog(int button) = 0;
+  // The platform's own request to review the game; on the desktop a dialog whose "Rate" opens
+  // reviewPage (nothing opens when it is empty).
+  virtual void requestReview(const std::string& reviewPage) = 0;
+  // HTTP and HTTPS requests (libcurl); their callbacks run in deliverCallbacks.
+  virtual WebRequests& web() = 0;
+  // Runs the callbacks of web requests and dialogs that were answered. Once per frame, by the
+  // engine, on the main thread.
+  virtual void deliverCallbacks() = 0;
   virtual bool openUrl(const std::string& url) = 0;
   virtual void setClipboard(const std::string& text) = 0;
 

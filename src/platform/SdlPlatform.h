@@ -10,7 +10,9 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/CurlWebRequests.h"
 #include "platform/DataFileSystem.h"
+#include "platform/DialogQueue.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/FontRasteriser.h"
 #include "platform/FreedesktopNotifier.h"
@@ -57,6 +59,13 @@ class SdlPlatform final : public Platform {
                                           const std::u32string& glyphs) override;
 
   void showAlert(const std::string& title, const std::string& message) override;
+  void showDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  std::function<void(int answer)> callback) override;
+  std::optional<PendingDialog> pendingDialog() const override { return dialogs_.pending(); }
+  bool answerDialog(int button) override { return dialogs_.answer(button); }
+  void requestReview(const std::string& reviewPage) override;
+  WebRequests& web() override { return web_; }
+  void deliverCallbacks() override;
   bool openUrl(const std::string& url) override;
   void setClipboard(const std::string& text) override;
 
@@ -97,6 +106,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<NotificationQueue> notifications_;  // window
   FontRasteriser fonts_;
   std::deque<Event> queue_;
+  CurlWebRequests web_;
+  DialogQueue dialogs_;
 };
 
 }  // namespace platform

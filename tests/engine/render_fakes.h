@@ -2,12 +2,14 @@
 // Recording stand-ins for the platform's renderer, files and mixer, for the drawing, GUI and
 // sound tests.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 
 namespace fakes {
@@ -105,6 +107,17 @@ class GameService : public platform::GameService {
   void describeAchievement(const std::string&, const std::string&) override {}
   std::optional<std::string> updateAchievement(const std::string&, double, bool) override { return std::nullopt; }
   void synchronize() override {}
+  void submitScore(const std::string&, double, const platform::ScoreDetails&) override {}
+  platform::Board board(const std::string&, int) const override { return {}; }
+};
+
+// Web requests kept as sent, never answered.
+class Web : public platform::WebRequests {
+ public:
+  void send(const platform::WebRequest& request, platform::WebCallback) override { sent.push_back(request.url); }
+  void deliver() override {}
+  std::size_t pending() const override { return sent.size(); }
+  std::vector<std::string> sent;
 };
 
 // Notifications as scheduled, nothing shown.
@@ -164,6 +177,15 @@ class Platform : public platform::Platform {
     return atlas;
   }
   void showAlert(const std::string&, const std::string&) override {}
+  void showDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  std::function<void(int)> callback) override {
+    dialogs_.ask({title, message, buttons, std::move(callback)});
+  }
+  std::optional<PendingDialog> pendingDialog() const override { return dialogs_.pending(); }
+  bool answerDialog(int button) override { return dialogs_.answer(button); }
+  void requestReview(const std::string&) override {}
+  platform::WebRequests& web() override { return web_; }
+  void deliverCallbacks() override { dialogs_.deliver(); }
   bool openUrl(const std::string&) override { return false; }
   void setClipboard(const std::string&) override {}
   bool headless() const override { return true; }
@@ -189,6 +211,8 @@ class Platform : public platform::Platform {
   GameService gameService_;
   platform::NoStore purchaseStore_;
   Notifications notifications_;
+  Web web_;
+  platform::DialogQueue dialogs_;
   std::string kind_ = "iPad";
 };
 
