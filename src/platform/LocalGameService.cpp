@@ -92,29 +92,41 @@ void LocalGameService::readBoards() {
     log("Game service: stored boards do not read, starting empty", key_ + ".boards");
     return;
   }
+  // The member of an object when it is of the kind asked for.
+  auto member = [](const nlohmann::json& object, const char* key, bool (nlohmann::json::*kind)() const noexcept)
+      -> const nlohmann::json* {
+    const auto it = object.find(key);
+    return it != object.end() && ((*it).*kind)() ? &*it : nullptr;
+  };
   for (const auto& [identifier, entry] : stored.items()) {
-    if (!entry.is_object() || !entry.value("best", nlohmann::json()).is_array()) {
+    const nlohmann::json* records = entry.is_object() ? member(entry, "best", &nlohmann::json::is_array) : nullptr;
+    if (!records) {
       log("Game service: a stored board does not read, left out", identifier);
       continue;
     }
     Board b;
-    for (const nlohmann::json& r : entry["best"]) {
-      if (!r.is_object() || !r.value("score", nlohmann::json()).is_number()) continue;
+    for (const nlohmann::json& r : *records) {
+      const nlohmann::json* score = r.is_object() ? member(r, "score", &nlohmann::json::is_number) : nullptr;
+      if (!score) continue;
       ScoreRecord record;
-      record.score = r["score"].get<double>();
-      record.time = r.value("time", nlohmann::json(0)).is_number_integer() ? r["time"].get<std::int64_t>() : 0;
-      record.details.craft = r.value("craft", nlohmann::json()).is_string() ? r["craft"].get<std::string>() : "";
-      record.details.hero = r.value("hero", nlohmann::json()).is_string() ? r["hero"].get<std::string>() : "";
+      record.score = score->get<double>();
+      if (const nlohmann::json* time = member(r, "time", &nlohmann::json::is_number_integer))
+        record.time = time->get<std::int64_t>();
+      if (const nlohmann::json* craft = member(r, "craft", &nlohmann::json::is_string))
+        record.details.craft = craft->get<std::string>();
+      if (const nlohmann::json* hero = member(r, "hero", &nlohmann::json::is_string))
+        record.details.hero = hero->get<std::string>();
       b.best.push_back(record);
     }
     // Best first, whatever the file says.
     std::stable_sort(b.best.begin(), b.best.end(),
                      [](const ScoreRecord& x, const ScoreRecord& y) { return x.score > y.score; });
     if (b.best.size() > static_cast<std::size_t>(kBoardRecords)) b.best.resize(kBoardRecords);
-    const nlohmann::json submitted = entry.value("submitted", nlohmann::json(0));
-    const nlohmann::json last = entry.value("lastPlace", nlohmann::json(0));
-    b.submitted = std::max(submitted.is_number_integer() ? submitted.get<int>() : 0, static_cast<int>(b.best.size()));
-    b.lastPlace = last.is_number_integer() ? std::clamp(last.get<int>(), 0, b.submitted) : 0;
+    const nlohmann::json* submitted = member(entry, "submitted", &nlohmann::json::is_number_integer);
+    const nlohmann::json* last = member(entry, "lastPlace", &nlohmann::json::is_number_integer);
+    b.submitted = static_cast<int>(b.best.size());
+    if (submitted) b.submitted = static_cast<int>(std::clamp<std::int64_t>(submitted->get<std::int64_t>(), b.submitted, 1 << 30));
+    b.lastPlace = last ? static_cast<int>(std::clamp<std::int64_t>(last->get<std::int64_t>(), 0, b.submitted)) : 0;
     boards_[identifier] = std::move(b);
   }
 }

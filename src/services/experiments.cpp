@@ -1,6 +1,7 @@
 #include "services/experiments.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "frame/table.h"
@@ -14,7 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kRequestTimeoutSeconds = 10.0;
+// Without a readable timeout setting.
+constexpr double kDefaultTimeoutSeconds = 10.0;
 constexpr std::size_t kMaxDocumentBytes = 256 * 1024;
 // Parameter values nest at most this deep (tables in tables); deeper ones are refused.
 constexpr int kMaxValueDepth = 8;
@@ -45,6 +47,18 @@ frame::Value toValue(const json& v) {
     for (const auto& [key, member] : v.items()) table->set(key, toValue(member));
   }
   return table;
+}
+
+// The request's time limit: the setting when it is a number of seconds above 0.
+double requestTimeout() {
+  const std::string& text = setting("experimentTimeoutSeconds");
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(seconds > 0.0) || !std::isfinite(seconds)) {
+    platform::log("Experiments: the timeout setting is not a number of seconds, using", kDefaultTimeoutSeconds);
+    return kDefaultTimeoutSeconds;
+  }
+  return seconds;
 }
 
 // The text a logged value shows.
@@ -143,7 +157,7 @@ void initABTesting(const std::string& urlSetting) {
   request.url = url;
   request.method = "GET";
   request.contentType = "application/x-www-form-urlencoded";
-  request.timeoutSeconds = kRequestTimeoutSeconds;
+  request.timeoutSeconds = requestTimeout();
   request.maxBodyBytes = kMaxDocumentBytes;
   engine::Engine::instance().platform().web().send(request, [](bool success, const std::string& body, int status) {
     applyExperimentAnswer(success, body, status, state::savedgame());
