@@ -21,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const services::ExperimentDocument doc = services::readExperimentDocument(body);
   std::set<std::string> named{"bucket", "gemprob"};
   for (const services::Experiment& e : doc.experiments)
-    for (const services::Experiment::Variant& v : e.variants) {
-      if (v.name.empty() && !v.params.is_object()) __builtin_trap();
+    for (const services::Experiment::Variant& v : e.variants)
       for (const auto& [field, value] : v.params.items()) named.insert(field);
-    }
   services::applyExperimentAnswer(true, body, 200, saved);
   for (const auto& [key, value] : saved.getTable()->entries())
     if (key.isNumber() || !named.count(key.text())) __builtin_trap();

@@ -52,6 +52,7 @@ BoardScreen& boardScreen() {
 void BoardScreen::open(const std::string& identifier) {
   platform::log("Board screen", identifier);
   identifier_ = identifier;
+  openedInFrame_ = Engine::instance().frameNumber();
 }
 
 void BoardScreen::close() {
@@ -125,7 +126,10 @@ bool BoardScreen::draw() {
   const bool clicked = gui.button(back.x, back.y, back.width, back.height, "") == engine::ButtonState::Clicked;
   gui.setButtonSkin(nullptr);
   const engine::Input& input = engine.input();
-  if (clicked || input.keyPressed("escape") || input.keyPressed("joystick b")) {
+  // The touch that opened it (the menu's button stands where the back button does) ends in the
+  // frame it opened: only later frames close it.
+  const bool fresh = engine.frameNumber() == openedInFrame_;
+  if (!fresh && (clicked || input.keyPressed("escape") || input.keyPressed("joystick b"))) {
     frame::keyBlop();
     close();
   }

@@ -4,6 +4,7 @@
 // by its back button, Escape or "joystick b". While it shows the screens beneath take no input.
 // Main thread only.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/gui/ButtonTracker.h"
@@ -29,6 +30,7 @@ class BoardScreen {
 
  private:
   std::string identifier_;
+  std::uint64_t openedInFrame_ = 0;
 };
 
 BoardScreen& boardScreen();

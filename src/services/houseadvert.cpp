@@ -44,10 +44,11 @@ const platform::Color kCardColour{0.10f, 0.13f, 0.32f, 1.0f};
 const platform::Color kPictureColour{0.80f, 0.80f, 1.0f, 1.0f};  // the game's sky
 const platform::Color kGold{1.0f, 0.9f, 0.7f, 1.0f};
 
-// Run states: the card never covers a run.
+// A run on screen, from the peep-hole's closing until its touch-down (which ends it and unmutes
+// adverts): the card never covers one.
 bool runOnScreen() {
   const std::string& s = state::gamestate().get("state").text();
-  return s == "vehiclesfade" || s == "menufade" || s == "flight" || s == "paused" || s == "tobbintouched";
+  return s == "vehiclesfade" || s == "menufade" || s == "flight" || s == "paused";
 }
 
 bool craftUnlocked(int n) {

@@ -21,8 +21,17 @@ class OnlineGame : public run_test::RunGame {
     for (const auto& [name, value] : settings) services::setLaunchSetting(name, value);
     services::resetAdverts();
     services::boardScreen().close();
+    markLog();
     start(boot);
   }
+
+  // Boots with the default settings and lets the menu's fade-in end.
+  void startAtMenuFresh(const economy_test::Boot& boot = {}) {
+    startOnline(boot);
+    seconds(1.6);
+    ASSERT_EQ(state(), "menu");
+  }
+  static std::string state() { return state::gamestate().get("state").text(); }
 
   void TearDown() override {
     RunGame::TearDown();
@@ -31,14 +40,8 @@ class OnlineGame : public run_test::RunGame {
     services::boardScreen().close();
   }
 
-  // How many of the recent log lines contain part.
-  static int logged(const std::string& part) {
-    int n = 0;
-    for (const std::string& line : platform::recentLogLines())
-      if (line.find(part) != std::string::npos) ++n;
-    return n;
-  }
-  // Forgets the log lines so far (so that logged() counts only what follows).
+  // How many of the log lines since the last mark (startOnline sets one) contain part.
+  static int logged(const std::string& part) { return loggedSinceMark(part); }
   static void markLog() { platform::logLine("---- test mark ----"); }
   static int loggedSinceMark(const std::string& part) {
     const auto& lines = platform::recentLogLines();
