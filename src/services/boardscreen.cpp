@@ -27,18 +27,18 @@ constexpr float kHeaderScale = 1.0f;
 constexpr float kFirstRowY = -400.0f;
 constexpr float kRowHeight = 72.0f;
 constexpr float kRowScale = 1.25f;
-constexpr float kScoreScale = 0.75f;
-constexpr float kDateScale = 0.42f;
+constexpr float kScoreScale = 0.7f;
+constexpr float kDateScale = 1.0f;
 constexpr float kPlaceLineY = 380.0f;
 constexpr float kPlaceScale = 1.4f;
 constexpr float kBackSize = 139.2f;
 constexpr float kBackMargin = 16.0f;
 // Columns: left edge and width, GUI units.
 constexpr float kPlaceX = -470.0f, kPlaceW = 80.0f;
-constexpr float kScoreX = -380.0f, kScoreW = 150.0f;
-constexpr float kCraftX = -190.0f, kCraftW = 330.0f;
-constexpr float kHeroX = 150.0f, kHeroW = 140.0f;
-constexpr float kDateX = 300.0f, kDateW = 170.0f;
+constexpr float kScoreX = -380.0f, kScoreW = 130.0f;
+constexpr float kCraftX = -220.0f, kCraftW = 320.0f;
+constexpr float kHeroX = 115.0f, kHeroW = 140.0f;
+constexpr float kDateX = 270.0f, kDateW = 215.0f;
 const platform::Color kGold{1.0f, 0.9f, 0.7f, 1.0f};
 const platform::Color kFaint{1.0f, 1.0f, 1.0f, 0.7f};
 
@@ -107,8 +107,8 @@ bool BoardScreen::draw() {
       font->setScale(kRowScale);
       frame::drawStringFit(font, r.details.craft, kCraftX, y, kCraftW, kRowHeight, "left", "middle", colour);
       frame::drawStringFit(font, r.details.hero, kHeroX, y, kHeroW, kRowHeight, "left", "middle", colour);
-      digits->setScale(kDateScale);
-      frame::drawString(digits, dateText(r.time), kDateX, y, kDateW, kRowHeight, "right", "middle", colour);
+      font->setScale(kDateScale);
+      frame::drawStringFit(font, dateText(r.time), kDateX, y, kDateW, kRowHeight, "right", "middle", colour);
     }
     font->setScale(kPlaceScale);
     const std::string line = board.submitted == 0
