@@ -5,6 +5,7 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -440,6 +441,9 @@ class CMenuController : public CGameComponent,
   bool drawServiceOverlays();
   // Makes the menu scene's "leaderboards" button show the game's board.
   void wireLeaderboardButton();
+  // Makes the click of the menu scene's button of that name play the click sound and run action
+  // (a missing button is logged).
+  static void wireSceneButton(const char* name, std::function<void()> action);
   // The craft and hero of the run, for its score on the board.
   platform::ScoreDetails runDetails() const;
   // The scene buttons an overlay holds inactive, and whether each is to be active afterwards.

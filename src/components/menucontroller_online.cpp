@@ -38,15 +38,19 @@ platform::ScoreDetails CMenuController::runDetails() const {
 }
 
 void CMenuController::wireLeaderboardButton() {
-  engine::SceneObject* object = core::root() ? core::root()->find("leaderboards") : nullptr;
+  wireSceneButton("leaderboards", [] { services::showLeaderboard(kGameBoard); });
+}
+
+void CMenuController::wireSceneButton(const char* name, std::function<void()> action) {
+  engine::SceneObject* object = core::root() ? core::root()->find(name) : nullptr;
   auto* button = object ? object->get<CGUIButton>() : nullptr;
   if (!button) {
-    platform::log("CMenuController: the menu scene has no", "leaderboards");
+    platform::log("CMenuController: the menu scene has no", name);
     return;
   }
-  button->onClick = [](CGUIButton&) {
+  button->onClick = [action = std::move(action)](CGUIButton&) {
     keyBlop();
-    services::showLeaderboard(kGameBoard);
+    action();
   };
 }
 

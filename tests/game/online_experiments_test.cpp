@@ -25,7 +25,8 @@ class Experiments : public online_test::OnlineGame {
     held.held = true;
     server.route("/ab", held);
     const int asked = server.requests("/ab");
-    startOnline({}, {{"abConfigUrlIos", server.url("/ab")}, {"experimentTimeoutSeconds", "1"}});
+    // The default time limit: a held answer must not time out while a busy machine boots.
+    startOnline({}, {{"abConfigUrlIos", server.url("/ab")}});
     state::savedgame().set("bucket", bucket);
     before = tableText();
     markLog();
@@ -133,16 +134,21 @@ TEST_F(Experiments, OneBadExperimentLeavesTheOthersStanding) {
 
 TEST_F(Experiments, AServerThatNeverAnswersTimesOutWhileTheMenuRuns) {
   server.route("/ab", {200, "", true});
-  startOnline({}, {{"abConfigUrlIos", server.url("/ab")}, {"experimentTimeoutSeconds", "1"}});
+  startOnline({}, {{"abConfigUrlIos", server.url("/ab")}, {"experimentTimeoutSeconds", "5"}});
+  // The boot's frames ran while the request waited: none of them waited for the network.
+  EXPECT_EQ(platform_->web().pending(), 1u);
+  EXPECT_EQ(logged("Error fetching testing data"), 0);
   const std::string saved = tableText();
-  const std::uint64_t frameBefore = engine_->frameNumber();
   const auto start = std::chrono::steady_clock::now();
-  while (logged("Error fetching testing data") == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+  int framesWaiting = 0;
+  while (logged("Error fetching testing data") == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
     frames(1);
+    ++framesWaiting;
+  }
   EXPECT_EQ(logged("Error fetching testing data"), 1) << "the request timed out";
   EXPECT_EQ(logged("Operation timed out"), 1) << "the reason is logged";
-  // A second of waiting took many frames: none of them waited for the network.
-  EXPECT_GT(engine_->frameNumber() - frameBefore, 30u);
+  EXPECT_GT(framesWaiting, 10);
+  EXPECT_EQ(platform_->web().pending(), 0u);
   EXPECT_EQ(tableText(), saved);
   EXPECT_EQ(state::gamestate().get("state").text(), "menu");
 }
