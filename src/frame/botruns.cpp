@@ -41,6 +41,7 @@ constexpr const char* restartKey = "joystick a";
 // again this often while it stays.
 constexpr double settleSeconds = 1.0;
 constexpr double pressAgainSeconds = 2.0;
+constexpr double advertTapAgainSeconds = 0.5;
 // A hero this far down has fallen out of the world.
 constexpr double fallLimit = -10000.0;
 // A hero this close to a wall's middle (world units) met the wall.
@@ -166,7 +167,8 @@ BotRuns::Step BotRuns::beforeFrame() {
   services::HouseAdvert& advert = services::houseAdvert();
   if (advert.showing()) {
     enteredAt_ = now;  // the screen beneath waits: the bot is not stuck on it
-    if (advert.closable() && !touchUp_) {
+    // A tap ends in the frame after it began; the next waits a little longer.
+    if (advert.closable() && now - lastPress_ >= advertTapAgainSeconds) {
       const engine::GuiRect close = services::HouseAdvert::closeButtonRect(Screen.max.x, Screen.min.y);
       tap(close.x + close.width / 2.0f, close.y + close.height / 2.0f);
     }

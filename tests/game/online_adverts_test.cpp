@@ -168,3 +168,28 @@ TEST_F(Adverts, TheReturnToTheMenuAsksForTheMenuAdvertEvery60s) {
 }
 
 }  // namespace
+
+#include "frame/bot.h"
+#include "frame/botruns.h"
+
+namespace {
+
+TEST_F(Adverts, TheBotClosesAHouseAdvertAsAPlayerDoesAndGoesOn) {
+  startAtMenuFresh();
+  frame::Bot bot;
+  frame::BotRuns runs(bot, {1, 1, 1});
+  ASSERT_TRUE(services::showInterstitial("menu"));
+  for (int i = 0; i < 200 && houseAdvert().showing(); ++i) {
+    ASSERT_EQ(runs.beforeFrame(), frame::BotRuns::Step::Playing);
+    frames(1);
+  }
+  EXPECT_FALSE(houseAdvert().showing()) << "closed by its button";
+  EXPECT_EQ(state(), "menu") << "the tap went to the card";
+  for (int i = 0; i < 600 && state() == "menu"; ++i) {
+    ASSERT_EQ(runs.beforeFrame(), frame::BotRuns::Step::Playing);
+    frames(1);
+  }
+  EXPECT_EQ(state(), "choose_vehicle") << "then the bot plays on";
+}
+
+}  // namespace
