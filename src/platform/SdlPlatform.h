@@ -14,6 +14,7 @@
 #include "platform/DataFileSystem.h"
 #include "platform/DialogQueue.h"
 #include "platform/FileKeyValueStore.h"
+#include "platform/FolderCloudStore.h"
 #include "platform/FontRasteriser.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/LocalGameService.h"
@@ -41,6 +42,7 @@ class SdlPlatform final : public Platform {
   GameService& gameService() override { return *gameService_; }
   Store& store() override { return purchaseStore_; }
   Notifications& notifications() override;
+  CloudStore& cloud() override { return *cloud_; }
 
   bool pollEvent(Event& event) override;
   void pushEvent(const Event& event) override { queue_.push_back(event); }
@@ -58,7 +60,8 @@ class SdlPlatform final : public Platform {
   std::optional<GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
                                           const std::u32string& glyphs) override;
 
-  void showAlert(const std::string& title, const std::string& message) override;
+  using Platform::showAlert;
+  void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
   void showDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                   std::function<void(int answer)> callback) override;
   std::optional<PendingDialog> pendingDialog() const override { return dialogs_.pending(); }
@@ -98,6 +101,7 @@ class SdlPlatform final : public Platform {
   NoStore purchaseStore_;
   std::unique_ptr<FileKeyValueStore> store_;
   std::unique_ptr<LocalGameService> gameService_;
+  std::unique_ptr<FolderCloudStore> cloud_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<SdlInput> input_;

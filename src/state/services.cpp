@@ -2,8 +2,6 @@
 
 namespace state {
 
-void init_cloud() {}
-
 void init_IAP() {}
 
 }  // namespace state
