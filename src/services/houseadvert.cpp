@@ -47,7 +47,7 @@ const platform::Color kGold{1.0f, 0.9f, 0.7f, 1.0f};
 // A run on screen, from the peep-hole's closing until its touch-down (which ends it and unmutes
 // adverts): the card never covers one.
 bool runOnScreen() {
-  const std::string& s = state::gamestate().get("state").text();
+  const std::string s = state::gamestate().get("state").text();
   return s == "vehiclesfade" || s == "menufade" || s == "flight" || s == "paused";
 }
 
