@@ -12,6 +12,9 @@ namespace services {
 namespace {
 
 const char* const kSettingsFile = "settings.json";
+// The install's own settings: the save directory's file of the local store's key "settings",
+// which the store's settings (state/settings.h) read too.
+const char* const kInstallKey = "settings";
 
 std::map<std::string, std::string>& launchSettings() {
   static std::map<std::string, std::string> settings;
@@ -75,7 +78,7 @@ std::map<std::string, std::string> mergeSettings(const std::string& defaults, co
 void loadSettings() {
   platform::Platform& p = engine::Engine::instance().platform();
   const std::optional<std::string> defaults = p.files().readFile(kSettingsFile);
-  const std::optional<std::string> install = p.localStore().get(kSettingsFile);
+  const std::optional<std::string> install = p.localStore().get(kInstallKey);
   loaded() = mergeSettings(defaults.value_or("{}"), install ? &*install : nullptr, launchSettings());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The app's settings: what belongs to its store listing and services (the experiment document
 // addresses, the leaderboard identifiers, the store pages). Every setting has its default in
-// the data file "settings.json"; an install may override some in "settings.json" of its save
-// directory, and a launch in `--setting NAME=VALUE`. Values are texts; an empty address fetches
+// the data file "settings.json"; an install may override some in "settings" of its save
+// directory (the local store's key), and a launch in `--setting NAME=VALUE`. Values are texts; an empty address fetches
 // nothing. Main thread only.
 
 #include <map>

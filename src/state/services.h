@@ -1,13 +1,13 @@
 #pragma once
 // The start-up initialisers of the services that talk to the outside: the store (the cloud copy
 // of the saved game has its own, state/cloud.h; experiments and adverts start in services/,
-// initABTesting and init_ads). On the desktop the store is not wired yet, so its initialiser
-// leaves the game without it (the store reports nothing).
+// initABTesting and init_ads); the store's is in state/store.cpp.
 
 #include <string>
 
 namespace state {
 
+// Logs "... init IAPS", fills IAPS with the built-in catalogue and registers with the store.
 void init_IAP();
 
 }  // namespace state

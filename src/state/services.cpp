@@ -1,7 +1,0 @@
-#include "state/services.h"
-
-namespace state {
-
-void init_IAP() {}
-
-}  // namespace state
