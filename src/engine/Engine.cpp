@@ -106,15 +106,18 @@ bool Engine::runFrame() {
 
 void Engine::drawFrame() {
   platform::Renderer& renderer = platform_.renderer();
-  if (clearColor_) renderer.clear(*clearColor_);
-  renderQueue_->begin();
-  scene_.forEachObject([this](SceneObject& o) {
-    if (!o.visible()) return;
-    for (std::size_t i = 0; i < o.components().size(); ++i)
-      if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
-  });
-  if (debugDraw_) physics_->debugDraw(*renderQueue_);
-  renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
+  // With drawing off nothing of the world is collected; the GUI still runs, for its buttons.
+  if (renderer.drawing()) {
+    if (clearColor_) renderer.clear(*clearColor_);
+    renderQueue_->begin();
+    scene_.forEachObject([this](SceneObject& o) {
+      if (!o.visible()) return;
+      for (std::size_t i = 0; i < o.components().size(); ++i)
+        if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
+    });
+    if (debugDraw_) physics_->debugDraw(*renderQueue_);
+    renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
+  }
 
   gui_->beginFrame();
   scene_.forEachObject([](SceneObject& o) {

@@ -111,6 +111,8 @@ class Renderer {
   // moves on at present): long scripted runs and tests that look at no picture skip the cost of
   // rasterising. Screenshots then show the last frame drawn.
   virtual void setDrawing(bool on) = 0;
+  // Whether frames are drawn (above): with drawing off, callers skip building what would be drawn.
+  virtual bool drawing() const = 0;
   // What the last presented frame showed, opaque; none when it cannot be read.
   virtual std::optional<Image> readScreen() = 0;
   // Writes what the last presented frame showed as a PNG. False on failure.

@@ -43,6 +43,7 @@ class SdlRenderer final : public Renderer {
                      int indexCount) override;
   void present() override;
   void setDrawing(bool on) override { drawing_ = on; }
+  bool drawing() const override { return drawing_; }
   std::optional<Image> readScreen() override;
   bool saveScreenshot(const std::string& path) override;
 
