@@ -32,10 +32,13 @@ class Scene {
   Camera* activeCamera() const { return camera_; }
   void setActiveCamera(Camera* camera) { camera_ = camera; }
 
-  // Visits every object in the scene, parents before children, children in order.
+  // Visits every object in the scene, parents before children, children in order. A visit may
+  // add or remove children: an object's children are those it had when its own visit ended.
   template <typename F>
   void forEachObject(F&& f) const {
-    if (root_) visit(*root_, f);
+    if (!root_) return;
+    const ObjectPtr root = root_;  // a visit may replace the root
+    visit(*root, f);
   }
 
  private:
@@ -43,9 +46,21 @@ class Scene {
   static void visit(SceneObject& object, F& f) {
     if (!object.inScene()) return;
     f(object);
-    // Copy: a visit may add or remove children.
-    const std::vector<ObjectPtr> children = object.children();
-    for (const auto& child : children) visit(*child, f);
+    // The list is read in place until it changes (SceneObject::ChildWalk); what it held stays
+    // alive in the snapshot.
+    SceneObject::ChildWalk walk;
+    walk.outer = object.walks_;
+    object.walks_ = &walk;
+    struct Unhook {
+      SceneObject& object;
+      SceneObject::ChildWalk& walk;
+      ~Unhook() { object.walks_ = walk.outer; }
+    } unhook{object, walk};
+    for (std::size_t i = 0;; ++i) {
+      const std::vector<ObjectPtr>& children = walk.copied ? walk.snapshot : object.children_;
+      if (i >= children.size()) break;
+      visit(*children[i], f);
+    }
   }
   struct PendingDestruction {
     ObjectPtr object;

@@ -15,7 +15,16 @@ void SceneObject::addChild(const ObjectPtr& child) {
   ObjectPtr keep = child;  // the old parent may hold the last reference
   if (child->parent_) child->parent_->removeChild(child.get());
   child->parent_ = this;
+  keepChildrenForWalks();
   children_.push_back(child);
+}
+
+void SceneObject::keepChildrenForWalks() {
+  for (ChildWalk* walk = walks_; walk; walk = walk->outer)
+    if (!walk->copied) {
+      walk->snapshot = children_;
+      walk->copied = true;
+    }
 }
 
 void SceneObject::removeChild(SceneObject* child) {
@@ -25,6 +34,7 @@ void SceneObject::removeChild(SceneObject* child) {
   ObjectPtr keep = *it;
   if (keep->inScene_) keep->leaveScene();
   keep->parent_ = nullptr;
+  keepChildrenForWalks();
   children_.erase(std::find(children_.begin(), children_.end(), keep));
 }
 

@@ -88,11 +88,23 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 
  private:
   friend class Scene;
+  // A walk over this object's children in progress (Scene::forEachObject). The walk reads the
+  // list in place; the first change to the list while it walks copies the list as it was into
+  // the walk's snapshot, which the walk then follows, so a walk sees the children it started
+  // with at no cost while nothing changes.
+  struct ChildWalk {
+    ChildWalk* outer = nullptr;  // an enclosing walk over the same object
+    std::vector<ObjectPtr> snapshot;
+    bool copied = false;
+  };
   explicit SceneObject(std::string name) : name_(std::move(name)) {}
+  // Called before children_ changes: every walk in progress keeps the list as it was.
+  void keepChildrenForWalks();
   std::string name_;
   std::string prefab_;
   SceneObject* parent_ = nullptr;
   std::vector<ObjectPtr> children_;
+  ChildWalk* walks_ = nullptr;  // the innermost walk over children_ in progress
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 position_;
   float angle_ = 0.0f;
