@@ -1,6 +1,7 @@
 // The writer half of the stored text form of tables.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -81,12 +82,27 @@ const char* escapeOf(char c) {
   }
 }
 
+// The bytes a text writes escaped.
+constexpr auto kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (const unsigned char c : {'"', '\\', '\n', '\r', '\0'}) escaped[c] = true;
+  return escaped;
+}();
+
+// Copies text to `at` as it stands (room for it made); false, part of it copied, when one of its
+// bytes needs an escape.
+bool copyPlain(char* at, const std::string& text) {
+  for (const char c : text) {
+    if (kEscaped[static_cast<unsigned char>(c)]) return false;
+    *at++ = c;
+  }
+  return true;
+}
+
 void writeText(Output& out, const std::string& text) {
-  bool plain = true;
-  for (const char c : text) plain &= c != '"' && c != '\\' && c != '\n' && c != '\r' && c != '\0';
   out.put('"');
-  if (plain) {
-    out.put(text.data(), text.size());
+  if (copyPlain(out.room(text.size()), text)) {
+    out.wrote(out.room(0) + text.size());
   } else {
     for (const char c : text) {
       if (const char* escaped = escapeOf(c))
@@ -221,14 +237,34 @@ class Writer {
         return;
       }
     out_.put("{\n");
-    const auto entry = [&](const auto& key, const Value& value) {
-      out_.tabs(static_cast<std::size_t>(depth + 1));
+    const std::size_t indent = static_cast<std::size_t>(depth + 1);
+    const auto numbered = [&](double key, const Value& value) {
+      out_.tabs(indent);
       writeKey(out_, key);
       out_.put(" = ");
       writeValue(value, depth + 1);
       out_.put(";\n");
     };
-    t->forEachEntry(entry, entry);
+    const auto named = [&](const std::string& key, const Value& value) {
+      // The line's start in one go, tabs and ["key"] = , unless the key needs escapes.
+      char* at = out_.room(indent + key.size() + 7);
+      std::memset(at, '\t', indent);
+      at += indent;
+      *at++ = '[';
+      *at++ = '"';
+      if (copyPlain(at, key)) {
+        at += key.size();
+        std::memcpy(at, "\"] = ", 5);
+        out_.wrote(at + 5);
+      } else {
+        out_.tabs(indent);
+        writeKey(out_, key);
+        out_.put(" = ");
+      }
+      writeValue(value, depth + 1);
+      out_.put(";\n");
+    };
+    t->forEachEntry(numbered, named);
     out_.tabs(static_cast<std::size_t>(depth));
     out_.put("}");
   }
