@@ -77,7 +77,7 @@ bool Engine::runFrame() {
 
   handleEvents();
 
-  scene_.forEachObject([](SceneObject& o) {
+  scene_.forEachObjectWith(kHookUpdate, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onUpdate();
   });
@@ -86,7 +86,7 @@ bool Engine::runFrame() {
   int steps = 0;
   // The small tolerance keeps a 1/60 s frame from missing a 1/60 s step to rounding.
   while (accumulator_ + 1e-9 >= fixedStep_ && steps < kMaxFixedSteps) {
-    scene_.forEachObject([](SceneObject& o) {
+    scene_.forEachObjectWith(kHookUpdateFixed, [](SceneObject& o) {
       for (std::size_t i = 0; i < o.components().size(); ++i)
         if (o.components()[i]->inScene()) o.components()[i]->onUpdateFixed();
     });
@@ -110,7 +110,7 @@ void Engine::drawFrame() {
   if (renderer.drawing()) {
     if (clearColor_) renderer.clear(*clearColor_);
     renderQueue_->begin();
-    scene_.forEachObject([this](SceneObject& o) {
+    scene_.forEachObjectWith(kHookDraw, [this](SceneObject& o) {
       if (!o.visible()) return;
       for (std::size_t i = 0; i < o.components().size(); ++i)
         if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
@@ -120,7 +120,7 @@ void Engine::drawFrame() {
   }
 
   gui_->beginFrame();
-  scene_.forEachObject([](SceneObject& o) {
+  scene_.forEachObjectWith(kHookRenderGUI, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onRenderGUI();
   });
