@@ -29,7 +29,7 @@ constexpr int kStepsPerCopy = 60;
 double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
 void FlightFrame(benchmark::State& state) {
-  bench::RunningGame game(false);
+  bench::RunningGame game({});
   game.flyFor(1.0);
   for (auto _ : state) {
     while (!game.inFlight()) game.frame();
@@ -42,7 +42,7 @@ void FlightFrame(benchmark::State& state) {
 BENCHMARK(FlightFrame)->UseManualTime()->Iterations(kFlightFrames)->Unit(benchmark::kMicrosecond);
 
 void BareStepOfTheFlightWorld(benchmark::State& state) {
-  bench::RunningGame game(false);
+  bench::RunningGame game({});
   game.flyFor(1.0);
   std::unique_ptr<b2World> bare;
   int steps = kStepsPerCopy;
@@ -66,7 +66,7 @@ BENCHMARK(BareStepOfTheFlightWorld)->UseManualTime()->Iterations(kFlightFrames)-
 // Whole runs as `aerobolt --headless --bot` plays them: menus, flights, game-over panels and
 // restarts, drawing off. The counter is world seconds per wall second.
 void BotRunsWithoutDrawing(benchmark::State& state) {
-  bench::RunningGame game(false);
+  bench::RunningGame game({});
   game.menuFor(0.0);
   for (auto _ : state) game.frame();
   state.counters["world_s_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,

@@ -13,6 +13,7 @@
 #include "frame/boot.h"
 #include "frame/bot.h"
 #include "platform/Platform.h"
+#include "recording_platform.h"
 #include "state/gamestate.h"
 
 namespace bench {
@@ -49,20 +50,26 @@ class HeadlessLaunch {
   std::filesystem::path save_;
 };
 
+struct GameSettings {
+  bool drawing = false;
+  bool botPlays = true;  // the bot plays runs; else the game stays where nobody presses anything
+  bool recorded = false;  // the engine runs on a RecordingPlatform over the platform
+  int craft = 1;
+  std::uint64_t seed = 1;
+};
+
 class RunningGame {
  public:
-  // platformFor wraps the platform the engine runs on (benches that watch its calls); by default
-  // the engine runs on the platform itself.
-  explicit RunningGame(bool drawing, int craft = 1, std::uint64_t seed = 1,
-                       platform::Platform* (*wrap)(platform::Platform&) = nullptr) {
-    launch_.config.seed = seed;
+  explicit RunningGame(const GameSettings& settings) {
+    launch_.config.seed = settings.seed;
     platform_ = platform::createPlatform(launch_.config);
     if (!platform_) std::abort();
-    platform::Platform& used = wrap ? *wrap(*platform_) : *platform_;
-    used.renderer().setDrawing(drawing);
+    if (settings.recorded) recording_ = std::make_unique<RecordingPlatform>(*platform_);
+    platform::Platform& used = recording_ ? *recording_ : *platform_;
+    used.renderer().setDrawing(settings.drawing);
     engine_ = std::make_unique<engine::Engine>(used);
     frame::boot(*engine_);
-    bot_.playRuns({1 << 30, craft, seed});
+    if (settings.botPlays) bot_.playRuns({1 << 30, settings.craft, settings.seed});
   }
   ~RunningGame() {
     frame::shutdown(*engine_);
@@ -104,10 +111,13 @@ class RunningGame {
 
   engine::Engine& engine() { return *engine_; }
   platform::Platform& platform() { return *platform_; }
+  // The recording platform the engine runs on, when asked for.
+  RecordingPlatform& recording() { return *recording_; }
 
  private:
   HeadlessLaunch launch_;
   std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<RecordingPlatform> recording_;
   std::unique_ptr<engine::Engine> engine_;
   frame::Bot bot_;
 };
