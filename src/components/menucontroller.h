@@ -5,6 +5,7 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -388,6 +389,10 @@ class CMenuController : public CGameComponent,
 
   const Obstacle* lastObs = nullptr;  // the record of the last ground block of the run
   bool wrongWay = false;
+  // World time since which the craft has lain unable to lift (craftIsStranded); < 0: it has not.
+  double strandedSince = -1.0;
+  // The angle of each button part when the run's flight began.
+  std::map<const entities::CGadget*, double> buttonStartAngles;
   engine::ShaderPtr bannerShader;
   int scoreDiff = 0;
 
@@ -443,6 +448,11 @@ class CMenuController : public CGameComponent,
   // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
   // less: the craft can fly no further.
   bool craftIsSpent() const;
+  // True once the craft has lain for strandedSeconds with the hero still and nothing on it
+  // able to lift it (craftCannotLift): upside down or on its side with fuel left.
+  bool craftIsStranded();
+  // Whether the button part is still held to the craft by an intact joint.
+  bool buttonJoined(const ButtonEntry& entry) const;
   void drawPauseScreen();
   void drawMessage();
   void drawNoCoins();

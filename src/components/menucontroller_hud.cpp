@@ -3,13 +3,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "components/menucontroller.h"
+#include "components/runrules.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
+#include "engine/physics/RigidBody.h"
 #include "entities/gadgetoperations.h"
 #include "entities/jointcomponent.h"
+#include "entities/thrustline.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
 #include "frame/mainstages.h"
@@ -98,7 +102,7 @@ void CMenuController::drawFlightHud() {
     ui->doUI(x, rowY, gadgetButtonWidth, index);
     ++index;
   }
-  if (index > 0 && craftIsSpent()) tobbinTouchDown();
+  if (index > 0 && (craftIsSpent() || craftIsStranded())) tobbinTouchDown();
 
   if (gameFontNS) {
     const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWarningOutline});
@@ -115,6 +119,16 @@ void CMenuController::drawFlightHud() {
   drawGameCoins();
 }
 
+bool CMenuController::buttonJoined(const ButtonEntry& entry) const {
+  if (!entry.gadget->so) return false;
+  const std::string& name = entry.gadget->so->name();
+  for (const engine::ObjectPtr& joint : vehicleJoints) {
+    const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, "weld");
+    if (weld && !weld->broken() && (weld->firstObject() == name || weld->secondObject() == name)) return true;
+  }
+  return false;
+}
+
 bool CMenuController::craftIsSpent() const {
   double fuel = 0.0;
   bool held = false;
@@ -122,17 +136,36 @@ bool CMenuController::craftIsSpent() const {
     entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
     if (!ui) continue;
     fuel += ui->currentFuel();
-    if (held || !entry.gadget->so) continue;
-    const std::string& name = entry.gadget->so->name();
-    for (const engine::ObjectPtr& joint : vehicleJoints) {
-      const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, "weld");
-      if (weld && !weld->broken() && (weld->firstObject() == name || weld->secondObject() == name)) {
-        held = true;
-        break;
-      }
-    }
+    held = held || buttonJoined(entry);
   }
   return !held || fuel <= 0.0;
+}
+
+bool CMenuController::craftIsStranded() {
+  std::vector<ButtonPart> parts;
+  for (const ButtonEntry& entry : orderedGadgetList) {
+    entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
+    if (!ui) continue;
+    ButtonPart part;
+    part.joined = buttonJoined(entry);
+    part.fuel = entities::usableFuel(*entry.gadget);
+    part.pushing = entities::pushingNow(*entry.gadget);
+    part.liftsUpright = entry.gadget->getName() == "CGadgetPropeller";
+    if (const auto line = entities::thrustLine(*entry.gadget)) part.pushUp = line->direction.y;
+    const auto start = buttonStartAngles.find(entry.gadget);
+    if (start != buttonStartAngles.end() && entry.gadget->so)
+      part.turned = std::remainder(entry.gadget->so->worldAngle() - start->second, 2.0 * std::numbers::pi);
+    parts.push_back(part);
+  }
+  const double now = Engine::instance().worldTime();
+  const bool still =
+      tobbin && tobbin->body && std::hypot(tobbin->body->velocity().x, tobbin->body->velocity().y) < strandedSpeed;
+  if (!still || !craftCannotLift(parts)) {
+    strandedSince = -1.0;
+    return false;
+  }
+  if (strandedSince < 0.0) strandedSince = now;
+  return now - strandedSince >= strandedSeconds;
 }
 
 }  // namespace frame

@@ -145,6 +145,10 @@ void CMenuController::startFlight() {
   state::setState("flight");
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
+  strandedSince = -1.0;
+  buttonStartAngles.clear();
+  for (const ButtonEntry& entry : orderedGadgetList)
+    if (entry.gadget->so) buttonStartAngles[entry.gadget] = entry.gadget->so->worldAngle();
   engine.physics().setEnabled(true);
   const bool tourToCome = state::savedgame().isZero("tutorPlayed");
   engine.physics().setGravity(tourToCome ? engine::Vec2{} : kFlightGravity);

@@ -36,6 +36,10 @@ constexpr float kSlideStep = 4000.0f;
 constexpr double kSlideSeconds = 0.6;
 constexpr double kSlideSwapAfter = 0.3;
 const engine::Vec4 kShowroomTint{0.7f, 0.7f, 0.8f, 1.0f};
+// The height the showroom looks at: the crafts stand where a run puts them, on the course's
+// ground (its top at about -810), and rise 300 to 700 above it, so the camera and the
+// background are centred on that band rather than on the world's origin.
+constexpr float kShowroomY = -560.0f;
 
 constexpr float kSwipeMin = 50.0f;
 constexpr float kSwipeMargin = 200.0f;
@@ -179,9 +183,9 @@ void CMenuController::setupVehicleSelection() {
   vehicleSelector = VehicleSelector{"idle", camera ? camera->position() : engine::Vec3{}};
   const auto depth = static_cast<float>(selectionDepth(index));
   const auto side = static_cast<float>(selectionBackground(index));
-  if (camera) camera->setPosition({0.0f, 0.0f, depth});
+  if (camera) camera->setPosition({0.0f, kShowroomY, depth});
   if (backgroundObject) {
-    backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
+    backgroundObject->setPosition({0.0f, kShowroomY, 0.0f});
     if (auto* sprite = backgroundObject->get<engine::Sprite>()) {
       sprite->color = kShowroomTint;
       sprite->size = {side, side};

@@ -43,6 +43,15 @@ engine::Vec2 cloudDrag(engine::Vec2 v, double k) {
 
 double swayHeight(double y, double x, double t) { return y + swayAmplitude * std::sin(t + x); }
 
+bool craftCannotLift(const std::vector<ButtonPart>& parts) {
+  for (const ButtonPart& part : parts) {
+    if (part.pushing) return false;
+    if (!part.joined || part.fuel <= 0.0) continue;
+    if (part.liftsUpright || (part.pushUp >= liftingPushUp && std::abs(part.turned) <= overturnedAngle)) return false;
+  }
+  return true;
+}
+
 Banner bannerFor(int scoreDiff) {
   if (scoreDiff >= 0 && scoreDiff <= 5) return Banner::WellDone;
   if (scoreDiff > 10) return Banner::Omg;

@@ -4,6 +4,7 @@
 // what the share text says; where the game-over panel's buttons stand. World units, seconds.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/gui/ButtonTracker.h"
@@ -36,6 +37,29 @@ double oxygenAt(double y, double last);
 engine::Vec2 cloudDrag(engine::Vec2 v, double k);
 // The height of a swaying wall asked for at y, standing at x, at world time t.
 double swayHeight(double y, double x, double t);
+
+// A button part as the end-of-run check sees it.
+struct ButtonPart {
+  bool joined = false;     // still held to the craft by an intact joint
+  double fuel = 0.0;       // what its gauge shows
+  bool pushing = false;    // lighting, pushing or spinning now
+  bool liftsUpright = false;  // pushes straight up whatever the craft's pose (a propeller)
+  double pushUp = 0.0;     // the upward share of its push direction, -1 to 1
+  double turned = 0.0;     // radians it has turned from its pose at the start of the run
+};
+// How far above the horizon a push must point to count as lifting the craft: 15 degrees; and a
+// part turned more than 60 degrees from its pose at the start lies on its side or upside down.
+inline constexpr double liftingPushUp = 0.2588;
+inline constexpr double overturnedAngle = 1.0472;
+// The hero counts as lying still below this speed (world units per second) ...
+inline constexpr double strandedSpeed = 50.0;
+// ... once he has for this long (seconds).
+inline constexpr double strandedSeconds = 1.5;
+// True when nothing on the craft can lift it any more, though fuel is left: no button part
+// pushes now, and every one still joined and holding fuel pushes less than 15 degrees above the
+// horizon or has turned over by more than 60 degrees (a propeller always lifts). A craft
+// resting the right way up never is.
+bool craftCannotLift(const std::vector<ButtonPart>& parts);
 
 // The game-over banner earned by beating (positive) or missing (negative) the best score.
 enum class Banner { WellDone, Amazing, Omg, TryAgain };

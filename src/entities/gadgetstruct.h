@@ -38,7 +38,8 @@ class CGadgetStruct : public CGadget {
   // The knock state, set by a weld whose knock effect exists; null before.
   const std::shared_ptr<KnockState>& knock() const { return knock_; }
 
-  // The loudness of a knock from a contact impulse (N·s): 1 − e^(−1.5 × impulse).
+  // The loudness of a knock from a contact impulse (the game's impulse unit of 700 N·s, Units.h):
+  // 1 − e^(−1.5 × impulse).
   static double knockLoudness(double impulse);
   // Whether a class name is one that a structural part welds to itself.
   static bool weldsRigidly(const std::string& className);

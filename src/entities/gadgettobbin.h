@@ -30,7 +30,8 @@ class CGadgetTobbin : public CGadget {
   static constexpr double ouchThreshold = 0.35;
   static constexpr int ouchLimit = 20;
 
-  // The ouch's loudness from a contact impulse (N·s): 1 − e^(−1.5 × impulse).
+  // The ouch's loudness from a contact impulse (the game's impulse unit of 700 N·s, Units.h):
+  // 1 − e^(−1.5 × impulse).
   static double ouchLoudness(double impulse);
 
   // What the ouch handler on the collider keeps; the handler holds it weakly, since the collider

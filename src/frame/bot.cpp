@@ -3,6 +3,9 @@
 #include <limits>
 
 #include "components/menucontroller.h"
+#include "components/runrules.h"
+#include "components/collider2d.h"
+#include "engine/physics/Units.h"
 #include "engine/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "entities/gadget.h"
@@ -14,11 +17,25 @@ namespace frame {
 
 namespace {
 
-// The gap under an upper wall reaches this far below the wall's lower edge (the lower partner's
-// top, where there is one): its middle is the aim.
-constexpr double gapMiddleBelowWall = 700.0;
 // A wall counts as ahead until the hero is this far past its middle.
 constexpr double wallBehind = 300.0;
+// Below the walls the hero keeps this far under a wall's lower edge, and no higher over the
+// ground than groundClearance; through a pair of walls he aims for the middle of the gap.
+constexpr double underWall = 500.0;
+constexpr double groundClearance = 800.0;
+// Over the walls the hero flies this far above the highest wall top ahead (his craft hangs
+// below him), at this forward speed.
+constexpr double overWalls = 900.0;
+constexpr double highSpeed = 1000.0;
+// Forward speed under single walls and through pairs of walls.
+constexpr double lowSpeed = 1500.0;
+constexpr double gapSpeed = 700.0;
+// Held thrusters that lift this many times the craft's weight carry it over the walls, until it
+// has got no farther there for this many seconds (it cannot steer any more).
+constexpr double highLift = 1.4;
+constexpr double giveUpHigh = 8.0;
+// The course's ground blocks' collider tops, and the highest a wall reaches, as walls are made.
+constexpr double defaultWallTop = 3800.0;
 
 }  // namespace
 
@@ -40,22 +57,61 @@ entities::VehicleOwner* Bot::currentCraft() {
   return dynamic_cast<entities::VehicleOwner*>(state::gamestate().get("gpcontroller").object());
 }
 
-std::optional<double> Bot::courseTarget() {
+std::optional<BotAim> Bot::courseAim(const CraftView& craft, double stuckFor) {
   const CMenuController* controller = globalMenuController;
   if (!controller || !controller->tobbin || !controller->tobbin->so) return std::nullopt;
   const double heroX = controller->tobbin->so->worldPosition().x;
-  const Obstacle* next = nullptr;
-  double nextX = std::numeric_limits<double>::max();
+  BotAim aim;
+  // The ground under the hero: the top of the ground block nearest to him.
+  double nearest = std::numeric_limits<double>::max();
   for (const Obstacle& o : controller->obstacles) {
-    if (o.type != "wall" || !o.body) continue;
+    if (o.type != "ground" || !o.body || !o.collider) continue;
+    const engine::Vec2 p = o.body->position();
+    if (std::abs(heroX - p.x) >= nearest) continue;
+    nearest = std::abs(heroX - p.x);
+    aim.ground = p.y + o.collider->size().y / 2.0;
+  }
+  if (nearest == std::numeric_limits<double>::max()) return std::nullopt;
+  // The next wall ahead, its lower partner, and the highest wall top in sight.
+  const Obstacle* next = nullptr;
+  double nextX = std::numeric_limits<double>::max(), wallTop = defaultWallTop;
+  for (const Obstacle& o : controller->obstacles) {
+    if ((o.type != "wall" && o.type != "wallDown") || !o.body || !o.collider) continue;
     const double x = o.body->position().x;
-    if (x > heroX - wallBehind && x < nextX) {
-      next = &o;
-      nextX = x;
+    if (x <= heroX - wallBehind) continue;
+    if (o.type == "wall") {
+      wallTop = std::max(wallTop, double(o.body->position().y + o.collider->size().y / 2.0f));
+      if (x < nextX) next = &o, nextX = x;
     }
   }
-  if (!next) return std::nullopt;
-  return next->body->position().y - wallHeight / 2.0 - gapMiddleBelowWall;
+  double lift = 0.0;
+  for (const ThrusterView& t : craft.thrusters)
+    if ((t.kind == ThrusterKind::Held || t.kind == ThrusterKind::Toggled) && t.attached && t.fuel > 0.0)
+      lift += std::max(t.push * t.dirY, 0.0);
+  const double weight = craft.mass * craft.gravity / engine::kUnitsPerMetre;
+  if (lift > highLift * weight && stuckFor < giveUpHigh) {
+    aim.height = wallTop + overWalls;
+    aim.speed = highSpeed;
+    return aim;
+  }
+  aim.height = aim.ground + groundClearance;
+  aim.speed = lowSpeed;
+  if (next) {
+    const double bottom = next->body->position().y - next->collider->size().y / 2.0f;
+    const Obstacle* lower = nullptr;
+    for (const Obstacle& o : controller->obstacles)
+      if (o.type == "wallDown" && o.body && o.collider && std::abs(o.body->position().x - nextX) < 1.0) lower = &o;
+    if (lower) {
+      const double top = lower->body->position().y + lower->collider->size().y / 2.0f;
+      aim.height = (bottom + top) / 2.0;
+      aim.speed = gapSpeed;
+    } else {
+      aim.height = std::min(bottom - underWall, aim.ground + groundClearance);
+    }
+  }
+  // Once the walls come in pairs they keep coming in pairs.
+  if (state::gamestate().amount("maxDistance") > lowerWallsFrom) aim.speed = gapSpeed;
+  return aim;
 }
 
 Bot::Status Bot::beforeFrame() {
@@ -77,7 +133,10 @@ Bot::Status Bot::beforeFrame() {
   }
   // In a run (the game controller's craft) the craft flies along the course; on the test
   // stand it hovers.
-  pilot_.fly(*craft, courseTarget(), craft == static_cast<entities::VehicleOwner*>(globalMenuController));
+  if (craft == static_cast<entities::VehicleOwner*>(globalMenuController))
+    pilot_.fly(*craft, courseAim(pilot_.see(*craft)));
+  else
+    pilot_.fly(*craft);
   return Status::Running;
 }
 

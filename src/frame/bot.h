@@ -48,9 +48,11 @@ class Bot {
 
   // The craft of the game's controller (gpcontroller), or null.
   static entities::VehicleOwner* currentCraft();
-  // The height the pilot aims for in a run: the middle of the gap under the next upper wall
-  // ahead of the hero; none outside a run or with no wall ahead.
-  static std::optional<double> courseTarget();
+  // What the pilot flies for in a run, as a player reads the course: a craft whose held
+  // thrusters lift it well flies high over the bamboo walls — unless it has got no farther
+  // there for a while; any other keeps low, under the walls and then through the gap of each
+  // pair, slower once the walls come in pairs. None outside a run.
+  static std::optional<BotAim> courseAim(const CraftView& craft, double stuckFor = 0.0);
 
   BotPilot& pilot() { return pilot_; }
 

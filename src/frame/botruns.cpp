@@ -106,6 +106,7 @@ std::string BotRuns::endCause() const {
   for (const Obstacle& o : controller->obstacles)
     if ((o.type == "wall" || o.type == "wallDown") && o.body && std::abs(o.body->position().x - hero.x) < wallReach)
       return "wall";
+  if (controller->strandedSince >= 0.0) return "stranded";
   return "ground";
 }
 
@@ -186,12 +187,12 @@ BotRuns::Step BotRuns::beforeFrame() {
   } else if (state == "choose_vehicle") {
     if (settled) tap(Screen.max.x - selectionPlayFromRight, Screen.max.y - selectionPlayFromBottom);
   } else if (state == "flight") {
-    bot_.pilot().fly(*controller, Bot::courseTarget(), true);
     const double distance = state::gamestate().amount("maxDistance");
     if (distance > farthest_ + 1.0) {
       farthest_ = distance;
       farthestAt_ = now;
     }
+    bot_.pilot().fly(*controller, Bot::courseAim(bot_.pilot().see(*controller), now - farthestAt_), now - farthestAt_);
     if (endedBy_.empty()) {
       if (now - state::gamestate().amount("gameStartTime") > maxRunSeconds)
         endedBy_ = "time limit";

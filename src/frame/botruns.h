@@ -23,7 +23,7 @@ struct BotRunRecord {
   int score = 0;
   double seconds = 0.0;  // from the start of flight to touch-down, world time
   double maxDistance = 0.0;
-  // "wall", "ground", "fell", "broke apart", "out of fuel", "stalled", "time limit"
+  // "wall", "ground", "fell", "broke apart", "out of fuel", "stranded", "stalled", "time limit"
   std::string cause;
 };
 // The log line of a run: "Bot run" then name and value pairs, tab separated.

@@ -18,6 +18,7 @@
 #include "entities/hero.h"
 #include "entities/jointcomponent.h"
 #include "entities/thrusters.h"
+#include "entities/thrustline.h"
 #include "entities/wheelsprops.h"
 #include "frame/Screen.h"
 #include "frame/core.h"
@@ -80,8 +81,9 @@ void CFlyTest::onEnterScene() {
 
   engine.physics().setEnabled(true);
   engine.physics().setGravity(flightGravity);
-  engine.physics().postSolveHook = [this](engine::Collider& a, engine::Collider& b, const engine::ContactInfo&) {
+  engine.physics().postSolveHook = [this](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& info) {
     if (!touchDownTime && heroMeetsGround(a, b)) touchDownTime = engine::Engine::instance().worldTime();
+    notePeaks(a, b, info.normalImpulse);
   };
   engine.physics().jointBreakHook = [this](int broken) {
     jointsBroken += broken;
@@ -135,6 +137,8 @@ void CFlyTest::loadCraft(const std::string& id, std::optional<engine::Vec2> offs
   loadError_.clear();
   touchDownTime.reset();
   jointsBroken = 0;
+  peaks.clear();
+  loadedAt_ = engine::Engine::instance().worldTime();
   editorVehicleDoLoad(id, offset);
   state::gamestate().set("state", "flight");
   placeCamera();
@@ -161,7 +165,28 @@ void CFlyTest::placeCamera() {
   }
 }
 
+CFlyTest::Peaks& CFlyTest::currentPeaks() {
+  const double since = engine::Engine::instance().worldTime() - loadedAt_;
+  const auto second = static_cast<std::size_t>(std::max(since, 0.0));
+  if (peaks.size() <= second) peaks.resize(second + 1);
+  return peaks[second];
+}
+
+void CFlyTest::notePeaks(const engine::Collider& a, const engine::Collider& b, double impulse) {
+  if (!tobbin || !tobbin->body) return;
+  const auto heroIs = [this](const engine::Collider& c) { return c.body() == tobbin->body; };
+  const auto groundIs = [](const engine::Collider& c) { return c.categoryBits() == entities::CGadget::groundCategory; };
+  Peaks& now = currentPeaks();
+  if (heroIs(a) || heroIs(b)) now.heroImpulse = std::max(now.heroImpulse, impulse);
+  else if (groundIs(a) || groundIs(b)) now.groundImpulse = std::max(now.groundImpulse, impulse);
+}
+
 void CFlyTest::onUpdateFixed() {
+  double load = 0.0;
+  for (const engine::ObjectPtr& object : vehicleJoints)
+    if (const auto* weld = entities::CJointComponent::find(*object, "weld"); weld && !weld->broken())
+      load = std::max(load, double(weld->joint()->load()));
+  if (!gadgets.empty()) currentPeaks().jointLoad = std::max(currentPeaks().jointLoad, load);
   if (tobbin && tobbin->so) {
     const double height = tobbin->so->worldPosition().y;
     state::gamestate().set("oxygen", std::clamp(1.0 - (height - oxygenCeiling) / oxygenFall, 0.0, 1.0));
@@ -239,16 +264,40 @@ json CFlyTest::dumpFields() const {
             {"position", {tidy(p.x), tidy(p.y)}},
             {"velocity", {tidy(v.x), tidy(v.y)}}};
   }
+  json seconds = json::array();
+  for (const Peaks& p : peaks)
+    seconds.push_back({{"heroImpulse", tidy(p.heroImpulse)}, {"groundImpulse", tidy(p.groundImpulse)},
+                       {"jointLoad", tidy(p.jointLoad)}});
+  // The craft's mass and centre of mass, the hero in his seat included, and how each button's
+  // push runs past that centre.
+  double mass = 0.0;
+  engine::Vec2 centre{0.0f, 0.0f};
+  for (const auto& part : gadgets)
+    if (part->body && part->body->inWorld()) {
+      const double m = part->body->mass();
+      mass += m;
+      centre = centre + part->body->worldCenter() * static_cast<float>(m);
+    }
+  if (mass > 0.0) centre = centre * static_cast<float>(1.0 / mass);
   json buttons = json::array();
-  for (const ButtonEntry& entry : orderedGadgetList)
-    buttons.push_back({{"name", entry.gadget->so->name()}, {"key", entry.gadget->buttonHardware}});
+  for (const ButtonEntry& entry : orderedGadgetList) {
+    json button = {{"name", entry.gadget->so->name()}, {"key", entry.gadget->buttonHardware}};
+    if (const auto line = entities::thrustLine(*entry.gadget)) {
+      button["direction"] = {tidy(line->direction.x), tidy(line->direction.y)};
+      button["lever"] = tidy(entities::leverAbout(*line, centre));
+    }
+    buttons.push_back(button);
+  }
   return {{"craft",
            {{"hero", hero},
+            {"mass", tidy(mass)},
+            {"centre", {tidy(centre.x), tidy(centre.y)}},
             {"parts", parts},
             {"partsLost", lost},
             {"joints", joints},
             {"jointsBroken", jointsBroken},
             {"buttons", buttons},
+            {"peaks", seconds},
             {"touchDown", touchDownTime ? json(tidy(*touchDownTime)) : json()},
             {"error", loadError_.empty() ? json() : json(loadError_)}}}};
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,10 @@
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
 #include "frame/tablejson.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace frame {
 
@@ -50,13 +55,28 @@ class CFlyTest : public CGameComponent, public entities::VehicleOwner, public Du
   // Joints broken since the craft was loaded.
   int jointsBroken = 0;
 
+  // The hardest knocks of one second of the stand's world: the largest contact impulse the
+  // hero took (game impulse units, what his ouch compares), the largest a craft part took from
+  // the ground (what the knock of the part welded to it compares) and the largest load a joint
+  // carried (kN, what its threshold compares).
+  struct Peaks {
+    double heroImpulse = 0.0;
+    double groundImpulse = 0.0;
+    double jointLoad = 0.0;
+  };
+  // Per second since the craft was loaded, the current second last; the dump's "peaks".
+  std::vector<Peaks> peaks;
+
  protected:
   bool gameControllerConnected() const override { return false; }
   void showVehicleError(const std::string& message) override;
 
  private:
   void placeCamera();
+  Peaks& currentPeaks();
+  void notePeaks(const engine::Collider& a, const engine::Collider& b, double impulse);
   engine::ObjectPtr camera_, sky_, ground_;
+  double loadedAt_ = 0.0;
   double runDistance_ = 4096.0;
   std::string loadError_;
 };

@@ -12,7 +12,7 @@ namespace {
 
 class PhysicsContacts : public PhysicsTest {
  public:
-  PhysicsContacts() { physics.setGravity({0.0f, -9.0f}); }
+  PhysicsContacts() { physics.setGravity({0.0f, -1.0f}); }
   // A static ground whose top is at y = 0 and a box resting just above it.
   engine::ObjectPtr ground() { return add(Piece{}.at(0.0f, -50.0f).sized(2000.0f, 100.0f).fixed(), "ground"); }
   engine::ObjectPtr dropped(float height = 60.0f) { return add(Piece{}.at(0.0f, height), "dropped"); }
@@ -123,8 +123,9 @@ TEST_F(PhysicsContacts, PostSolveRelaysImpulseAndHookGetsBothColliders) {
 
   ASSERT_GT(recorder(box).postSolves, 0);
   EXPECT_EQ(recorder(floor).postSolves, recorder(box).postSolves);
-  // The landing at 500+ u/s takes an impulse of about its mass times its speed in m/s.
-  const float momentum = body(box).mass() * 500.0f / engine::kUnitsPerMetre;
+  // The landing at 500+ u/s takes an impulse of about its mass times its speed in m/s, reported
+  // in the game's impulse unit.
+  const float momentum = body(box).mass() * 500.0f / engine::kUnitsPerMetre / engine::kNewtonSecondsPerImpulse;
   EXPECT_GT(firstImpulse, 0.8f * momentum);
   EXPECT_LT(firstImpulse, 2.0f * momentum);
   // Seen from each side: the other collider, the normal pointing towards it.

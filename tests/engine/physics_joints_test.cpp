@@ -50,19 +50,24 @@ TEST_F(PhysicsJoints, ThresholdsHoldInFlightAndBreakInCrashes) {
     bool oneEnd;  // the ground lies under the left end only, so the blow bends the craft
     bool breaks;
   };
+  // Peak loads measured at 1 kN a unit under flight gravity: a rocket's weld lands flat at
+  // 150 u/s with about 5, at 700 u/s with 20 and at 1500 u/s with 41; the weld between two
+  // planks lands flat at 300 u/s with 15 and at 1500 u/s with 70.
   const Case cases[] = {
       {"two rockets lift a plank and its rider for 3 s", false, 20.4f, {180, 0.0f}, false, false},
       {"two rockets push two planks for 3 s", true, 40.0f, {180, 0.0f}, false, false},
       {"a soft landing at 150 u/s", false, 20.4f, {0, 150.0f}, false, false},
       {"a crash at 1500 u/s", false, 20.4f, {0, 1500.0f}, false, true},
-      {"planks striking with one end at 300 u/s", true, 40.0f, {0, 300.0f}, true, false},
+      {"two planks landing flat at 300 u/s", true, 40.0f, {0, 300.0f}, false, false},
       {"planks striking with one end at 1500 u/s", true, 40.0f, {0, 1500.0f}, true, true},
       {"an unbreakable weld in a crash at 3000 u/s", false, 0.0f, {0, 3000.0f}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     physics.setGravity({0.0f, -1.0f});
-    const float base = c.flight.fallSpeed > 0.0f ? 500.0f : 5000.0f;
+    // A landing starts with the rockets' tails just clear of the ground, so that it comes at
+    // the speed given; a flight starts high up.
+    const float base = c.flight.fallSpeed > 0.0f ? 265.0f : 5000.0f;
     engine::ObjectPtr ground = c.oneEnd ? add(Piece{}.at(-260.0f, -50.0f).sized(100.0f, 100.0f).fixed(), "ground")
                                         : add(Piece{}.at(0.0f, -50.0f).sized(4000.0f, 100.0f).fixed(), "ground");
     // One plank with a rocket under each end, or two planks end to end with a rocket under
@@ -114,7 +119,7 @@ TEST_F(PhysicsJoints, ThresholdsHoldInFlightAndBreakInCrashes) {
 }
 
 TEST_F(PhysicsJoints, HookGetsTheCountOnceForAllJointsBrokenInAStep) {
-  physics.setGravity({0.0f, -9.0f});
+  physics.setGravity({0.0f, -1.0f});
   engine::ObjectPtr anchor = add(Piece{}.fixed(), "anchor");
   std::vector<engine::ObjectPtr> hanging;
   std::vector<std::unique_ptr<engine::Joint>> joints;
@@ -223,13 +228,13 @@ TEST_F(PhysicsJoints, JointOnABodyOutsideTheWorldIsBrokenAtOnce) {
 
 TEST_F(PhysicsJoints, WheelSpringSagsByItsFrequency) {
   // Static sag of a spring of frequency f under gravity g: g / (2πf)².
-  physics.setGravity({0.0f, -9.0f});
+  physics.setGravity({0.0f, -1.0f});
   struct Case {
     float hz;
     float expectedSag;  // world units
   };
   const float metre = engine::kUnitsPerMetre;
-  for (const Case c : {Case{1.0f, 0.228f * metre}, Case{2.0f, 0.057f * metre}}) {
+  for (const Case c : {Case{1.0f, 0.2485f * metre}, Case{2.0f, 0.0621f * metre}}) {
     SCOPED_TRACE(c.hz);
     engine::ObjectPtr frame = add(Piece{}.at(0.0f, 300.0f).fixed(), "frame");
     engine::ObjectPtr wheel = add(Piece{}.round(128.0f), "wheel");

@@ -13,26 +13,28 @@ namespace {
 class PhysicsWorld : public PhysicsTest {};
 
 TEST_F(PhysicsWorld, BodyFallsUnderGravityInWorldUnits) {
-  physics.setGravity({0.0f, -9.0f});
+  // The game's gravity is in standard gravities: (0, -1) pulls with 9.81 m/s², 981 world units
+  // per second squared.
+  physics.setGravity({0.0f, -1.0f});
   engine::ObjectPtr box = add();
   run(60);
-  // 9 m/s²: after one second about 9 m/s and 4.5 m down, in world units (Box2D's integrator
-  // runs slightly ahead: v·t with v updated first).
+  // After one second about 9.81 m/s and 4.9 m down, in world units (Box2D's integrator runs
+  // slightly ahead: v·t with v updated first, so 61/120 of g·t² rather than a half).
   const float metre = engine::kUnitsPerMetre;
-  EXPECT_NEAR(body(box).velocity().y, -9.0f * metre, 1.0f);
-  EXPECT_NEAR(body(box).position().y, -4.575f * metre, 2.0f);
+  EXPECT_NEAR(body(box).velocity().y, -9.81f * metre, 1.0f);
+  EXPECT_NEAR(body(box).position().y, -9.81f * 61.0f / 120.0f * metre, 2.0f);
   EXPECT_NEAR(body(box).velocity().x, 0.0f, 1e-3f);
   // The object follows its body.
   EXPECT_FLOAT_EQ(box->worldPosition().y, body(box).position().y);
 }
 
-TEST_F(PhysicsWorld, GravityPassesThroughAndIsReadBack) {
+TEST_F(PhysicsWorld, GravityIsInStandardGravitiesAndIsReadBackAsSet) {
   physics.setGravity({5.0f, -1.0f});
   EXPECT_EQ(physics.gravity(), (Vec2{5.0f, -1.0f}));
   engine::ObjectPtr box = add();
   run(60);
-  EXPECT_NEAR(body(box).velocity().x, 5.0f * engine::kUnitsPerMetre, 1.0f);
-  EXPECT_NEAR(body(box).velocity().y, -1.0f * engine::kUnitsPerMetre, 1.0f);
+  EXPECT_NEAR(body(box).velocity().x, 5.0f * engine::kStandardGravity * engine::kUnitsPerMetre, 1.0f);
+  EXPECT_NEAR(body(box).velocity().y, -1.0f * engine::kStandardGravity * engine::kUnitsPerMetre, 1.0f);
 }
 
 TEST_F(PhysicsWorld, RestingBodiesFallWhenGravityReturns) {
@@ -47,7 +49,7 @@ TEST_F(PhysicsWorld, RestingBodiesFallWhenGravityReturns) {
 }
 
 TEST_F(PhysicsWorld, FastBodiesKeepTheirSpeed) {
-  // Box2D caps a body at 2 m per step (3840 world units per second at 60 steps); world units
+  // Box2D caps a body at 2 m per step (12 000 world units per second at 60 steps); world units
   // must not reach it as 2 units.
   physics.setGravity({0.0f, 0.0f});
   struct Case {
@@ -117,7 +119,7 @@ TEST_F(PhysicsWorld, ForceOffCentreTurnsTheBody) {
 }
 
 TEST_F(PhysicsWorld, DisabledWorldHoldsStill) {
-  physics.setGravity({0.0f, -9.0f});
+  physics.setGravity({0.0f, -1.0f});
   engine::ObjectPtr box = add(Piece{}.at(10.0f, 20.0f));
   physics.setEnabled(false);
   run(30);

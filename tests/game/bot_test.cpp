@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,18 +47,50 @@ using frame::ThrusterView;
 
 // ---- the rules ----
 
-ThrusterView thruster(ThrusterKind kind, double arm, double fuel = 100.0) {
+// A craft of 500 kg under 981 units/s² (4905 N): a turbine pushes 12 000 N, a rocket 7 200 N
+// after two seconds of lighting, a propeller 600 N.
+constexpr double kMass = 500.0;
+
+ThrusterView thruster(ThrusterKind kind, double lever, double push, double fuel = 100.0) {
   ThrusterView t;
   t.kind = kind;
-  t.arm = arm;
+  t.lever = lever;
+  t.push = push;
   t.attached = true;
   t.fuel = fuel;
+  if (kind == ThrusterKind::OneShot) t.delay = 2.0, t.burn = 3.0;
   return t;
 }
 
+ThrusterView pointing(ThrusterView t, double degreesRightOfUp) {
+  const double a = degreesRightOfUp * std::numbers::pi / 180.0;
+  t.dirX = std::sin(a);
+  t.dirY = std::cos(a);
+  return t;
+}
+
+ThrusterView with(ThrusterView t, bool burning, bool spent, double fuel, bool attached = true) {
+  t.burning = burning;
+  t.spent = spent;
+  t.fuel = fuel;
+  t.attached = attached;
+  return t;
+}
+
+const ThrusterView turbineL = thruster(ThrusterKind::Held, -200.0, 12000.0);
+const ThrusterView turbineR = thruster(ThrusterKind::Held, 200.0, 12000.0);
+const ThrusterView turbineMid = thruster(ThrusterKind::Held, 0.0, 12000.0);
+const ThrusterView rocketL = thruster(ThrusterKind::OneShot, -150.0, 7200.0);
+const ThrusterView rocketR = thruster(ThrusterKind::OneShot, 150.0, 7200.0);
+const ThrusterView rocketMid = thruster(ThrusterKind::OneShot, 0.0, 7200.0);
+const ThrusterView propeller = thruster(ThrusterKind::Toggled, 0.0, 600.0);
+const ThrusterView horn = thruster(ThrusterKind::Other, 0.0, 0.0, 0.0);
+
 struct RulesCase {
   const char* what;
-  double height, climb, tilt;
+  double height, climb, speed, tilt;  // the hero: aim at height 0, resting 300 over the ground at -2000
+  double aimSpeed;
+  double stuckFor;
   std::vector<ThrusterView> thrusters;
   std::vector<bool> held, tap;
 };
@@ -68,148 +102,97 @@ TEST_P(BotRules, PressesWhatTheCraftNeeds) {
   CraftView view;
   view.height = c.height;
   view.climb = c.climb;
+  view.speed = c.speed;
   view.tilt = c.tilt;
+  view.mass = kMass;
+  view.inertia = 3000.0;
+  view.restAbove = 300.0;
   view.thrusters = c.thrusters;
-  const BotPresses presses = frame::botRules(view, 0.0);
+  frame::BotAim aim;
+  aim.height = 0.0;
+  aim.speed = c.aimSpeed;
+  aim.ground = -2000.0;
+  const BotPresses presses = frame::botRules(view, aim, c.stuckFor);
   EXPECT_EQ(presses.held, c.held) << c.what;
   EXPECT_EQ(presses.tap, c.tap) << c.what;
 }
 
-const ThrusterView rocketL = thruster(ThrusterKind::OneShot, -170.0);
-const ThrusterView rocketR = thruster(ThrusterKind::OneShot, 170.0);
-const ThrusterView rocketMid = thruster(ThrusterKind::OneShot, 0.0);
-const ThrusterView turbineL = thruster(ThrusterKind::Held, -170.0);
-const ThrusterView turbineR = thruster(ThrusterKind::Held, 170.0);
-const ThrusterView propeller = thruster(ThrusterKind::Toggled, 0.0);
-const ThrusterView horn = thruster(ThrusterKind::Other, 0.0, 0.0);
-
-ThrusterView with(ThrusterView t, bool burning, bool spent, double fuel, bool attached = true) {
-  t.burning = burning;
-  t.spent = spent;
-  t.fuel = fuel;
-  t.attached = attached;
-  return t;
-}
-
-const ThrusterView rocketL2 = thruster(ThrusterKind::OneShot, -300.0);
-
-ThrusterView leaning(ThrusterView t, double lean, double fuel = 100.0) {
-  t.lean = lean;
-  t.fuel = fuel;
-  return t;
-}
-
 const RulesCase rulesCases[] = {
-    {"sinking: two rockets far off the middle are lit together", 0, -50, 0, {rocketL, rocketR}, {false, false},
-     {true, true}},
-    {"sinking: a rocket near the middle alone", 0, -50, 0, {rocketL, rocketMid, rocketR}, {false, false, false},
-     {false, true, false}},
-    {"a pair is the innermost rocket of each side", 0, -50, 0, {rocketL2, rocketL, rocketR}, {false, false, false},
-     {false, true, true}},
-    {"tilted: a pair still lifts both sides alike", 0, -50, 0.3, {rocketL, rocketR}, {false, false}, {true, true}},
-    {"a lone rocket on the low side is lit", 0, -50, 0.3, {rocketL}, {false}, {true}},
-    {"a lone rocket on the high side would turn the craft over", 0, -50, -0.3, {rocketL}, {false}, {false}},
-    {"one rocket still lighting: no other", 0, -50, 0, {with(rocketL, true, true, 100), rocketR}, {false, false},
+    // held thrusters
+    {"sinking fast far below and level: both turbines of a pair held", -900, -300, 0, 0, 0, 0, {turbineL, turbineR},
+     {true, true}, {false, false}},
+    {"a little below: one turbine through the centre is enough", -200, -100, 0, 0, 0, 0, {turbineMid, turbineMid},
+     {true, false}, {false, false}},
+    {"climbing as fast as wanted: nothing held", -200, 240, 0, 0, 0, 0, {turbineL, turbineR}, {false, false},
      {false, false}},
-    {"a burnt rocket is not lit again", 0, -50, 0, {with(rocketL, false, true, 0), rocketR}, {false, false}, {false, true}},
-    {"climbing as fast as wanted: nothing", -300, 300, 0, {rocketL, turbineR}, {false, false}, {false, false}},
-    {"above the aim and sinking slowly: nothing", 500, -100, 0, {turbineL, turbineR}, {false, false}, {false, false}},
-    {"sinking and level: both turbines held", 0, -50, 0, {turbineL, turbineR}, {true, true}, {false, false}},
-    {"tilted counter-clockwise: only the low left turbine", 0, -50, 0.3, {turbineL, turbineR}, {true, false},
+    {"well above the aim: nothing held", 800, 0, 0, 0, 0, 0, {turbineL, turbineR}, {false, false}, {false, false}},
+    {"turned counter-clockwise: the low left turbine turns it back", -200, -100, 0, 0.3, 0, 0, {turbineL, turbineR},
+     {true, false}, {false, false}},
+    {"turned clockwise: the low right turbine", -200, -100, 0, -0.3, 0, 0, {turbineL, turbineR}, {false, true},
      {false, false}},
-    {"tilted clockwise: only the low right turbine", 0, -50, -0.3, {turbineL, turbineR}, {false, true}, {false, false}},
-    {"a lone turbine on the high side is held all the same", 0, -50, 0.3, {turbineR}, {true}, {false}},
-    {"an empty turbine is let go", 0, -50, 0, {with(turbineL, false, false, 0), turbineR}, {false, true}, {false, false}},
-    {"a turbine that came off is let go", 0, -50, 0, {with(turbineL, false, false, 50, false), turbineR}, {false, true},
-     {false, false}},
-    {"a turbine with fuel spares the rockets", 0, -50, 0, {rocketL, turbineL, rocketR}, {false, true, false},
-     {false, false, false}},
-    {"sinking hard: rockets join the turbine", 0, -600, 0, {rocketL, turbineL, rocketR}, {false, true, false},
-     {true, false, true}},
-    {"empty turbines: the rockets take over", 0, -50, 0, {rocketL, with(turbineL, false, false, 0), rocketR},
-     {false, false, false}, {true, false, true}},
-    {"a stopped propeller is switched on when sinking", 0, -50, 0, {propeller}, {false}, {true}},
-    {"a running propeller runs on while sinking", 0, -50, 0, {with(propeller, true, false, 10)}, {false}, {false}},
-    {"a running propeller runs on a little above the wanted climb", 0, 50, 0, {with(propeller, true, false, 10)}, {false},
+    {"an empty turbine is let go", -900, -300, 0, 0, 0, 0, {with(turbineMid, false, false, 0), turbineMid},
+     {false, true}, {false, false}},
+    {"a turbine that came off is let go", -200, -100, 0, 0, 0, 0, {with(turbineMid, false, false, 50, false)},
+     {false}, {false}},
+    {"upside down a turbine would push the craft down: let go", -200, -100, 0, 0, 0, 0,
+     {pointing(turbineMid, 180)}, {false}, {false}},
+    // propellers
+    {"a stopped propeller is switched on when sinking", -200, -100, 0, 0, 0, 0, {propeller}, {false}, {true}},
+    {"a running propeller runs on while sinking", -200, -100, 0, 0, 0, 0, {with(propeller, true, false, 10)},
+     {false}, {false}},
+    {"a running propeller is switched off well above the aim", 900, 100, 0, 0, 0, 0,
+     {with(propeller, true, false, 10)}, {false}, {true}},
+    {"the horn is never pressed", -900, -300, 0, 0, 0, 0, {horn}, {false}, {false}},
+    // one-shot thrusters
+    {"far below the aim with nothing to hold: a rocket through the centre is lit", -900, 0, 0, 0, 0, 0,
+     {rocketMid, rocketMid}, {false, false}, {true, false}},
+    {"a pair either side of the centre is lit together", -900, 0, 0, 0, 0, 0, {rocketL, rocketR, rocketMid},
+     {false, false, false}, {true, true, false}},
+    {"a lone rocket off the centre would turn the craft over: never", -900, 0, 0, 0, 0, 0, {rocketL, rocketL},
+     {false, false}, {false, false}},
+    {"one lighting at a time", -900, 0, 0, 0, 0, 0, {with(rocketMid, true, true, 360), rocketMid},
+     {false, false}, {false, false}},
+    {"the partner of a pair just lit follows it", -900, 0, 0, 0, 0, 0, {with(rocketL, true, true, 360), rocketR},
+     {false, false}, {false, true}},
+    {"a rocket lit alone has no partner to follow it", -900, 0, 0, 0, 0, 0, {with(rocketMid, true, true, 360), rocketR},
+     {false, false}, {false, false}},
+    {"a turbine that can lift spares the rockets", -900, 0, 0, 0, 0, 0, {rocketMid, turbineMid},
+     {false, true}, {false, false}},
+    {"stopped on the course: the one pushing forward", 0, 0, 0, 0, 800, 0,
+     {pointing(rocketMid, 10), pointing(rocketMid, 70), turbineMid}, {false, false, false}, {false, true, false}},
+    {"the last one waits while the craft still moves", 0, 0, 200, 0, 800, 0, {pointing(rocketMid, 70)}, {false},
      {false}},
-    {"a running propeller is switched off when climbing well", 0, 150, 0, {with(propeller, true, false, 10)}, {false},
+    {"the last one goes once the craft has stopped", 0, 0, 50, 0, 800, 0, {pointing(rocketMid, 70)}, {false},
      {true}},
-    {"upside down: thrust would push down, nothing", 0, -300, 2.5, {turbineL, rocketMid, turbineR},
-     {false, false, false}, {false, false, false}},
-    {"upside down: a running propeller is stopped", 0, -300, 2.5, {with(propeller, true, false, 10)}, {false}, {true}},
-    {"the horn is never pressed", 0, -300, 0, {horn}, {false}, {false}},
+    {"stuck for long: the last one too", 0, 0, 200, 0, 800, frame::stuckSeconds + 1, {pointing(rocketMid, 70)},
+     {false}, {true}},
+    {"a fall is caught before the ground, two seconds ahead", -600, -500, 0, 0, 0, 0, {rocketMid, rocketMid},
+     {false, false}, {true, false}},
+    {"a fall far above the ground waits", 6000, -500, 0, 0, 0, 0, {rocketMid, rocketMid}, {false, false},
+     {false, false}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BotRules, ::testing::ValuesIn(rulesCases));
 
-TEST(BotCruise, LeansForwardUntilAtSpeed) {
-  // Clockwise is forward: a level craft that is too slow counts as turned back, and the left
-  // turbine alone tips it forward; at speed it is kept level.
-  struct Case {
-    double speed, tilt;
-    std::vector<bool> held;
-  };
-  const Case cases[] = {
-      {0.0, 0.0, {true, false}},
-      {0.0, -frame::cruiseLean, {true, true}},
-      {frame::cruiseSpeed, 0.0, {true, true}},
-      {frame::cruiseSpeed, -frame::cruiseLean, {false, true}},
-  };
-  for (const Case& c : cases) {
-    CraftView view;
-    view.climb = -50.0;
-    view.speed = c.speed;
-    view.tilt = c.tilt;
-    view.thrusters = {turbineL, turbineR};
-    EXPECT_EQ(frame::botRules(view, 0.0, true).held, c.held) << c.speed << " " << c.tilt;
-    EXPECT_EQ(frame::botRules(view, 0.0, false).held, (std::vector<bool>{c.tilt >= 0.0, c.tilt <= 0.0}))
-        << "hovering keeps level";
-  }
-}
-
-TEST(BotCruise, TipsARocketCraftForwardWithItsRearRocketFirst) {
-  // A run with rockets only: the rear (left) rocket alone tips the craft clockwise, the front
-  // one joins once the craft leans far enough or the rear has burnt alone for a while.
-  const ThrusterView litRear = with(rocketL, true, true, 100);
-  ThrusterView longLitRear = litRear;
-  longLitRear.litFor = 10.0;
-  struct Case {
-    const char* what;
-    double speed, tilt;
-    std::vector<ThrusterView> thrusters;
-    std::vector<bool> tap;
-  };
-  const Case cases[] = {
-      {"slow and level: the rear rocket alone", 0.0, 0.0, {rocketL, rocketR}, {true, false}},
-      {"slow and level: the rear rocket before the middle one", 0.0, 0.0, {rocketL, rocketMid, rocketR},
-       {true, false, false}},
-      {"rear burning, not leant yet: the front waits", 0.0, 0.0, {litRear, rocketR}, {false, false}},
-      {"rear burning, leant far enough: the front joins", 0.0, -frame::cruiseLean, {litRear, rocketR},
-       {false, true}},
-      {"rear burning alone long enough: the front joins", 0.0, 0.0, {longLitRear, rocketR}, {false, true}},
-      {"rear burning: the middle one is kept", 0.0, -frame::cruiseLean, {litRear, rocketMid, rocketR},
-       {false, false, true}},
-      {"both sides burning: nothing more", 0.0, -frame::cruiseLean, {litRear, with(rocketR, true, true, 100)},
-       {false, false}},
-      {"at speed and level: the pair, as when hovering", frame::cruiseSpeed, 0.0, {rocketL, rocketR},
-       {true, true}},
-      {"only a front rocket left while slow: it would tip the craft back", 0.0, 0.0,
-       {with(rocketL, false, true, 0), rocketR}, {false, false}},
-      {"slow, but its turbine built leaning forward: the pair, level", 0.0, 0.0,
-       {rocketL, rocketR, leaning(turbineR, frame::cruiseLean, 0.0)}, {true, true, false}},
-      {"slow, its turbine built leaning forward a little: the rear still tips it", 0.0, 0.0,
-       {rocketL, rocketR, leaning(turbineR, frame::cruiseLean / 4, 0.0)}, {true, false, false}},
-      {"slow, a booster built lying forward: the rear still tips it", 0.0, 0.0,
-       {rocketL, leaning(rocketMid, 1.5), rocketR}, {true, false, false}},
-  };
-  for (const Case& c : cases) {
-    CraftView view;
-    view.climb = -50.0;
-    view.speed = c.speed;
-    view.tilt = c.tilt;
-    view.thrusters = c.thrusters;
-    EXPECT_EQ(frame::botRules(view, 0.0, true).tap, c.tap) << c.what;
-  }
+TEST(BotLean, ACraftThatTurnsItselfLeansForwardWhileSlow) {
+  // Clockwise is forward: a level craft below the speed asked for counts as turned back, so the
+  // left (rear) turbine lifts its side and tips it forward; once at speed it is not tipped, and
+  // the right turbine, which would tip it back, is never the one.
+  CraftView view;
+  view.mass = kMass;
+  view.inertia = 3000.0;
+  view.climb = -100.0;
+  view.height = -200.0;
+  view.thrusters = {turbineL, turbineR};
+  frame::BotAim aim;
+  aim.speed = 1000.0;
+  EXPECT_EQ(frame::botRules(view, aim).held, (std::vector<bool>{true, false})) << "slow";
+  view.speed = 2000.0;
+  EXPECT_EQ(frame::botRules(view, aim).held, (std::vector<bool>{false, true})) << "too fast: leans back";
+  view.speed = 0.0;
+  view.height = -900.0;
+  view.climb = -300.0;
+  EXPECT_EQ(frame::botRules(view, aim).held, (std::vector<bool>{true, true})) << "sinking fast: both, level";
 }
 
 TEST(BotRunLine, NamesEachValue) {
@@ -294,8 +277,9 @@ class BotStand : public stand_test::StandGame {
 };
 
 TEST_F(BotStand, KeepsCraftsInTheAirLongerThanLeavingThemAlone) {
-  // Two rockets; two turbines and a rocket.
-  for (const char* id : {"6", "v"}) {
+  // Two turbines and a rocket; a turbine and two rotors. (The rocket crafts are sleds: their
+  // rockets push along the ground more than they lift.)
+  for (const char* id : {"v", "c2"}) {
     SCOPED_TRACE(id);
     // Left alone, the craft drops and settles: how high the hero then rests says where the
     // ground starts for him.

@@ -255,9 +255,11 @@ TEST_F(HeroPart, NoPartOfTheCraftHoldsHim) {
   EXPECT_EQ(craft.tobbin->collider->groupIndex(), 0);
   EXPECT_EQ(craft.tobbin->weldCount, 0);
 
-  // With gravity the planks fall together and he drops onto them, crying out.
-  engine_->physics().setGravity({0.0f, -9.0f});
-  craft.tobbin->body->setVelocity({0.0f, -900.0f});
+  // With gravity the planks fall together and he drops onto them from above at 1500 units/s,
+  // crying out (the light planks give way under him: the blow is about 1300 units/s).
+  engine_->physics().setGravity({0.0f, -1.0f});
+  craft.tobbin->body->setTransform({120.0f, 400.0f}, 0.0f);
+  craft.tobbin->body->setVelocity({0.0f, -1500.0f});
   seconds(0.5);
   EXPECT_FALSE(audio_.played.empty()) << "a hard landing on the craft makes him cry";
   craft.deleteVehicle();

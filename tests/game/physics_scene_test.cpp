@@ -10,6 +10,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Units.h"
 #include "engine/render/Camera.h"
 #include "frame/engineclasses.h"
 #include "platform/Platform.h"
@@ -31,7 +32,7 @@ class PhysicsScene : public ::testing::Test {
     frame::registerEngineClasses(engine_->components());
     frame::registerColliderClass(engine_->components());
     engine_->scene().root()->enterScene();
-    engine_->physics().setGravity({0.0f, -9.0f});
+    engine_->physics().setGravity({0.0f, -1.0f});
     engine_->setClearColor(platform::Color{0.8f, 0.8f, 1.0f, 1.0f});
 
     auto cameraObject = add("camera", {0, 0, 1600});
@@ -92,13 +93,13 @@ TEST_F(PhysicsScene, WeldBreaksGhostPassesBoxLands) {
   weld.bodyA = anchor->get<engine::RigidBody>();
   weld.bodyB = heavy->get<engine::RigidBody>();
   weld.anchor = {-300, 450};
-  // Half the load of its weight hanging straight down (loads count in 25 kN).
-  const float weight = heavy->get<engine::RigidBody>()->mass() * 9.0f;
-  weld.breakThreshold = 0.5f * weight / 25000.0f;
+  // Half the load of its weight hanging straight down (loads count in kilonewtons).
+  const float weight = heavy->get<engine::RigidBody>()->mass() * engine::kStandardGravity;
+  weld.breakThreshold = 0.5f * weight / 1000.0f;
   joint_ = engine_->physics().createJoint(weld);
 
   engine_->setDebugDraw(true);
-  // Long enough for the ghost to fall clear of the shelf from 200 under gravity 9.
+  // Long enough for the ghost to fall clear of the shelf from 200 under one g.
   for (int i = 0; i < 120; ++i) engine_->runFrame();
   const fs::path shot = fs::path(AEROBOLT_BINARY_DIR) / "tests" / "physics_scene.png";
   ASSERT_TRUE(platform_->renderer().saveScreenshot(shot.string()));

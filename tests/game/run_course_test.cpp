@@ -333,8 +333,10 @@ TEST_F(RunGame, CloudSlowsWhatPassesThroughIt) {
     body->setVelocity({1000.0f, 0.0f});
     engine::RigidBody* kept = so->add(std::move(body));
     auto collider = engine_->components().make<frame::CCollider2D>("CCollider2D");
+    // A metre square of density 100: 100 kg, which a cloud's 1000 N at 1000 units/s slows by
+    // 10 m/s² (1000 units/s²).
     collider->setBox({100.0f, 100.0f});
-    collider->setDensity(1.0f);
+    collider->setDensity(100.0f);
     collider->setCategoryBits(1);
     collider->setMaskBits(255);
     so->add(std::move(collider));

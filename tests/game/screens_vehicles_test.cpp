@@ -8,6 +8,7 @@
 #include "components/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "frame/Screen.h"
 #include "screens_fixture.h"
 #include "services/achievements.h"
@@ -186,3 +187,37 @@ TEST_F(SelectionScreen, BackTakesItDownAndReturnsToTheMenu) {
 }
 
 }  // namespace
+
+// The crafts stand where a run puts them, on the course's ground (the soda crafts on their
+// post); the showroom looks at that height, so every part of every craft shows between the
+// title and the craft's name, on the tallest and the squarest portrait shapes.
+struct ShowroomCase {
+  int width, height;
+};
+
+class Showroom : public SelectionScreen, public ::testing::WithParamInterface<ShowroomCase> {};
+
+TEST_P(Showroom, EveryCraftStandsBetweenTheTitleAndItsName) {
+  startAtMenu({.width = GetParam().width, .height = GetParam().height});
+  tap(0.0f, 400.0f);
+  ASSERT_EQ(state(), "choose_vehicle");
+  frame::CMenuController& menu = *controller();
+  const engine::Camera* view = menu.camera ? menu.camera->get<engine::Camera>() : nullptr;
+  ASSERT_NE(view, nullptr);
+  const float titleBottom = static_cast<float>(frame::Screen.min.y) + 250.0f + 60.0f;
+  const float nameTop = 250.0f;
+  for (int index = 1; index <= 14; ++index) {
+    showCraft(index);
+    for (const std::unique_ptr<entities::CGadget>& part : menu.gadgets) {
+      const engine::SceneObject& object = *part->so;
+      const engine::Vec2 at = view->worldToGui(object.worldPosition());
+      EXPECT_GT(at.y, titleBottom) << "craft " << index << ": " << object.name() << " under the title";
+      EXPECT_LT(at.y, nameTop) << "craft " << index << ": " << object.name() << " above the name";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Showroom, ::testing::Values(ShowroomCase{480, 1040}, ShowroomCase{768, 1024}),
+                         [](const ::testing::TestParamInfo<ShowroomCase>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });

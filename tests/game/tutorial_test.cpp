@@ -283,7 +283,7 @@ TEST_F(Tutorial, APausedGameNeitherShowsNorHearsTheBubble) {
 
 TEST_F(Tutorial, TourPointsAtTheCraftItsRocketsAndTheirButtonsInOrder) {
   // Gravity the tour must replace by none, and by the flight's after it.
-  flyCraftOne({3.0f, 3.0f});
+  flyCraftOne({0.3f, 0.3f});
   frame::CMenuController& c = *controller();
   // The tour points where the parts were when it began, through the camera of each move.
   const engine::Vec3 hero = c.tobbin->so->worldPosition();

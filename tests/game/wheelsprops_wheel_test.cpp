@@ -252,7 +252,7 @@ TEST_F(WheelPart, StrutKeepsWhereItHungWhenTurnedPartsJoin) {
 }
 
 TEST_F(WheelPart, StrutFollowsTheSpring) {
-  engine().physics().setGravity({0, -9});
+  engine().physics().setGravity({0, -1});
   auto wheel = make(wheelRecord("CGadgetWheelSuspension", "WheelPlane", "w", 0, 0));
   auto frame1 = make(plankRecord("p", 0, 100, true));
   CGadgetWheelSuspension& s = suspension(wheel);
@@ -269,8 +269,9 @@ TEST_F(WheelPart, StrutFollowsTheSpring) {
 }
 
 TEST_F(WheelPart, SpringFromTheCatalogueOrTheDefaults) {
-  // A static frame holds a wheel under gravity (0, −9): the spring gives m g / k = g / (2π f)².
-  engine().physics().setGravity({0, -9});
+  // A static frame holds a wheel under flight gravity (9.81 m/s²): the spring gives
+  // m g / k = g / (2π f)².
+  engine().physics().setGravity({0, -1});
   entities::GadgetDef soft;
   soft.frequencyHz = 2.0;
   soft.dampingRatio = 1.0;
@@ -291,7 +292,7 @@ TEST_F(WheelPart, SpringFromTheCatalogueOrTheDefaults) {
     ASSERT_NE(wheel->weldOn(*frame1), nullptr);
     steps(180);
     const double omega = 2.0 * 3.14159265358979 * c.frequencyHz;
-    const double sag = 9.0 / (omega * omega) * engine::kUnitsPerMetre;  // world units
+    const double sag = engine::kStandardGravity / (omega * omega) * engine::kUnitsPerMetre;  // world units
     EXPECT_NEAR(s.joint()->translation(), -sag, sag * 0.05) << c.frequencyHz << " Hz";
     frame::core::destroy(wheel->so);
     frame::core::destroy(frame1->so);

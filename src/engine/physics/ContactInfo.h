@@ -18,8 +18,9 @@ struct ContactInfo {
   // Contact points in world units; pointCount is 0, 1 or 2 (0 for sensors and for a leave).
   int pointCount = 0;
   Vec2 points[2];
-  // Post-solve only: the impulses the step applied, their magnitudes summed over the points, in N·s
-  // (Box2D's own units). Zero in the other notifications.
+  // Post-solve only: the impulses the step applied, their magnitudes summed over the points, in
+  // the game's impulse unit of kNewtonSecondsPerImpulse N·s (Units.h). Zero in the other
+  // notifications.
   float normalImpulse = 0.0f;
   float tangentImpulse = 0.0f;
 };

@@ -16,9 +16,9 @@ namespace engine {
 namespace {
 // A torque counts as the force that makes it at a plank's half length (128 world units) ...
 const float kTorqueArmMetres = toMetres(128.0f);
-// ... and a load of 1 is 25 kN: a rocket's weld (20.4) then holds its thrust and a soft landing
-// and gives way when the craft hits the ground at about 500 world units per second.
-constexpr float kNewtonsPerLoad = 25000.0f;
+// ... and a load of 1 is a kilonewton: a rocket's weld on a plank (20.4) holds its 7.2 kN of
+// thrust and a landing, and gives way in a crash at flight speed.
+constexpr float kNewtonsPerLoad = 1000.0f;
 }  // namespace
 
 float Joint::loadOf(float force, float torque) {

@@ -3,10 +3,10 @@
 // outlives the Box2D joint safely: once the joint breaks under load, is destroyed, loses a body
 // or its world is recreated, isBroken() answers true and the operations do nothing.
 //
-// Load: the reaction the joint carried in the last step, (|force| in N + |torque| in N·m per
-// metre of lever) / 1000. The game's thresholds (40 for two planks, 20.4 for a rocket on a
-// plank) therefore break at about 40 kN and 20 kN: full thrust and normal flight stay well
-// below, hard crashes go above.
+// Load: the reaction the joint carried in the last step, in kilonewtons: (|force| in N +
+// |torque| in N·m / 1.28 m, a plank's half length) / 1000. The game's thresholds (40 for two
+// planks, 20.4 for a rocket on a plank) therefore break at about 40 kN and 20 kN: full thrust
+// and normal flight stay well below, crashes at flight speed go above.
 
 #include "engine/core/Math.h"
 

@@ -92,6 +92,8 @@ class Physics::Listener : public b2ContactListener, public b2DestructionListener
       normal += std::abs(impulse->normalImpulses[i]);
       tangent += std::abs(impulse->tangentImpulses[i]);
     }
+    normal = toGameImpulse(normal);
+    tangent = toGameImpulse(tangent);
     auto withImpulse = [&](ContactInfo info) {
       info.normalImpulse = normal;
       info.tangentImpulse = tangent;
@@ -157,14 +159,15 @@ void Physics::installListener() {
 }
 
 void Physics::setGravity(Vec2 gravity) {
-  if (fromB2(world_->GetGravity()) == gravity) return;
-  world_->SetGravity(toB2(gravity));
+  if (gravity_ == gravity) return;
+  gravity_ = gravity;
+  world_->SetGravity(gravityToB2(gravity));
   // Box2D leaves resting bodies asleep under the new pull; a craft held still without gravity
   // must fall once gravity returns.
   for (RigidBody* body : bodies_) body->body_->SetAwake(true);
 }
 
-Vec2 Physics::gravity() const { return fromB2(world_->GetGravity()); }
+Vec2 Physics::gravity() const { return gravity_; }
 
 bool Physics::inCallback() const { return world_->IsLocked() || flushing_; }
 
@@ -254,8 +257,7 @@ void Physics::recreate() {
     body->startAngularVelocity_ = body->angularVelocity();
     body->release(true);
   }
-  const b2Vec2 gravity = world_->GetGravity();
-  world_ = std::make_unique<b2World>(gravity);
+  world_ = std::make_unique<b2World>(gravityToB2(gravity_));
   installListener();
   for (RigidBody* body : bodies) body->create();
 }

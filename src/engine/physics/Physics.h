@@ -3,8 +3,9 @@
 // tests may make their own. Bodies, colliders and joints register here; the engine calls step()
 // once per fixed step, after the components' onUpdateFixed.
 //
-// Units: lengths, positions and velocities are world units (100 per metre); densities, masses,
-// forces, impulses, torques and gravity are Box2D's own (kg/m², kg, N, N·s, N·m, m/s²).
+// Units (Units.h): lengths, positions and velocities are world units (100 per metre); gravity is
+// in standard gravities; densities, masses, forces and torques are Box2D's own (kg/m², kg, N,
+// N·m); contact impulses are game impulse units (kNewtonSecondsPerImpulse N·s each).
 
 #include <cstddef>
 #include <functional>
@@ -34,9 +35,9 @@ class Physics {
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
 
-  // Gravity as the game writes it, handed to Box2D unscaled as m/s²: (0, -9) pulls with
-  // 900 world units per second squared. A new world has none. A change wakes every body.
-  // Not during a physics callback.
+  // Gravity as the game writes it, in standard gravities: (0, -1) pulls with 9.81 m/s², 981
+  // world units per second squared. gravity() answers what was set. A new world has none. A
+  // change wakes every body. Not during a physics callback.
   void setGravity(Vec2 gravity);
   Vec2 gravity() const;
 
@@ -104,6 +105,7 @@ class Physics {
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
+  Vec2 gravity_;  // as the game set it
   bool enabled_ = true;
   bool flushing_ = false;  // destroying what callbacks left behind
   std::vector<RigidBody*> users_;   // every body component referring to this world

@@ -236,6 +236,13 @@ void RigidBody::applyImpulse(Vec2 impulse, Vec2 worldPoint) {
 
 float RigidBody::mass() const { return body_ ? body_->GetMass() : 0.0f; }
 
+float RigidBody::inertia() const {
+  if (!body_) return 0.0f;
+  // Box2D answers the inertia about the body's origin.
+  const b2Vec2 c = body_->GetLocalCenter();
+  return body_->GetInertia() - body_->GetMass() * b2Dot(c, c);
+}
+
 Vec2 RigidBody::worldCenter() const { return body_ ? toUnits(body_->GetWorldCenter()) : position(); }
 
 Vec2 RigidBody::worldPoint(Vec2 localPoint) const {

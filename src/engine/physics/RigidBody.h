@@ -79,6 +79,8 @@ class RigidBody : public Component {
 
   // Mass of all fixtures (density × area in m²), kg; 0 for a static body or before it exists.
   float mass() const;
+  // Rotational inertia about the centre of mass, kg·m²; 0 for a static body or before it exists.
+  float inertia() const;
   // World position of the centre of mass.
   Vec2 worldCenter() const;
   // Converts between the body's frame and world points, world units.
