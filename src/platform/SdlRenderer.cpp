@@ -103,34 +103,40 @@ bool SdlRenderer::outputResized(int outputWidth, int outputHeight) {
 TextureId SdlRenderer::loadTexture(const std::string& path, TextureInfo* info) {
   const std::string host = files_.hostPath(path);
   if (host.empty()) return 0;
-  SurfacePtr loaded(IMG_Load(host.c_str()));
-  if (!loaded) {
+  // One copy of the pixels at a time besides the texture: the decoded image is used as it is
+  // when it already holds RGBA, else converted and dropped at once; the texture takes the rows
+  // with their padding.
+  SurfacePtr rgba(IMG_Load(host.c_str()));
+  if (!rgba) {
     log("Cannot load texture", path, IMG_GetError());
     return 0;
   }
-  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) {
-    log("Cannot convert texture", path, SDL_GetError());
-    return 0;
+  if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba.reset(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+      log("Cannot convert texture", path, SDL_GetError());
+      return 0;
+    }
   }
-  // The converted surface may pad its rows; the texture takes them one by one.
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-  for (int row = 0; row < rgba->h; ++row)
-    std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4, pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w * 4);
-  const TextureId id = createTexture(rgba->w, rgba->h, pixels.data());
+  if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
+  const TextureId id = makeTexture(rgba->w, rgba->h, static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch);
+  if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
   if (id != 0 && info) *info = {rgba->w, rgba->h};
   return id;
 }
 
 TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {
+  return makeTexture(width, height, rgba, width * 4);
+}
+
+TextureId SdlRenderer::makeTexture(int width, int height, const std::uint8_t* rgba, int pitch) {
   assert(rgba);
   if (width <= 0 || height <= 0) {
     log("Cannot make texture", width, height);
     return 0;
   }
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!texture || SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
+  if (!texture || SDL_UpdateTexture(texture, nullptr, rgba, pitch) != 0) {
     log("Cannot make texture", width, height, SDL_GetError());
     if (texture) SDL_DestroyTexture(texture);
     return 0;

@@ -53,6 +53,8 @@ class SdlRenderer final : public Renderer {
     int width = 0, height = 0;
     bool clamp = true;
   };
+  // A texture from RGBA rows `pitch` bytes apart.
+  TextureId makeTexture(int width, int height, const std::uint8_t* rgba, int pitch);
   bool makeFrameTextures();
   void releaseFrameTextures();
   void logOnce(int& counter, const char* what);
