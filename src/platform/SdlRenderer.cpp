@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/ScreenCut.h"
 #include "platform/TextureTiling.h"
 
 namespace platform {
@@ -192,21 +193,35 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
   }
 
-  sdlVertices_.clear();
-  int result = 0;
+  const Vertex* drawn = vertices;
+  int drawnCount = vertexCount;
+  const int* drawnIndices = indices;
+  int drawnIndexCount = indexCount;
   if (entry && !textureCoordinatesInRange(vertices, indices, indexCount)) {
     split_.clear();
     bool overflow = false;
     splitAtTextureTiles(vertices, vertexCount, indices, indexCount, !entry->clamp, split_, &overflow);
     if (overflow) logOnce(tileOverflows_, "Texture coordinates span too many tiles; drawn clamped");
     if (split_.empty()) return;
-    for (const Vertex& v : split_) sdlVertices_.push_back(sdlVertex(v));
-    result = SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()),
-                                nullptr, 0);
-  } else {
-    for (int i = 0; i < vertexCount; ++i) sdlVertices_.push_back(sdlVertex(vertices[i]));
-    result = SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices, indexCount);
+    splitIndices_.resize(split_.size());
+    for (std::size_t k = 0; k < split_.size(); ++k) splitIndices_[k] = static_cast<int>(k);
+    drawn = split_.data();
+    drawnCount = drawnIndexCount = static_cast<int>(split_.size());
+    drawnIndices = splitIndices_.data();
   }
+  if (cutQuadsToScreen(drawn, drawnCount, drawnIndices, drawnIndexCount, static_cast<float>(area_.width),
+                       static_cast<float>(area_.height), entry ? entry->width : 0, entry ? entry->height : 0, cut_,
+                       cutIndices_)) {
+    if (cutIndices_.empty()) return;
+    drawn = cut_.data();
+    drawnCount = static_cast<int>(cut_.size());
+    drawnIndices = cutIndices_.data();
+    drawnIndexCount = static_cast<int>(cutIndices_.size());
+  }
+  sdlVertices_.clear();
+  for (int i = 0; i < drawnCount; ++i) sdlVertices_.push_back(sdlVertex(drawn[i]));
+  const int result =
+      SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), drawnCount, drawnIndices, drawnIndexCount);
   if (result != 0) logOnce(geometryFailures_, "Cannot draw triangles");
 }
 

@@ -68,7 +68,10 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* shown_ = nullptr;  // last presented
   std::map<TextureId, Entry> textures_;
   TextureId nextId_ = 1;
-  std::vector<Vertex> split_;
+  std::vector<Vertex> split_;       // triangles cut at texture tiles
+  std::vector<int> splitIndices_;   // 0, 1, 2... over split_
+  std::vector<Vertex> cut_;         // quads cut to the screen
+  std::vector<int> cutIndices_;
   std::vector<SDL_Vertex> sdlVertices_;
   int geometryFailures_ = 0;
   int tileOverflows_ = 0;
