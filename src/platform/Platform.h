@@ -94,6 +94,8 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   // Loads an image from the virtual file system. Returns 0 (and logs) when it cannot be read.
+  // With drawing off a PNG's size is read from its header and its pixels are decoded when the
+  // texture is first drawn; pixels that cannot be decoded then are logged and draw nothing.
   virtual TextureId loadTexture(const std::string& path, TextureInfo* info) = 0;
   // Makes a texture from straight RGBA pixels, row by row from the top.
   virtual TextureId createTexture(int width, int height, const std::uint8_t* rgba) = 0;

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -37,10 +40,34 @@ SDL_Vertex sdlVertex(const Vertex& v) {
   return {{v.x, v.y}, {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)}, {v.u, v.v}};
 }
 
+struct ImageSize {
+  int width = 0, height = 0;
+};
+
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The size a PNG file's header gives, read without decoding the image; none when the file does
+// not begin as a PNG does.
+std::optional<ImageSize> pngSize(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  unsigned char header[24];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  const auto bigEndian = [&header](int at) {
+    std::uint32_t n = 0;
+    for (int k = 0; k < 4; ++k) n = (n << 8) | header[at + k];
+    return n;
+  };
+  const std::uint32_t width = bigEndian(16), height = bigEndian(20);
+  constexpr std::uint32_t kLargest = 1u << 15;  // beyond any texture a renderer takes
+  if (width == 0 || height == 0 || width > kLargest || height > kLargest) return std::nullopt;
+  return ImageSize{static_cast<int>(width), static_cast<int>(height)};
+}
 
 // Repeated failures of one kind are logged a few times, not every frame.
 constexpr int kLogRepeats = 3;
@@ -56,7 +83,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const FileSystem& files, Clock&
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  for (auto& [id, entry] : textures_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
   releaseFrameTextures();
 }
 
@@ -104,54 +132,91 @@ bool SdlRenderer::outputResized(int outputWidth, int outputHeight) {
 TextureId SdlRenderer::loadTexture(const std::string& path, TextureInfo* info) {
   const std::string host = files_.hostPath(path);
   if (host.empty()) return 0;
+  if (!drawing_) {
+    // Nothing is drawn: the size comes from the file's header and the pixels are decoded when
+    // the texture is first drawn (bots and scripted runs never pay for them).
+    if (const std::optional<ImageSize> size = pngSize(host)) {
+      const TextureId id = nextId_++;
+      textures_.emplace(id, Entry{nullptr, size->width, size->height, true, path});
+      if (info) *info = {size->width, size->height};
+      return id;
+    }
+  }
+  Entry entry;
+  entry.texture = decodeImage(path, entry.width, entry.height);
+  if (!entry.texture) return 0;
+  const TextureId id = nextId_++;
+  textures_.emplace(id, entry);
+  if (info) *info = {entry.width, entry.height};
+  return id;
+}
+
+SDL_Texture* SdlRenderer::decodeImage(const std::string& path, int& width, int& height) {
+  const std::string host = files_.hostPath(path);
+  if (host.empty()) return nullptr;
   // One copy of the pixels at a time besides the texture: the decoded image is used as it is
   // when it already holds RGBA, else converted and dropped at once; the texture takes the rows
   // with their padding.
   SurfacePtr rgba(IMG_Load(host.c_str()));
   if (!rgba) {
     log("Cannot load texture", path, IMG_GetError());
-    return 0;
+    return nullptr;
   }
   if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
     rgba.reset(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
       log("Cannot convert texture", path, SDL_GetError());
-      return 0;
+      return nullptr;
     }
   }
   if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
-  const TextureId id = makeTexture(rgba->w, rgba->h, static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch);
+  SDL_Texture* texture = textureFrom(rgba->w, rgba->h, static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch);
   if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
-  if (id != 0 && info) *info = {rgba->w, rgba->h};
-  return id;
+  width = rgba->w;
+  height = rgba->h;
+  return texture;
+}
+
+bool SdlRenderer::decodePending(Entry& entry) {
+  if (entry.pending.empty()) return false;  // its decoding failed before (logged then)
+  const std::string path = std::move(entry.pending);
+  entry.pending.clear();
+  int width = 0, height = 0;
+  entry.texture = decodeImage(path, width, height);
+  if (!entry.texture) return false;
+  entry.width = width;
+  entry.height = height;
+  return true;
 }
 
 TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {
-  return makeTexture(width, height, rgba, width * 4);
+  assert(rgba);
+  SDL_Texture* texture = textureFrom(width, height, rgba, width * 4);
+  if (!texture) return 0;
+  const TextureId id = nextId_++;
+  textures_.emplace(id, Entry{texture, width, height, true, {}});
+  return id;
 }
 
-TextureId SdlRenderer::makeTexture(int width, int height, const std::uint8_t* rgba, int pitch) {
-  assert(rgba);
+SDL_Texture* SdlRenderer::textureFrom(int width, int height, const std::uint8_t* rgba, int pitch) {
   if (width <= 0 || height <= 0) {
     log("Cannot make texture", width, height);
-    return 0;
+    return nullptr;
   }
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!texture || SDL_UpdateTexture(texture, nullptr, rgba, pitch) != 0) {
     log("Cannot make texture", width, height, SDL_GetError());
     if (texture) SDL_DestroyTexture(texture);
-    return 0;
+    return nullptr;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  const TextureId id = nextId_++;
-  textures_.emplace(id, Entry{texture, width, height, true});
-  return id;
+  return texture;
 }
 
 void SdlRenderer::destroyTexture(TextureId texture) {
   auto it = textures_.find(texture);
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second.texture);
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
 
@@ -184,6 +249,7 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
       if (unknownTextures_++ < kLogRepeats) log("Draw with unknown texture", texture);
       return;
     }
+    if (!it->second.texture && !decodePending(it->second)) return;
     entry = &it->second;
     sdlTexture = entry->texture;
     SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));

@@ -9,6 +9,7 @@
 #include <SDL_render.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -49,12 +50,17 @@ class SdlRenderer final : public Renderer {
 
  private:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // none while its image waits to be decoded, or failed to
     int width = 0, height = 0;
     bool clamp = true;
+    std::string pending;  // the image decoded when the texture is first drawn (loaded with drawing off)
   };
-  // A texture from RGBA rows `pitch` bytes apart.
-  TextureId makeTexture(int width, int height, const std::uint8_t* rgba, int pitch);
+  // The image at path decoded into a texture; null (logged) when it cannot be read.
+  SDL_Texture* decodeImage(const std::string& path, int& width, int& height);
+  // Decodes an entry's pending image; false when there is none or it cannot be read.
+  bool decodePending(Entry& entry);
+  // A texture from RGBA rows `pitch` bytes apart; null (logged) when it cannot be made.
+  SDL_Texture* textureFrom(int width, int height, const std::uint8_t* rgba, int pitch);
   bool makeFrameTextures();
   void releaseFrameTextures();
   void logOnce(int& counter, const char* what);

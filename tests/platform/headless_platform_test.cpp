@@ -154,8 +154,9 @@ TEST_F(HeadlessTest, TexturesLoadFromDataFilesAndAreCounted) {
 }
 
 // Images keep their pixels whatever form the file holds them in: RGB rows of an odd width (the
-// decoder pads them) and RGBA, drawn one texel to one pixel.
-TEST_F(HeadlessTest, ImagesShowTheirPixelsInRgbAndRgbaFiles) {
+// decoder pads them) and RGBA, drawn one texel to one pixel; loaded while drawing is off (the
+// size then comes from the header, the pixels when first drawn) they show the same.
+TEST_F(HeadlessTest, ImagesShowTheirPixelsInRgbAndRgbaFilesLoadedWithDrawingOnOrOff) {
   static constexpr unsigned char kRgb[] = {
       0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
       0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xf1,
@@ -177,11 +178,14 @@ TEST_F(HeadlessTest, ImagesShowTheirPixelsInRgbAndRgbaFiles) {
     std::size_t size;
   } files[] = {{"rgb.png", kRgb, sizeof kRgb}, {"rgba.png", kRgba, sizeof kRgba}};
   platform::Renderer& r = platform->renderer();
+  for (const bool drawingAtLoad : {true, false})
   for (const auto& file : files) {
-    SCOPED_TRACE(file.name);
+    SCOPED_TRACE(std::string(file.name) + (drawingAtLoad ? ", drawing on" : ", drawing off"));
     platform_test::writeFile(data() / file.name, std::string(reinterpret_cast<const char*>(file.bytes), file.size));
     platform::TextureInfo info;
+    r.setDrawing(drawingAtLoad);
     const platform::TextureId id = r.loadTexture(file.name, &info);
+    r.setDrawing(true);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(info.width, 3);
     EXPECT_EQ(info.height, 2);
@@ -201,6 +205,36 @@ TEST_F(HeadlessTest, ImagesShowTheirPixelsInRgbAndRgbaFiles) {
                     expected[y][x][c])
               << x << "," << y << " channel " << c;
   }
+}
+
+// With drawing off a file that is no PNG is refused at once; one whose header reads but whose
+// pixels do not is refused when first drawn, and then draws nothing.
+TEST_F(HeadlessTest, ImagesLoadedWithDrawingOffThatCannotBeDecodedDrawNothing) {
+  platform::Renderer& r = platform->renderer();
+  platform_test::writeFile(data() / "broken.png", "not an image");
+  // A PNG's signature and header of a 3 x 2 image, then no pixels.
+  const unsigned char cut[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                               0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02};
+  platform_test::writeFile(data() / "cut.png", std::string(reinterpret_cast<const char*>(cut), sizeof cut));
+  r.setDrawing(false);
+  platform::TextureInfo info;
+  EXPECT_EQ(r.loadTexture("broken.png", &info), 0u);
+  EXPECT_EQ(r.loadTexture("missing.png", &info), 0u);
+  const platform::TextureId id = r.loadTexture("cut.png", &info);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(info.width, 3);
+  EXPECT_EQ(info.height, 2);
+  r.setDrawing(true);
+  r.clear({0, 0, 1, 1});
+  const Vertex quad[] = {{0, 0, {}, 0, 0}, {3, 0, {}, 1, 0}, {3, 2, {}, 1, 1}, {0, 2, {}, 0, 1}};
+  const int two[] = {0, 1, 2, 0, 2, 3};
+  for (int frame = 0; frame < 2; ++frame) r.drawTriangles(id, Blend::None, quad, 4, two, 6);
+  r.present();
+  const std::optional<platform::Image> shot = r.readScreen();
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->rgba[0], 0);
+  EXPECT_EQ(shot->rgba[2], 255) << "the clear's blue shows where the texture would be";
+  r.destroyTexture(id);
 }
 
 TEST_F(HeadlessTest, ScreenAreaFollowsTheWindowShape) {
