@@ -49,8 +49,10 @@ bool uprightQuad(const std::array<const Vertex*, 4>& c, Span& across, Span& down
   return true;
 }
 
-// Cuts a span to 0..size, on whole texels of a texture `texels` wide (0: anywhere).
+// Cuts a span to 0..size, on whole texels of a texture `texels` wide; without a texture, a pixel
+// beyond the screen's edges (a fill cut at the edge itself may round short of it).
 Span cut(const Span& s, float size, int texels) {
+  const float low = texels > 0 ? 0.0f : -1.0f, high = texels > 0 ? size : size + 1.0f;
   Span out = s;
   const float perPixel = (s.tHi - s.tLo) / (s.hi - s.lo);
   const auto textureAt = [&](float p) { return s.tLo + (p - s.lo) * perPixel; };
@@ -62,16 +64,16 @@ Span cut(const Span& s, float size, int texels) {
     const bool down = (perPixel > 0.0f) == towardsLo;
     return (down ? std::floor(t * n) : std::ceil(t * n)) / n;
   };
-  if (s.lo < 0.0f) {
-    const float t = texelEdge(textureAt(0.0f), true);
+  if (s.lo < low) {
+    const float t = texelEdge(textureAt(low), true);
     const float p = placeOf(t);
     if (p > s.lo && perPixel != 0.0f) {
       out.lo = p;
       out.tLo = t;
     }
   }
-  if (s.hi > size) {
-    const float t = texelEdge(textureAt(size), false);
+  if (s.hi > high) {
+    const float t = texelEdge(textureAt(high), false);
     const float p = placeOf(t);
     if (p < s.hi && perPixel != 0.0f) {
       out.hi = p;

@@ -69,6 +69,18 @@ std::optional<ImageSize> pngSize(const std::string& host) {
   return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
+// The colour of a picture whose pixels are all one colour; none otherwise.
+std::optional<Color> plainColour(int width, int height, const std::uint8_t* rgba, int pitch) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  const std::uint8_t* first = rgba;
+  for (int row = 0; row < height; ++row) {
+    const std::uint8_t* p = rgba + static_cast<std::ptrdiff_t>(row) * pitch;
+    for (int x = 0; x < width; ++x, p += 4)
+      if (std::memcmp(p, first, 4) != 0) return std::nullopt;
+  }
+  return Color{first[0] / 255.0f, first[1] / 255.0f, first[2] / 255.0f, first[3] / 255.0f};
+}
+
 // Repeated failures of one kind are logged a few times, not every frame.
 constexpr int kLogRepeats = 3;
 
@@ -137,56 +149,52 @@ TextureId SdlRenderer::loadTexture(const std::string& path, TextureInfo* info) {
     // the texture is first drawn (bots and scripted runs never pay for them).
     if (const std::optional<ImageSize> size = pngSize(host)) {
       const TextureId id = nextId_++;
-      textures_.emplace(id, Entry{nullptr, size->width, size->height, true, path});
+      textures_.emplace(id, Entry{nullptr, size->width, size->height, true, path, std::nullopt});
       if (info) *info = {size->width, size->height};
       return id;
     }
   }
   Entry entry;
-  entry.texture = decodeImage(path, entry.width, entry.height);
-  if (!entry.texture) return 0;
+  if (!decodeInto(path, entry)) return 0;
   const TextureId id = nextId_++;
   textures_.emplace(id, entry);
   if (info) *info = {entry.width, entry.height};
   return id;
 }
 
-SDL_Texture* SdlRenderer::decodeImage(const std::string& path, int& width, int& height) {
+bool SdlRenderer::decodeInto(const std::string& path, Entry& entry) {
   const std::string host = files_.hostPath(path);
-  if (host.empty()) return nullptr;
+  if (host.empty()) return false;
   // One copy of the pixels at a time besides the texture: the decoded image is used as it is
   // when it already holds RGBA, else converted and dropped at once; the texture takes the rows
   // with their padding.
   SurfacePtr rgba(IMG_Load(host.c_str()));
   if (!rgba) {
     log("Cannot load texture", path, IMG_GetError());
-    return nullptr;
+    return false;
   }
   if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
     rgba.reset(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
       log("Cannot convert texture", path, SDL_GetError());
-      return nullptr;
+      return false;
     }
   }
   if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
-  SDL_Texture* texture = textureFrom(rgba->w, rgba->h, static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch);
+  const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+  entry.texture = textureFrom(rgba->w, rgba->h, pixels, rgba->pitch);
+  if (entry.texture) entry.plain = plainColour(rgba->w, rgba->h, pixels, rgba->pitch);
   if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
-  width = rgba->w;
-  height = rgba->h;
-  return texture;
+  entry.width = rgba->w;
+  entry.height = rgba->h;
+  return entry.texture != nullptr;
 }
 
 bool SdlRenderer::decodePending(Entry& entry) {
   if (entry.pending.empty()) return false;  // its decoding failed before (logged then)
   const std::string path = std::move(entry.pending);
   entry.pending.clear();
-  int width = 0, height = 0;
-  entry.texture = decodeImage(path, width, height);
-  if (!entry.texture) return false;
-  entry.width = width;
-  entry.height = height;
-  return true;
+  return decodeInto(path, entry);
 }
 
 TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {
@@ -194,7 +202,7 @@ TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* 
   SDL_Texture* texture = textureFrom(width, height, rgba, width * 4);
   if (!texture) return 0;
   const TextureId id = nextId_++;
-  textures_.emplace(id, Entry{texture, width, height, true, {}});
+  textures_.emplace(id, Entry{texture, width, height, true, {}, plainColour(width, height, rgba, width * 4)});
   return id;
 }
 
@@ -250,14 +258,22 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
       return;
     }
     if (!it->second.texture && !decodePending(it->second)) return;
-    entry = &it->second;
-    sdlTexture = entry->texture;
-    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
-    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdlTexture, 255);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
+    if (const std::optional<Color>& plain = it->second.plain) {
+      // A texture of one colour (repeated or clamped alike) draws as that colour in plain
+      // geometry, which the software renderer fills far faster than it copies a tinted texture.
+      tinted_.assign(vertices, vertices + vertexCount);
+      for (Vertex& v : tinted_)
+        v.color = {v.color.r * plain->r, v.color.g * plain->g, v.color.b * plain->b, v.color.a * plain->a};
+      vertices = tinted_.data();
+    } else {
+      entry = &it->second;
+      sdlTexture = entry->texture;
+      SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+      SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(sdlTexture, 255);
+    }
   }
+  if (!sdlTexture) SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
 
   const Vertex* drawn = vertices;
   int drawnCount = vertexCount;

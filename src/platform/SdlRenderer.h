@@ -9,6 +9,7 @@
 #include <SDL_render.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,10 @@ class SdlRenderer final : public Renderer {
     int width = 0, height = 0;
     bool clamp = true;
     std::string pending;  // the image decoded when the texture is first drawn (loaded with drawing off)
+    std::optional<Color> plain;  // every pixel's colour, when they are all one
   };
-  // The image at path decoded into a texture; null (logged) when it cannot be read.
-  SDL_Texture* decodeImage(const std::string& path, int& width, int& height);
+  // The image at path decoded into the entry's texture; false (logged) when it cannot be read.
+  bool decodeInto(const std::string& path, Entry& entry);
   // Decodes an entry's pending image; false when there is none or it cannot be read.
   bool decodePending(Entry& entry);
   // A texture from RGBA rows `pitch` bytes apart; null (logged) when it cannot be made.
@@ -78,6 +80,7 @@ class SdlRenderer final : public Renderer {
   std::vector<int> splitIndices_;   // 0, 1, 2... over split_
   std::vector<Vertex> cut_;         // quads cut to the screen
   std::vector<int> cutIndices_;
+  std::vector<Vertex> tinted_;      // vertices of a texture of one colour, in that colour
   std::vector<SDL_Vertex> sdlVertices_;
   int geometryFailures_ = 0;
   int tileOverflows_ = 0;

@@ -237,6 +237,43 @@ TEST_F(HeadlessTest, ImagesLoadedWithDrawingOffThatCannotBeDecodedDrawNothing) {
   r.destroyTexture(id);
 }
 
+// A texture of one colour draws as that colour times the vertices' (as a plain fill), repeated
+// or clamped alike, over the whole quad, also across the screen's edge.
+TEST_F(HeadlessTest, ATextureOfOneColourDrawsItsColourTinted) {
+  platform::Renderer& r = platform->renderer();
+  std::uint8_t brown[16 * 16 * 4];
+  for (std::size_t i = 0; i < sizeof brown; i += 4) {
+    brown[i] = 200;
+    brown[i + 1] = 100;
+    brown[i + 2] = 40;
+    brown[i + 3] = 255;
+  }
+  const platform::TextureId id = r.createTexture(16, 16, brown);
+  ASSERT_NE(id, 0u);
+  for (const bool clamp : {true, false}) {
+    SCOPED_TRACE(clamp ? "clamped" : "repeating");
+    r.setTextureClamp(id, clamp);
+    r.clear({0, 0, 1, 1});
+    const Color tint{0.5f, 1.0f, 1.0f, 1.0f};
+    const float w = static_cast<float>(platform->screenWidth());
+    const Vertex quad[] = {{100, 500, tint, -1, 0}, {w + 50, 500, tint, 3, 0}, {w + 50, 700, tint, 3, 2},
+                           {100, 700, tint, -1, 2}};
+    const int two[] = {0, 1, 2, 0, 2, 3};
+    r.drawTriangles(id, Blend::Alpha, quad, 4, two, 6);
+    r.present();
+    const std::optional<platform::Image> shot = r.readScreen();
+    ASSERT_TRUE(shot.has_value());
+    for (const int x : {100, 400, shot->width - 1}) {
+      const std::size_t at = (static_cast<std::size_t>(600 * shot->width + x)) * 4;
+      EXPECT_NEAR(shot->rgba[at], 100, 1) << x;
+      EXPECT_NEAR(shot->rgba[at + 1], 100, 1) << x;
+      EXPECT_NEAR(shot->rgba[at + 2], 40, 1) << x;
+    }
+    EXPECT_EQ(shot->rgba[(static_cast<std::size_t>(600 * shot->width + 99)) * 4 + 2], 255) << "left of the quad";
+  }
+  r.destroyTexture(id);
+}
+
 TEST_F(HeadlessTest, ScreenAreaFollowsTheWindowShape) {
   EXPECT_EQ(platform->screenWidth(), 768);
   EXPECT_EQ(platform->screenHeight(), 1024);

@@ -64,8 +64,9 @@ TEST(ScreenCut, AQuadCrossingTheEdgesIsCutOnWholeTexelsAndKeepsItsMapping) {
   }
 }
 
-// Plain quads (no texture) are cut at the screen's edge itself.
-TEST(ScreenCut, APlainQuadIsCutAtTheScreensEdge) {
+// Plain quads (no texture) are cut a pixel beyond the screen's edge: a fill cut at the edge
+// itself may round short of it and leave the last column unfilled.
+TEST(ScreenCut, APlainQuadIsCutAPixelBeyondTheScreensEdge) {
   const Cut out = cut(quad(-100.0f, 900.0f, 300.0f, 1500.0f), kQuad);
   ASSERT_TRUE(out.changed);
   ASSERT_EQ(out.indices.size(), 6u);
@@ -74,8 +75,8 @@ TEST(ScreenCut, APlainQuadIsCutAtTheScreensEdge) {
     left = std::min(left, out.vertices[static_cast<std::size_t>(k)].x);
     bottom = std::max(bottom, out.vertices[static_cast<std::size_t>(k)].y);
   }
-  EXPECT_FLOAT_EQ(left, 0.0f);
-  EXPECT_FLOAT_EQ(bottom, kHeight);
+  EXPECT_FLOAT_EQ(left, -1.0f);
+  EXPECT_FLOAT_EQ(bottom, kHeight + 1.0f);
 }
 
 // What needs no cut, or cannot be cut as a rectangle, is drawn as it came; quads wholly off
@@ -111,7 +112,7 @@ TEST(ScreenCut, OnlyUprightQuadsOfOneColourAcrossTheEdgeAreTouched) {
   ASSERT_EQ(out.indices.size(), 15u);
   EXPECT_EQ(std::vector<int>(out.indices.begin(), out.indices.begin() + 9),
             (std::vector<int>{0, 1, 2, 7, 8, 9, 7, 9, 10}));
-  for (std::size_t k = 9; k < 15; ++k) EXPECT_LE(out.vertices[static_cast<std::size_t>(out.indices[k])].x, kWidth);
+  for (std::size_t k = 9; k < 15; ++k) EXPECT_LE(out.vertices[static_cast<std::size_t>(out.indices[k])].x, kWidth + 1.0f);
 
   const Cut gone = cut(quad(-500.0f, 10.0f, -100.0f, 50.0f), kQuad);
   EXPECT_TRUE(gone.changed);
