@@ -129,6 +129,7 @@ class RecordingPlatform final : public platform::Platform {
   platform::GameService& gameService() override { return real_.gameService(); }
   platform::Store& store() override { return real_.store(); }
   platform::Notifications& notifications() override { return real_.notifications(); }
+  platform::CloudStore& cloud() override { return real_.cloud(); }
   bool pollEvent(platform::Event& event) override { return real_.pollEvent(event); }
   void pushEvent(const platform::Event& event) override { real_.pushEvent(event); }
   int screenWidth() const override { return real_.screenWidth(); }
@@ -144,7 +145,10 @@ class RecordingPlatform final : public platform::Platform {
     fonts.push_back({pattern, pixelSize, glyphs});
     return real_.rasteriseFont(pattern, pixelSize, glyphs);
   }
-  void showAlert(const std::string& title, const std::string& message) override { real_.showAlert(title, message); }
+  using platform::Platform::showAlert;
+  void showAlert(const std::string& title, const std::string& message, const std::string& button) override {
+    real_.showAlert(title, message, button);
+  }
   bool openUrl(const std::string& url) override { return real_.openUrl(url); }
   void setClipboard(const std::string& text) override { real_.setClipboard(text); }
   bool headless() const override { return real_.headless(); }
