@@ -128,6 +128,7 @@ class RecordingPlatform final : public platform::Platform {
   platform::KeyValueStore& localStore() override { return real_.localStore(); }
   platform::GameService& gameService() override { return real_.gameService(); }
   platform::Store& store() override { return real_.store(); }
+  platform::Analytics& analytics() override { return real_.analytics(); }
   platform::Notifications& notifications() override { return real_.notifications(); }
   platform::CloudStore& cloud() override { return real_.cloud(); }
   bool pollEvent(platform::Event& event) override { return real_.pollEvent(event); }
