@@ -98,6 +98,8 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   // Loads an image from the virtual file system. Returns 0 (and logs) when it cannot be read.
+  // With drawing off a PNG's size is read from its header and its pixels are decoded when the
+  // texture is first drawn; pixels that cannot be decoded then are logged and draw nothing.
   virtual TextureId loadTexture(const std::string& path, TextureInfo* info) = 0;
   // Makes a texture from straight RGBA pixels, row by row from the top.
   virtual TextureId createTexture(int width, int height, const std::uint8_t* rgba) = 0;
@@ -115,6 +117,8 @@ class Renderer {
   // moves on at present): long scripted runs and tests that look at no picture skip the cost of
   // rasterising. Screenshots then show the last frame drawn.
   virtual void setDrawing(bool on) = 0;
+  // Whether frames are drawn (above): with drawing off, callers skip building what would be drawn.
+  virtual bool drawing() const = 0;
   // What the last presented frame showed, opaque; none when it cannot be read.
   virtual std::optional<Image> readScreen() = 0;
   // Writes what the last presented frame showed as a PNG. False on failure.

@@ -45,7 +45,8 @@ class Renderer : public platform::Renderer {
     calls.push_back({texture, blend, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
   }
   void present() override {}
-  void setDrawing(bool) override {}
+  void setDrawing(bool on) override { drawingOn = on; }
+  bool drawing() const override { return drawingOn; }
   std::optional<platform::Image> readScreen() override { return std::nullopt; }
   bool saveScreenshot(const std::string&) override { return false; }
 
@@ -53,6 +54,7 @@ class Renderer : public platform::Renderer {
   std::set<std::string> failing;
   std::map<platform::TextureId, std::size_t> bytes;
   std::vector<DrawCall> calls;
+  bool drawingOn = true;
 
  private:
   platform::TextureId addTexture(std::size_t size) {
