@@ -150,6 +150,15 @@ class RecordingPlatform final : public platform::Platform {
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override {
     real_.showAlert(title, message, button);
   }
+  void showDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  std::function<void(int)> callback) override {
+    real_.showDialog(title, message, buttons, std::move(callback));
+  }
+  std::optional<PendingDialog> pendingDialog() const override { return real_.pendingDialog(); }
+  bool answerDialog(int button) override { return real_.answerDialog(button); }
+  void requestReview(const std::string& reviewPage) override { real_.requestReview(reviewPage); }
+  platform::WebRequests& web() override { return real_.web(); }
+  void deliverCallbacks() override { real_.deliverCallbacks(); }
   bool openUrl(const std::string& url) override { return real_.openUrl(url); }
   void setClipboard(const std::string& text) override { real_.setClipboard(text); }
   bool headless() const override { return real_.headless(); }
