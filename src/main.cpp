@@ -28,6 +28,7 @@
 #include "platform/Platform.h"
 #include "platform/VideoEncoder.h"
 #include "services/replayfile.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void usage(std::FILE* to) {
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
                "                [--save-dir DIR] [--cloud-dir DIR] [--device KIND] [--seed N] [--window WxH]\n"
                "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav] [--store sandbox|desktop]\n"
-               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--replay FILE]\n"
+               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--setting NAME=VALUE]... [--replay FILE]\n"
                "                [--render-replay FILE --out VIDEO [--size WxH] [--fps N]] [--help]\n");
 }
 
@@ -119,6 +120,9 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       if (!(in >> w >> x >> h) || x != 'x' || w < 16 || h < 16 || w > 8192 || h > 8192) return Parsed::Bad;
       o.videoWidth = w;
       o.videoHeight = h;
+    } else if (a == "--setting") {
+      // An app setting for this launch, over data/settings.json and the save folder's own.
+      if (!value(v) || !services::parseLaunchSetting(v)) return Parsed::Bad;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-runs" || a == "--bot-craft") {

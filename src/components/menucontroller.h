@@ -5,6 +5,7 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "frame/taskthread.h"
 #include "frame/util.h"
 #include "platform/Analytics.h"
+#include "platform/GameService.h"
 #include "state/store.h"
 #include "state/systemcallback.h"
 
@@ -226,6 +228,13 @@ class CMenuController : public CGameComponent,
   // Plays the recording of the replays folder named so, and comes back to returnState; a
   // damaged or refused one is said so there.
   void playRecording(const std::string& name, const std::string& returnState);
+
+  // ---- online services ----
+  // Once per run, just before the panel: the rating request when it is due, otherwise the
+  // paced "gameover_takeover" advert.
+  void doReviewRequest();
+  // The game's only leaderboard, which runs are submitted to and the menu's button shows.
+  static constexpr int kGameBoard = 1;
 
   // ---- tutorial ----
   // The guided tour of a first run, in a task of the scheduler; the state stays "flight". The
@@ -470,6 +479,20 @@ class CMenuController : public CGameComponent,
   void runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self);
   // Pickables made by the course go to obstacles.
   void keep(Obstacle record);
+
+  // ---- online services (private) ----
+  // The house advert or the board screen over everything, with the scene's buttons held inactive
+  // while one shows (and given back afterwards); true while one shows. Inside onRenderGUI.
+  bool drawServiceOverlays();
+  // Makes the menu scene's "leaderboards" button show the game's board.
+  void wireLeaderboardButton();
+  // Makes the click of the menu scene's button of that name play the click sound and run action
+  // (a missing button is logged).
+  static void wireSceneButton(const char* name, std::function<void()> action);
+  // The craft and hero of the run, for its score on the board.
+  platform::ScoreDetails runDetails() const;
+  // The scene buttons an overlay holds inactive, and whether each is to be active afterwards.
+  std::vector<std::pair<CGUIButton*, bool>> overlaidButtons_;
 
   // ---- touch-down and game over (private) ----
   // Hands the share text to the platform: on the desktop the clipboard, with a short notice.

@@ -65,6 +65,8 @@ PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine:
 }
 
 void CMenuController::onRenderGUI() {
+  // An advert or a board over the game takes the whole screen and its input.
+  if (drawServiceOverlays()) return;
   const std::string state = state::gamestate().get("state").text();
 
   if (state == "menu" || state == "menufade")

@@ -23,6 +23,7 @@
 #include "frame/mthread.h"
 #include "platform/Log.h"
 #include "entities/vehiclefile.h"
+#include "services/adverts.h"
 #include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -51,7 +52,7 @@ bool worldRuns(const std::string& s) { return s == "flight" || s == "tobbintouch
 
 void CMenuController::startGame(bool fromSelection) {
   if (state::currentState() != "choose_vehicle" || getGas() <= 0.0) return;
-  // Adverts stay quiet during the run once there is an advert service to tell.
+  services::muteAdverts(true);
   wrongWay = false;
   setGas(getGas() - 1.0);
   state::setState("vehiclesfade");

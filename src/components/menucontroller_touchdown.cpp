@@ -11,6 +11,8 @@
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Log.h"
+#include "services/adverts.h"
+#include "services/leaderboard.h"
 #include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr double kMusicFadeSeconds = 0.5;
 constexpr double kLightningSeconds = 0.3;
 constexpr double kPanelAfterSeconds = 2.0;
+constexpr double kSubmitAfterSeconds = 1.0;
 
 // The background music's volume as an animated "volume".
 class MusicVolume : public PropertyTarget {
@@ -47,7 +50,7 @@ void CMenuController::tobbinTouchDown() {
   state::gamestate().set("state", "tobbintouched");
   // A run ended under the tour (from the pause screen) takes the tour with it.
   endTutorial();
-  // Adverts are muted for the run once there is an advert service; this is where they return.
+  services::muteAdverts(false);
   std::weak_ptr<engine::SceneObject> self;
   if (object()) self = object()->shared();
   mthread().run(
@@ -87,10 +90,14 @@ void CMenuController::tobbinTouchDown() {
         sound.stopMusic();
         sound.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
         if (self.expired()) return;
-        // The rating request or a paced advert comes here once those services exist.
+        doReviewRequest();
         state::gamestate().set("state", "gameover");
         services::replays().stop(static_cast<int>(score));
-        // The score goes to the leaderboard once there is one.
+        // No gameplay video is recorded here.
+        // The score reaches the board a second after the panel, whatever the player does then.
+        const platform::ScoreDetails details = runDetails();
+        sleep(kSubmitAfterSeconds);
+        services::submitScore(kGameBoard, score, details);
       },
       "tobbinTouchDown");
 }

@@ -132,8 +132,12 @@ void Engine::advance(double seconds, const std::vector<platform::Event>* events,
   } else {
     handleEvents();
   }
+  // Web answers and dialog answers reach the game here, between input and the components. While
+  // a source drives the frames they wait, like the platform's events: the run played back never
+  // had them.
+  if (!events) platform_.deliverCallbacks();
 
-  scene_.forEachObject([](SceneObject& o) {
+  scene_.forEachObjectWith(kHookUpdate, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onUpdate();
   });
@@ -142,7 +146,7 @@ void Engine::advance(double seconds, const std::vector<platform::Event>* events,
   int steps = 0;
   // The small tolerance keeps a 1/60 s frame from missing a 1/60 s step to rounding.
   while (accumulator_ + 1e-9 >= fixedStep_ && steps < kMaxFixedSteps) {
-    scene_.forEachObject([](SceneObject& o) {
+    scene_.forEachObjectWith(kHookUpdateFixed, [](SceneObject& o) {
       for (std::size_t i = 0; i < o.components().size(); ++i)
         if (o.components()[i]->inScene()) o.components()[i]->onUpdateFixed();
     });
@@ -168,18 +172,21 @@ void Engine::holdFrame() {
 
 void Engine::drawFrame(bool overlay) {
   platform::Renderer& renderer = platform_.renderer();
-  if (clearColor_) renderer.clear(*clearColor_);
-  renderQueue_->begin();
-  scene_.forEachObject([this](SceneObject& o) {
-    if (!o.visible()) return;
-    for (std::size_t i = 0; i < o.components().size(); ++i)
-      if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
-  });
-  if (debugDraw_) physics_->debugDraw(*renderQueue_);
-  renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
+  // With drawing off nothing of the world is collected; the GUI still runs, for its buttons.
+  if (renderer.drawing()) {
+    if (clearColor_) renderer.clear(*clearColor_);
+    renderQueue_->begin();
+    scene_.forEachObjectWith(kHookDraw, [this](SceneObject& o) {
+      if (!o.visible()) return;
+      for (std::size_t i = 0; i < o.components().size(); ++i)
+        if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
+    });
+    if (debugDraw_) physics_->debugDraw(*renderQueue_);
+    renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
+  }
 
   gui_->beginFrame();
-  scene_.forEachObject([](SceneObject& o) {
+  scene_.forEachObjectWith(kHookRenderGUI, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onRenderGUI();
   });

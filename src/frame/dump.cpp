@@ -12,6 +12,7 @@
 #include "frame/tablejson.h"
 #include "platform/Log.h"
 #include "services/replays.h"
+#include "services/servicesdump.h"
 #include "state/cloud.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -116,6 +117,7 @@ json buildDump() {
                       {"matched", played.matched},
                       {"score", played.score},
                       {"problem", played.problem}};
+  dump["services"] = services::servicesDump();
   const platform::MixReport mix = engine.sound().mixReport();
   dump["audio"] = {{"frames", mix.frames},
                    {"overBeforeLimiter", mix.overBeforeLimiter},

@@ -16,6 +16,7 @@
 #include "frame/flytest.h"
 #include "frame/Screen.h"
 #include "platform/Log.h"
+#include "services/houseadvert.h"
 
 namespace frame::script {
 
@@ -184,6 +185,13 @@ bool ScriptRunner::execute(const Command& c) {
       platform::log("window", a[0], "ignored: the headless screen keeps its start size");
     // The window system answers a frame or two later; the screen events follow its answer.
     waitFrames_ = kWindowSettleFrames;
+  } else if (c.name == "dialog") {
+    if (!engine_.platform().answerDialog(std::stoi(a[0]))) return fail("no dialog waits with a button " + a[0]);
+    waitFrames_ = 1;
+  } else if (c.name == "advert") {
+    if (a[0] != "close") return fail("advert takes close");
+    if (!services::houseAdvert().close()) return fail("no house advert can be closed now");
+    waitFrames_ = 1;
   } else if (c.name == "quit") {
     finished_ = true;
   }

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/CurlWebRequests.h"
 #include "platform/DataFileSystem.h"
+#include "platform/DialogQueue.h"
 #include "platform/FileAnalytics.h"
 #include "platform/FileFolder.h"
 #include "platform/FileKeyValueStore.h"
@@ -64,6 +66,13 @@ class SdlPlatform final : public Platform {
 
   using Platform::showAlert;
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
+  void showDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  std::function<void(int answer)> callback) override;
+  std::optional<PendingDialog> pendingDialog() const override { return dialogs_.pending(); }
+  bool answerDialog(int button) override { return dialogs_.answer(button); }
+  void requestReview(const std::string& reviewPage) override;
+  WebRequests& web() override { return web_; }
+  void deliverCallbacks() override;
   bool openUrl(const std::string& url) override;
   void setClipboard(const std::string& text) override;
 
@@ -109,6 +118,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<NotificationQueue> notifications_;  // window
   FontRasteriser fonts_;
   std::deque<Event> queue_;
+  CurlWebRequests web_;
+  DialogQueue dialogs_;
 };
 
 }  // namespace platform
