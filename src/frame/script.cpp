@@ -1,6 +1,9 @@
 #include "frame/script.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -34,18 +37,25 @@ const std::vector<CommandSpec>& commandTable() {
 
 namespace {
 
+// The largest magnitude a script's number may have: far beyond any screen, world or time the
+// game knows, and well inside float's range, so every conversion of it is sound.
+constexpr double kLargestNumber = 1e9;
+
+// A whole number within int's range.
 bool isInt(const std::string& w) {
   if (w.empty()) return false;
   char* end = nullptr;
-  std::strtol(w.c_str(), &end, 10);
-  return *end == '\0';
+  errno = 0;
+  const long n = std::strtol(w.c_str(), &end, 10);
+  return *end == '\0' && errno == 0 && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
+// A finite number no larger than kLargestNumber (nan, inf and 1e400 are not).
 bool isNumber(const std::string& w) {
   if (w.empty()) return false;
   char* end = nullptr;
-  std::strtod(w.c_str(), &end);
-  return *end == '\0';
+  const double d = std::strtod(w.c_str(), &end);
+  return *end == '\0' && std::isfinite(d) && std::fabs(d) <= kLargestNumber;
 }
 
 // A coordinate word split into its edge ("" for a plain number) and the number after it.
@@ -76,17 +86,18 @@ bool oneOf(const std::string& w, std::initializer_list<const char*> options) {
 std::optional<std::string> check(Arg kind, const std::string& w) {
   switch (kind) {
     case Arg::Int:
-      return isInt(w) ? std::nullopt : std::optional<std::string>("a whole number");
+      return isInt(w) ? std::nullopt : std::optional<std::string>("a whole number from -2147483648 to 2147483647");
     case Arg::Number:
     case Arg::OptNumber:
-      return isNumber(w) ? std::nullopt : std::optional<std::string>("a number");
+      return isNumber(w) ? std::nullopt : std::optional<std::string>("a finite number from -1e9 to 1e9");
     case Arg::X:
     case Arg::Y: {
       const EdgeOffset split = splitEdge(w);
       const bool edgeFits = split.edge.empty() ||
                             (kind == Arg::X ? oneOf(split.edge, {"left", "right"}) : oneOf(split.edge, {"top", "bottom"}));
       if (edgeFits && isNumber(split.number)) return std::nullopt;
-      return kind == Arg::X ? "a number, left+N or right-N" : "a number, top+N or bottom-N";
+      return kind == Arg::X ? "a number, left+N or right-N (N finite, from -1e9 to 1e9)"
+                            : "a number, top+N or bottom-N (N finite, from -1e9 to 1e9)";
     }
     case Arg::Word:
     case Arg::Rest:
