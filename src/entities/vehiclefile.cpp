@@ -59,7 +59,7 @@ json readVehicleFile(const std::string& text) {
 std::string writeVehicleFile(std::vector<json> records) {
   std::stable_sort(records.begin(), records.end(),
                    [](const json& a, const json& b) { return nameOf(a) < nameOf(b); });
-  return json(std::move(records)).dump(2);
+  return json(std::move(records)).dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace entities

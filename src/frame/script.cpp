@@ -245,7 +245,7 @@ bool compare(const json* actual, const std::string& op, const std::string& liter
   else if (op == "<=") ok = order <= 0;
   else if (op == ">") ok = order > 0;
   else if (op == ">=") ok = order >= 0;
-  if (!ok) message = "is " + actual->dump();
+  if (!ok) message = "is " + actual->dump(-1, ' ', false, json::error_handler_t::replace);
   return ok;
 }
 
