@@ -165,7 +165,28 @@ void repairNumbers(frame::CTrackedTable& record, const SaveContext& context) {
   }
 }
 
+constexpr const char* kUnusableFolder = "Your progress cannot be saved: the save folder cannot be used.";
+
+SaveNotice& notice() {
+  static SaveNotice n;
+  return n;
+}
+
+void tellSaveFailed(const std::string& text) {
+  platform::log("Save failed:", text);
+  ++notice().count;
+  notice().text = text;
+}
+
+// A commit that fails leaves its values pending in the store, for the next save to write.
+void commitOrTell(platform::KeyValueStore& store) {
+  if (store.commit()) return;
+  tellSaveFailed(store.problem() ? kUnusableFolder : "Your progress could not be saved. It will be tried again.");
+}
+
 }  // namespace
+
+const SaveNotice& saveNotice() { return notice(); }
 
 frame::CTrackedTable& savedgame() {
   static frame::CTrackedTable record;
@@ -195,6 +216,10 @@ frame::CTrackedTable init_savedgame() {
 }
 
 frame::CTrackedTable init_savedgame(const SaveContext& context) {
+  if (const std::optional<std::string> problem = context.store.problem()) {
+    platform::log("Save directory not usable:", *problem);
+    tellSaveFailed(kUnusableFolder);
+  }
   platform::logLine("...Loading saved game");
   frame::TableReadResult read = frame::retrieveTable(context.store, kSaveKey);
   platform::logLine("...DONE");
@@ -239,7 +264,7 @@ void resetSavedGame(const TablePtr& record, const SaveContext& context) {
   // On disk at once: a launch that dies before its first save keeps this saved game (and its
   // bucket) instead of making another at the next launch.
   frame::storeTable(context.store, kSaveKey, Value(record));
-  context.store.commit();
+  commitOrTell(context.store);
 }
 
 void save() {
@@ -249,7 +274,7 @@ void save() {
 void save(platform::KeyValueStore& store) {
   platform::logLine("***** Save game *****");
   frame::storeTable(store, kSaveKey, Value(savedgame().getTable()));
-  store.commit();
+  commitOrTell(store);
   if (!cloudSave()) return;
   platform::logLine("***********CLOUD SYNC************");
   cloudSave()(store.get(kSaveKey).value_or(""));
