@@ -24,6 +24,7 @@ namespace {
 struct CoreState {
   std::map<std::string, Description> prefabCache;
   std::string shaderListPath = "shaders/system.mtl";
+  bool shaderListChecked = false;  // its records without a name have been reported
   ShaderMaker mas;
   std::map<std::string, InitStep> initSteps;
   std::vector<std::string> recorded;
@@ -162,6 +163,19 @@ std::optional<json> readShaderList() {
   if (list && !list->is_array()) {
     platform::log(state().shaderListPath, "is not a list of shader records");
     return std::nullopt;
+  }
+  // A record no name can find is reported once per list, not at every look-up that reads it.
+  if (list && !state().shaderListChecked) {
+    state().shaderListChecked = true;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const json& record = (*list)[i];
+      const std::string owner = state().shaderListPath + " record " + std::to_string(i + 1);
+      if (!record.is_object())
+        platform::log("Bad description field", owner, "wants a record", record.type_name());
+      else if (auto n = record.find("name"); n == record.end() || !n->is_string())
+        platform::log("Bad description field", owner + ".name", "wants a text",
+                      n == record.end() ? "missing" : n->type_name());
+    }
   }
   return list;
 }
@@ -492,6 +506,10 @@ ShaderPtr createShader(const json& record) {
     Engine::instance().platform().renderer().setTextureClamp(shader->texture->id, shader->texture->clamp);
   }
   const std::string owner = "shader " + shader->name;
+  for (const char* key : {"name", "texture"})
+    if (auto t = record.find(key); t != record.end() && !t->is_string()) badField(owner, key, "a text", *t);
+  for (const char* key : {"clamp", "depthTest", "bindArrays", "texCoordGen"})
+    if (auto b = record.find(key); b != record.end() && !b->is_boolean()) badField(owner, key, "true or false", *b);
   if (auto b = record.find("blendMode"); b != record.end() && !b->is_string()) badField(owner, "blendMode", "a text", *b);
   shader->blend = blendFromName(textOf(record, "blendMode").empty() ? "none" : textOf(record, "blendMode"));
   if (auto d = record.find("depthTest"); d != record.end() && d->is_boolean()) shader->depthTest = d->get<bool>();
@@ -529,6 +547,7 @@ ShaderPtr createShader(const json& record) {
 
 bool loadShaders(const std::string& path) {
   state().shaderListPath = path;
+  state().shaderListChecked = false;
   std::optional<json> list = readShaderList();
   if (!list) {
     platform::log("ERROR: shader list", path, "missing or unreadable");

@@ -29,7 +29,7 @@ const std::vector<CommandSpec>& commandTable() {
       {"vehicle", {Arg::Word, Arg::OptNumber, Arg::OptNumber},
        "vehicle ID [X Y]: loads a craft over the test stand's ground, shifted by (X, Y), in flight"},
       {"bot", {Arg::OnOff}, "bot on|off: the bot flies the craft in flight, pressing its keys"},
-      {"window", {Arg::Word}, "window WxH: resizes the window to W by H pixels"},
+      {"window", {Arg::Size}, "window WxH: resizes the window to W by H pixels"},
       {"quit", {}, "quit: end the run with success"},
   };
   return table;
@@ -40,6 +40,9 @@ namespace {
 // The largest magnitude a script's number may have: far beyond any screen, world or time the
 // game knows, and well inside float's range, so every conversion of it is sound.
 constexpr double kLargestNumber = 1e9;
+
+// The largest window side a script may ask for, in pixels.
+constexpr int kLargestWindowSide = 16384;
 
 // A whole number within int's range.
 bool isInt(const std::string& w) {
@@ -98,6 +101,15 @@ std::optional<std::string> check(Arg kind, const std::string& w) {
       if (edgeFits && isNumber(split.number)) return std::nullopt;
       return kind == Arg::X ? "a number, left+N or right-N (N finite, from -1e9 to 1e9)"
                             : "a number, top+N or bottom-N (N finite, from -1e9 to 1e9)";
+    }
+    case Arg::Size: {
+      const std::size_t x = w.find('x');
+      const auto side = [](const std::string& n) {
+        return !n.empty() && n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos &&
+               std::stoi(n) >= 1 && std::stoi(n) <= kLargestWindowSide;
+      };
+      if (x != std::string::npos && side(w.substr(0, x)) && side(w.substr(x + 1))) return std::nullopt;
+      return "WIDTHxHEIGHT, each from 1 to 16384 pixels";
     }
     case Arg::Word:
     case Arg::Rest:

@@ -64,6 +64,9 @@ TEST(ScriptParse, ReportsTheLineOfTheFirstError) {
       {"vehicle 6 0 inf\n", "line 1: 'inf' should be a finite number"},
       {"ground nan\n", "line 1: 'nan' should be a finite number"},
       {"ground 1e39\n", "line 1: '1e39' should be a finite number"},
+      {"window 99999999999x5\n", "line 1: '99999999999x5' should be WIDTHxHEIGHT"},
+      {"window 800x0\n", "line 1: '800x0' should be WIDTHxHEIGHT"},
+      {"window 800x\n", "line 1: '800x' should be WIDTHxHEIGHT"},
   };
   for (const auto& c : cases) {
     const auto r = parse(c.text);
