@@ -118,6 +118,17 @@ void badField(const std::string& owner, const char* key, const char* wanted, con
   platform::log("Bad description field", owner + "." + key, std::string("wants ") + wanted, value.type_name());
 }
 
+// A field that is a list of exactly n numbers, read into out: true when it is there and reads;
+// there and wrong, it is logged.
+bool numberListField(const json& record, const char* key, std::size_t n, const std::string& owner, float* out) {
+  const auto it = record.find(key);
+  if (it == record.end()) return false;
+  if (it->is_array() && it->size() == n && readFloats(*it, n, out)) return true;
+  const std::string wanted = "a list of " + std::to_string(n) + " numbers";
+  badField(owner, key, wanted.c_str(), *it);
+  return false;
+}
+
 // The typed value of a one-entry record, or nothing for a kind that assigns nothing.
 std::optional<engine::Value> typedValue(const json& record) {
   const auto entry = record.begin();
@@ -255,20 +266,8 @@ ObjectPtr createSceneObject(const json& record) {
   if (auto n = record.find("name"); n != record.end() && !n->is_string()) badField(name, "name", "a text", *n);
   ObjectPtr object = SceneObject::create(name);
   ++state().builtObjects;
-  if (auto p = record.find("position"); p != record.end()) {
-    float n[3];
-    if (p->is_array() && p->size() == 3 && readFloats(*p, 3, n))
-      object->setPosition({n[0], n[1], n[2]});
-    else
-      badField(name, "position", "a list of 3 numbers", *p);
-  }
-  if (auto o = record.find("orientation"); o != record.end()) {
-    float q[4];
-    if (o->is_array() && o->size() == 4 && readFloats(*o, 4, q))
-      object->setOrientation({q[0], q[1], q[2], q[3]});
-    else
-      badField(name, "orientation", "a list of 4 numbers", *o);
-  }
+  if (float n[3]; numberListField(record, "position", 3, name, n)) object->setPosition({n[0], n[1], n[2]});
+  if (float q[4]; numberListField(record, "orientation", 4, name, q)) object->setOrientation({q[0], q[1], q[2], q[3]});
   if (auto a = record.find("angle"); a != record.end()) {
     if (const std::optional<float> degrees = finiteFloat(*a))
       object->setAngle(static_cast<float>(*degrees * kDescriptionPi / 180.0));
@@ -513,26 +512,14 @@ ShaderPtr createShader(const json& record) {
   if (auto b = record.find("blendMode"); b != record.end() && !b->is_string()) badField(owner, "blendMode", "a text", *b);
   shader->blend = blendFromName(textOf(record, "blendMode").empty() ? "none" : textOf(record, "blendMode"));
   if (auto d = record.find("depthTest"); d != record.end() && d->is_boolean()) shader->depthTest = d->get<bool>();
-  if (auto t = record.find("translation"); t != record.end()) {
-    float n[2];
-    if (t->is_array() && t->size() == 2 && readFloats(*t, 2, n))
-      shader->translation = {n[0], n[1]};
-    else
-      badField(owner, "translation", "a list of 2 numbers", *t);
-  }
+  if (float n[2]; numberListField(record, "translation", 2, owner, n)) shader->translation = {n[0], n[1]};
   if (auto r = record.find("rotation"); r != record.end()) {
     if (const std::optional<float> degrees = finiteFloat(*r))
       shader->rotation = static_cast<float>(*degrees * kDescriptionPi / 180.0);
     else
       badField(owner, "rotation", "a number", *r);
   }
-  if (auto sc = record.find("scale"); sc != record.end()) {
-    float n[2];
-    if (sc->is_array() && sc->size() == 2 && readFloats(*sc, 2, n))
-      shader->scale = {n[0], n[1]};
-    else
-      badField(owner, "scale", "a list of 2 numbers", *sc);
-  }
+  if (float n[2]; numberListField(record, "scale", 2, owner, n)) shader->scale = {n[0], n[1]};
   if (auto b = record.find("bindArrays"); b != record.end() && b->is_boolean()) shader->bindArrays = b->get<bool>();
   if (auto g = record.find("texCoordGen"); g != record.end() && g->is_boolean()) shader->texCoordGen = g->get<bool>();
   if (auto o = record.find("order"); o != record.end()) {

@@ -50,7 +50,8 @@ bool isInt(const std::string& w) {
   char* end = nullptr;
   errno = 0;
   const long n = std::strtol(w.c_str(), &end, 10);
-  return *end == '\0' && errno == 0 && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+  // The whole word, also when it holds a zero byte (a script is any bytes).
+  return end == w.c_str() + w.size() && errno == 0 && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
 // A finite number no larger than kLargestNumber (nan, inf and 1e400 are not).
@@ -58,7 +59,7 @@ bool isNumber(const std::string& w) {
   if (w.empty()) return false;
   char* end = nullptr;
   const double d = std::strtod(w.c_str(), &end);
-  return *end == '\0' && std::isfinite(d) && std::fabs(d) <= kLargestNumber;
+  return end == w.c_str() + w.size() && std::isfinite(d) && std::fabs(d) <= kLargestNumber;
 }
 
 // A coordinate word split into its edge ("" for a plain number) and the number after it.

@@ -72,6 +72,12 @@ TEST(ScriptParse, ReportsTheLineOfTheFirstError) {
     const auto r = parse(c.text);
     EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << " gave " << r.error;
   }
+  // A number word that starts with, or holds, a zero byte is no number (found by the fuzzer).
+  for (const std::string& text : {std::string("frames \0\0\09u9\n", 12), std::string("seconds 1\0x\n", 12),
+                                 std::string("tap 0 \0\n", 8)}) {
+    const auto r = parse(text);
+    EXPECT_EQ(r.error.rfind("line 1: '", 0), 0u) << r.error;
+  }
 }
 
 TEST(ScriptParse, TakesTheLargestNumbersThatConvert) {

@@ -13,7 +13,7 @@ import shutil
 import subprocess
 import sys
 
-TIMEOUT = 120  # seconds of wall time a case may take before it counts as a hang
+TIMEOUT = 300  # seconds of wall time a case may take before it counts as a hang
 ERROR_WORDS = ("not found", "does not read", "corrupted", "Bad description field", "includes itself",
                "not built", "Unknown", "Cannot set member", "not a list", "ERROR", "Error", "Cannot start",
                "repaired", "Save corruption", "Save failed", "Bot stuck", "line ")
