@@ -31,7 +31,7 @@ struct CoreState {
   int fileReads = 0;
   // The prefabs being built, outermost first: a prefab met again inside itself is refused.
   std::vector<std::string> building;
-  int builtObjects = 0;  // objects made since the outermost of them began
+  int builtObjects = 0;  // objects made since the outermost prefab being built began
 };
 
 CoreState& state() {
@@ -265,7 +265,7 @@ ObjectPtr createSceneObject(const json& record) {
   const std::string name = textOf(record, "name");
   if (auto n = record.find("name"); n != record.end() && !n->is_string()) badField(name, "name", "a text", *n);
   ObjectPtr object = SceneObject::create(name);
-  ++state().builtObjects;
+  if (!state().building.empty()) ++state().builtObjects;
   if (float n[3]; numberListField(record, "position", 3, name, n)) object->setPosition({n[0], n[1], n[2]});
   if (float q[4]; numberListField(record, "orientation", 4, name, q)) object->setOrientation({q[0], q[1], q[2], q[3]});
   if (auto a = record.find("angle"); a != record.end()) {
@@ -284,7 +284,7 @@ ObjectPtr createSceneObject(const json& record) {
         for (auto it = std::find(building.begin(), building.end(), path); it != building.end(); ++it)
           loop += *it + " -> ";
         platform::logLine("ERROR: Prefab '" + path + "' includes itself: " + loop + path);
-      } else if (state().builtObjects > kMaxObjectsPerBuild) {
+      } else if (!building.empty() && state().builtObjects > kMaxObjectsPerBuild) {
         platform::logLine("ERROR: Prefab '" + path + "' not built: '" + building.front() + "' makes more than " +
                           std::to_string(kMaxObjectsPerBuild) + " objects");
       } else {
