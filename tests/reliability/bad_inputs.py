@@ -253,6 +253,15 @@ def group_saves(r):
         with_save(kind, text, message=None if kind == "not utf-8" else r"Save corruption")
     with_save("one byte changed", base.replace(b"= {", b"= \x00", 1), message=r"Save corruption")
     with_save("100 MB", b"{" * (100 << 20), message=r"Save corruption")
+    with_save("tables nested 300000 deep",
+              b"local obj1 = " + b"{[1] = " * 300000 + b"1" + b";}" * 300000 + b"\nreturn obj1\n",
+              message=r"Save corruption")
+    with_save("a 24-level diamond of shared tables",
+              (STORED.split("local obj1")[0].replace("\n} \n", "".join("{};" for _ in range(25)) + "\n} \n") +
+               "".join("__so[%d][\"a\"] = __so[%d];\n__so[%d][\"b\"] = __so[%d];\n" % (i, i + 1, i, i + 1)
+                       for i in range(1, 25)) +
+               "local obj1 = {\n\t[\"saveVersion\"] = 3;\n\t[\"diamond\"] = __so[1];\n}\nreturn obj1\n").encode(),
+              damaged=False)
     with_save("a text holding \\200", stored({"saveVersion": 3, "name": "\x80"}).encode("latin-1"), damaged=False)
     with_save("numbers of 1e308", stored({"saveVersion": 3, "selectedVehicle": 1e308, "selectedHero": -1e308,
                                           "gas": 1e308, "totalCoins": float("inf"), "gamesPlayed": 1e308}).encode(),
