@@ -1,7 +1,6 @@
 #include "platform/FileKeyValueStore.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/DurableFile.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -24,27 +24,6 @@ constexpr const char* kPreviousSuffix = "~prev";
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool syncDirectory(const fs::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -99,7 +78,7 @@ bool FileKeyValueStore::setAside(const std::string& key, const std::string& labe
     const bool written = writeDurably(aside, it->second);
     pending_.erase(it);
     if (written) log("Set aside", key, aside);
-    return written && syncDirectory(directory_);
+    return written && syncDirectory(directory_).empty();
   }
   const fs::path from = directory_ / key;
   const fs::path to = directory_ / aside;
@@ -108,7 +87,7 @@ bool FileKeyValueStore::setAside(const std::string& key, const std::string& labe
     return false;
   }
   log("Set aside", key, aside);
-  return syncDirectory(directory_);
+  return syncDirectory(directory_).empty();
 }
 
 std::optional<fs::path> FileKeyValueStore::locate(const std::string& configured) {
@@ -155,34 +134,20 @@ void FileKeyValueStore::set(const std::string& key, const std::string& value) {
 }
 
 bool FileKeyValueStore::writeDurably(const std::string& key, const std::string& value) const {
+  // The value being replaced becomes the previous one first: a second name for its file, made
+  // under a temporary name and renamed into place, so "<key>~prev" is always a whole old value.
   const fs::path target = directory_ / key;
-  const fs::path temp = directory_ / (key + kTempSuffix);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log("Store write failed", key, std::strerror(errno));
-    return false;
+  const fs::path previous = directory_ / (key + kPreviousSuffix);
+  const fs::path previousTemp = directory_ / (key + kPreviousSuffix + kTempSuffix);
+  ::unlink(previousTemp.c_str());
+  if (::link(target.c_str(), previousTemp.c_str()) == 0) {
+    if (::rename(previousTemp.c_str(), previous.c_str()) != 0) ::unlink(previousTemp.c_str());
+  } else if (errno != ENOENT) {
+    log("Store keeps no previous value", key, std::strerror(errno));
   }
-  const bool written = writeAll(fd, value) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  ::close(fd);
-  // The value being replaced becomes the previous one: a second name for its file, made under a
-  // temporary name and renamed into place, so "<key>~prev" is always a whole old value.
-  if (written) {
-    const fs::path previous = directory_ / (key + kPreviousSuffix);
-    const fs::path previousTemp = directory_ / (key + kPreviousSuffix + kTempSuffix);
-    ::unlink(previousTemp.c_str());
-    if (::link(target.c_str(), previousTemp.c_str()) == 0) {
-      if (::rename(previousTemp.c_str(), previous.c_str()) != 0) ::unlink(previousTemp.c_str());
-    } else if (errno != ENOENT) {
-      log("Store keeps no previous value", key, std::strerror(errno));
-    }
-  }
-  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-    log("Store write failed", key, std::strerror(written ? errno : writeErrno));
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  const std::string failure = replaceFileDurably(directory_, key, key + kTempSuffix, value);
+  if (!failure.empty()) log("Store write failed", key, failure);
+  return failure.empty();
 }
 
 bool FileKeyValueStore::commit() {
@@ -197,8 +162,8 @@ bool FileKeyValueStore::commit() {
     }
   }
   // The renames are durable only once the directory itself is.
-  if (!syncDirectory(directory_)) {
-    log("Store directory sync failed", directory_.string(), std::strerror(errno));
+  if (const std::string failure = syncDirectory(directory_); !failure.empty()) {
+    log("Store directory sync failed", directory_.string(), failure);
     ok = false;
   }
   return ok;
