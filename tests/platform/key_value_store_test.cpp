@@ -152,12 +152,12 @@ TEST(FileKeyValueStore, KeepsTheValueBeforeTheLastCommitAndSetsDamagedOnesAside)
   // Set aside: kept under its new name, read by no key; the previous value stays.
   ASSERT_TRUE(store.setAside("savedgame", "damaged-1"));
   EXPECT_EQ(store.get("savedgame"), std::nullopt);
-  EXPECT_EQ(readWhole(dir.path() / "savedgame~damaged-1"), "three");
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-1"), "three");
   EXPECT_EQ(store.previous("savedgame"), "two");
   // A value not yet committed is what get() reads, so it is the one set aside.
   store.set("savedgame", "pending");
   ASSERT_TRUE(store.setAside("savedgame", "damaged-2"));
-  EXPECT_EQ(readWhole(dir.path() / "savedgame~damaged-2"), "pending");
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-2"), "pending");
   EXPECT_EQ(store.get("savedgame"), std::nullopt);
   EXPECT_FALSE(store.setAside("savedgame", "damaged-3")) << "nothing stored";
   EXPECT_FALSE(store.setAside("savedgame", "../escape"));

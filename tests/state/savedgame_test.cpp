@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -22,13 +20,6 @@
 namespace {
 
 using frame::Value;
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<Value> listOf(const Value& v) {
   std::vector<Value> out;
@@ -211,7 +202,7 @@ TEST_F(SavedGame, ADamagedTextIsLoggedAndReplaced) {
     EXPECT_EQ(log[5], "-----------") << c.name;
     EXPECT_EQ(log[6], "Set aside\tsavedgame\tsavedgame~damaged-20080301T000000") << c.name;
     EXPECT_EQ(log[7], "Initializing savedgame!") << c.name;
-    EXPECT_EQ(readFile(dir.path() / "savedgame~damaged-20080301T000000"), c.text) << c.name;
+    EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-20080301T000000"), c.text) << c.name;
     // The new saved game is stored and committed at once, and reads.
     relaunch();
     EXPECT_TRUE(frame::retrieveTable(*store, "savedgame").value.isTable()) << c.name;
@@ -299,7 +290,7 @@ TEST_F(SavedGame, ADamagedSavedGameGivesWayToThePreviousOne) {
   state::save(*store);
   state::savedgame().set("totalCoins", 300);
   state::save(*store);
-  std::string damaged = readFile(dir.path() / "savedgame");
+  std::string damaged = platform_test::readFile(dir.path() / "savedgame");
   damaged.resize(damaged.size() / 2);  // cut off, as a full disk leaves a file written by hand
   damaged += std::string(3, '\0');
   platform_test::writeFile(dir.path() / "savedgame", damaged);
@@ -314,7 +305,7 @@ TEST_F(SavedGame, ADamagedSavedGameGivesWayToThePreviousOne) {
   EXPECT_NE(std::find(log.begin(), log.end(), "ANALYTICS\tSave corruption"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "Loaded the previous saved game"), log.end());
   // The damaged text is kept, whole, and the log shows all of it (its zero byte escaped).
-  EXPECT_EQ(readFile(dir.path() / "savedgame~damaged-20080301T000000"), damaged);
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-20080301T000000"), damaged);
   EXPECT_NE(std::find(log.begin(), log.end(), platform::printableText(damaged)), log.end());
   // The previous one is the current one now, for the next launch too.
   relaunch();
@@ -327,7 +318,7 @@ TEST_F(SavedGame, ADamagedSavedGameGivesWayToThePreviousOne) {
   relaunch();
   EXPECT_EQ(state::init_savedgame(context()).get("totalCoins"), Value(0));
   EXPECT_TRUE(state::freshStart());
-  EXPECT_EQ(readFile(dir.path() / "savedgame~damaged-20080301T000000"), "garbage");
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-20080301T000000"), "garbage");
 }
 
 TEST(GameState, IsATrackedRecordReadingZero) {
