@@ -41,7 +41,7 @@ void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
                "                [--save-dir DIR] [--cloud-dir DIR] [--device KIND] [--seed N] [--window WxH]\n"
-               "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav]\n"
+               "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav] [--store sandbox|desktop]\n"
                "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--help]\n");
 }
 
@@ -80,6 +80,8 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       if (!value(o.config.deviceKind)) return Parsed::Bad;
     } else if (a == "--frame-hashes") {
       if (!value(o.frameHashes)) return Parsed::Bad;
+    } else if (a == "--store") {
+      if (!value(o.config.store) || (o.config.store != "sandbox" && o.config.store != "desktop")) return Parsed::Bad;
     } else if (a == "--log") {
       if (!value(o.config.logFile)) return Parsed::Bad;
     } else if (a == "--seed") {

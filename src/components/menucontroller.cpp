@@ -22,6 +22,7 @@
 #include "frame/mthread.h"
 #include "frame/util.h"
 #include "platform/Log.h"
+#include "state/analytics.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -46,9 +47,6 @@ const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 // The menu scene's buttons, in the order getButtons returns them.
 const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
                                         "ScoreloopButton"};
-
-// Analytics events go to the log until the platform has an analytics service.
-void sendAnalytics(const std::string& event) { platform::log("ANALYTICS", event); }
 
 bool isSquare(double aspect) { return aspect == 1.0; }
 
@@ -145,7 +143,7 @@ void CMenuController::onEnterScene() {
   if (device != "BB10 Phone" && device != "Playbook")
     if (engine::SceneObject* scoreloop = root->find("ScoreloopButton")) core::destroy(scoreloop->shared());
 
-  sendAnalytics("Main menu");
+  state::sendAnalytics("Main menu");
 
   layOutForScreen();
 

@@ -253,9 +253,9 @@ void CMenuController::stateOptions() {
   if (close) {
     state::save();
     resetGameToMenu();
-  } else if (restore) {
-    // Restoring, like buying, waits for the store's requests; without a store the player is told.
-    paymentsPossible();
+  } else if (restore && paymentsPossible()) {
+    showConnecting("Restore Purchases");
+    engine.platform().store().restore();
   }
 }
 

@@ -42,6 +42,8 @@ Engine::~Engine() {
   theEngine = nullptr;
 }
 
+bool Engine::running() { return theEngine != nullptr; }
+
 Engine& Engine::instance() {
   assert(theEngine);
   return *theEngine;

@@ -13,6 +13,7 @@
 #include "state/cloud.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
+#include "state/store.h"
 
 namespace frame {
 
@@ -50,6 +51,20 @@ json screenJson() {
   if (Screen.aspect) j["aspect"] = *Screen.aspect;
   if (Screen.UI) j["UI"] = {{"width", Screen.UI->width}, {"height", Screen.UI->height}};
   return j;
+}
+
+json iapsJson() {
+  json j = json::object();
+  for (const auto& [id, product] : state::IAPS())
+    j[id] = {{"id", product.id}, {"price", product.price}, {"localprice", product.localprice}};
+  return j;
+}
+
+json storeJson(const platform::Store& store) {
+  json pending = json::array();
+  for (const platform::PendingPurchase& p : store.pending())
+    pending.push_back({{"transaction", p.transaction}, {"product", p.product}});
+  return {{"available", store.available()}, {"pending", pending}};
 }
 
 // Whether the cloud is enabled, and the last notification the merge handled (none: null).
@@ -93,6 +108,8 @@ json buildDump() {
                    {"clipped", mix.clipped},
                    {"peakBeforeLimiter", tidy(mix.peakBeforeLimiter)},
                    {"peak", tidy(mix.peak)}};
+  dump["IAPS"] = iapsJson();
+  dump["store"] = storeJson(engine.platform().store());
   json log = json::array();
   for (const auto& line : platform::recentLogLines()) log.push_back(line);
   dump["log"] = log;

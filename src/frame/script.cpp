@@ -30,6 +30,8 @@ const std::vector<CommandSpec>& commandTable() {
        "vehicle ID [X Y]: loads a craft over the test stand's ground, shifted by (X, Y), in flight"},
       {"bot", {Arg::OnOff}, "bot on|off: the bot flies the craft in flight, pressing its keys"},
       {"window", {Arg::Size}, "window WxH: resizes the window to W by H pixels"},
+      {"store", {Arg::Word, Arg::Rest},
+       "store next approve|cancel|fail, or store event NAME [ID]: the sandbox store's next answer, or a store event"},
       {"quit", {}, "quit: end the run with success"},
   };
   return table;

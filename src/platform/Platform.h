@@ -13,6 +13,7 @@
 #include "platform/CloudStore.h"
 #include "platform/GameService.h"
 #include "platform/Notifications.h"
+#include "platform/Analytics.h"
 #include "platform/Store.h"
 
 namespace platform {
@@ -197,6 +198,9 @@ struct Config {
   // Paced only: the mix as heard (after the limiter) written here as a 16-bit WAV at exit.
   std::string audioRecording;
   bool keyboard = true;  // a desktop has a keyboard; tests of the phones' rules switch it off
+  // The store: "sandbox" for the sandbox store, "desktop" for none; empty: the save directory's
+  // settings decide ("store" in the JSON object under "settings"), else none.
+  std::string store;
   // The cloud folder; none: the one the save directory's "cloudDir" file names, if any. Empty:
   // no cloud for this launch.
   std::optional<std::string> cloudDir;
@@ -212,8 +216,10 @@ class Platform {
   virtual KeyValueStore& localStore() = 0;
   // Achievements: on the desktop a local service kept beside the saved game.
   virtual GameService& gameService() = 0;
-  // In-app purchases; on the desktop a store that is not available.
+  // In-app purchases: on the desktop a store that is not available, or the sandbox store.
   virtual Store& store() = 0;
+  // Analytics events: on the desktop one JSON line each in a file of the save directory.
+  virtual Analytics& analytics() = 0;
   // Local notifications: on the desktop shown by its notification service while the game runs,
   // headless only logged.
   virtual Notifications& notifications() = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "platform/SandboxStore.h"
 
 namespace platform {
 
@@ -89,6 +90,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   log("Save directory", saves->string());
   p->store_ = std::make_unique<FileKeyValueStore>(*saves);
   p->gameService_ = std::make_unique<LocalGameService>(*p->store_);
+  SdlPlatform* self = p.get();
+  const auto seconds = [](const Timestamp& t) { return static_cast<double>(t.seconds) + t.nanoseconds * 1e-9; };
+  p->purchaseStore_ = makeStore(
+      config, *p->store_, *p->files_, [self, seconds] { return seconds(self->clock_.timestamp()); },
+      [self] { return static_cast<long long>(self->clock_.wallTimestamp().seconds); });
+  p->analytics_ = std::make_unique<FileAnalytics>(
+      *saves / "analytics.jsonl", [self, seconds] { return seconds(self->clock_.wallTimestamp()); });
   p->cloud_ = std::make_unique<FolderCloudStore>(cloudFolder(config, *saves, *p->store_), *saves / "cloud-seen");
 
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
@@ -96,7 +104,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   p->input_ = std::make_unique<SdlInput>();
   if (p->window_) {
     // Choosing a notification brings the game back to the front.
-    SdlPlatform* self = p.get();
     p->notifier_ = std::make_unique<FreedesktopNotifier>("Aerobolt", [self] {
       SDL_RestoreWindow(self->window_);
       SDL_RaiseWindow(self->window_);
@@ -235,6 +242,8 @@ Notifications& SdlPlatform::notifications() {
 bool SdlPlatform::pollEvent(Event& event) {
   // Headless runs see only the events pushed to them, and a request to stop (SIGINT or SIGTERM,
   // which SDL turns into a quit event).
+  // Store answers come on the main thread, between frames, like every other event.
+  purchaseStore_->deliverDue();
   SDL_Event e;
   if (cloud_->enabled()) cloud_->deliverChanges();
   if (window_) {

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataFileSystem.h"
+#include "platform/FileAnalytics.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/FolderCloudStore.h"
 #include "platform/FontRasteriser.h"
@@ -38,7 +39,8 @@ class SdlPlatform final : public Platform {
   const FileSystem& files() const override { return *files_; }
   KeyValueStore& localStore() override { return *store_; }
   GameService& gameService() override { return *gameService_; }
-  Store& store() override { return purchaseStore_; }
+  Store& store() override { return *purchaseStore_; }
+  Analytics& analytics() override { return *analytics_; }
   Notifications& notifications() override;
   CloudStore& cloud() override { return *cloud_; }
 
@@ -89,8 +91,9 @@ class SdlPlatform final : public Platform {
   SDL_Surface* offscreen_ = nullptr;  // headless output
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<DataFileSystem> files_;
-  NoStore purchaseStore_;
   std::unique_ptr<FileKeyValueStore> store_;
+  std::unique_ptr<Store> purchaseStore_;
+  std::unique_ptr<FileAnalytics> analytics_;
   std::unique_ptr<LocalGameService> gameService_;
   std::unique_ptr<FolderCloudStore> cloud_;
   std::unique_ptr<SdlRenderer> renderer_;

@@ -134,6 +134,7 @@ class Platform : public platform::Platform {
   platform::KeyValueStore& localStore() override { return store_; }
   platform::GameService& gameService() override { return gameService_; }
   platform::Store& store() override { return purchaseStore_; }
+  platform::Analytics& analytics() override { return analytics_; }
   platform::Notifications& notifications() override { return notifications_; }
   platform::CloudStore& cloud() override { return cloud_; }
   bool pollEvent(platform::Event& event) override {
@@ -195,6 +196,7 @@ class Platform : public platform::Platform {
   Store store_;
   GameService gameService_;
   platform::NoStore purchaseStore_;
+  platform::NoAnalytics analytics_;
   Notifications notifications_;
   platform::NoCloud cloud_;
   std::string kind_ = "iPad";
