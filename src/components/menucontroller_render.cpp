@@ -87,6 +87,7 @@ void CMenuController::onRenderGUI() {
   if (state == "message") drawMessage();
   if (state == "options") stateOptions();
   if (state == "paused") drawPauseScreen();
+  drawSaveNotice();
 
   // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.
   doMousePointer();
