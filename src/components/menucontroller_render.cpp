@@ -88,6 +88,7 @@ void CMenuController::onRenderGUI() {
   if (state == "options") stateOptions();
   if (state == "gallery") stateGallery();
   if (state == "paused") drawPauseScreen();
+  drawSaveNotice();
 
   // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.
   doMousePointer();

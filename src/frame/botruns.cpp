@@ -157,8 +157,13 @@ BotRuns::Step BotRuns::beforeFrame() {
     touchUp_ = false;
   }
   CMenuController* controller = globalMenuController;
-  if (!controller) return Step::Playing;  // still starting up
   const double now = engine::Engine::instance().worldTime();
+  if (!controller) {
+    // Still starting up, or the start-up broke and left the loading screen up.
+    if (now <= stuckSeconds) return Step::Playing;
+    platform::logLine("Bot stuck\tstart-up");
+    return Step::Stuck;
+  }
   const std::string state = state::gamestate().get("state").text();
   if (state != state_) entered(state);
   const bool settled = now - enteredAt_ >= settleSeconds && now - lastPress_ >= pressAgainSeconds;
@@ -228,8 +233,10 @@ BotRuns::Step BotRuns::beforeFrame() {
     if (settled) pressKey(restartKey);
   }
 
-  const bool pressing = state == "menu" || state == "choose_vehicle" || state == "gameover" || state == "paused";
-  if (pressing && now - enteredAt_ > stuckSeconds) {
+  // Whatever the screen (one the bot does not know how to leave, such as "not enough coins"),
+  // it ends the bot's play once it has stayed too long.
+  const double allowed = state == "flight" ? maxRunSeconds + stuckSeconds : stuckSeconds;
+  if (now - enteredAt_ > allowed) {
     platform::log("Bot stuck", state);
     return Step::Stuck;
   }
