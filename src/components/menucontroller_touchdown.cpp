@@ -92,7 +92,10 @@ void CMenuController::tobbinTouchDown() {
         if (self.expired()) return;
         doReviewRequest();
         state::gamestate().set("state", "gameover");
+        // A run played back ends its playback here; its score was sent when it was flown.
+        const bool playedBack = state::replayPlaying();
         services::replays().stop(static_cast<int>(score));
+        if (playedBack) return;
         // No gameplay video is recorded here.
         // The score reaches the board a second after the panel, whatever the player does then.
         const platform::ScoreDetails details = runDetails();

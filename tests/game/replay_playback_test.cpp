@@ -98,7 +98,14 @@ TEST_F(ReplayGame, ViewReplayPlaysTheRunAgainAndLeavesTheSavedGameAsItWas) {
   const int score = static_cast<int>(state::gamestate().amount("score"));
   EXPECT_EQ(recorded.score, score);
   EXPECT_GT(recorded.frames.size(), 300u);
+  // The run's own score reaches the board a second after the panel; what follows must not
+  // change a byte of that.
+  // Saved twice, so that the kept previous copy is this saved game too.
+  seconds(1.5);
+  state::save();
+  state::save();
   const std::map<std::string, std::string> before = saveFiles(save_);
+  ASSERT_TRUE(before.count("gameservice.boards")) << "the run's score was not submitted";
   const std::string savedBefore = frame::tableToString(frame::Value(state::savedgame().getTable()));
 
   // The panel's camera, in the middle of its buttons.
