@@ -3,7 +3,10 @@
 # in the window, and also played back headless.
 file(REMOVE_RECURSE ${WORK})
 if(XVFB_RUN)
-  set(xvfb ${XVFB_RUN} -a -s "-screen 0 1280x1100x24" env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u SDL_AUDIODRIVER)
+  # The X and GL client libraries leave their own allocations at exit, so leaks are not counted
+  # in the window (as in the other window tests).
+  set(xvfb ${XVFB_RUN} -a -s "-screen 0 1280x1100x24" env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u SDL_AUDIODRIVER
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
 endif()
 foreach(craft ${CRAFTS})
   set(dir ${WORK}/${craft})
