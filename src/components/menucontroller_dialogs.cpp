@@ -88,10 +88,6 @@ constexpr float kRowCoinSide = 56.0f;
 constexpr float kRowCoinInset = 30.0f;
 constexpr platform::Color kRowCountColour{1.0f, 0.9f, 0.7f, 1.0f};
 
-bool isClick(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
-}
-
 bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }
 
 bool controllerConnected() { return Engine::instance().input().controllerCount() > 0; }

@@ -47,10 +47,6 @@ constexpr float kMoreGamesScale = 2.0f;
 // The maker's vendor page in BlackBerry World, where "More games" leads.
 const char* const kVendorPageUrl = "appworld://vendor/aerobolt";
 
-bool isClick(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
-}
-
 }  // namespace
 
 PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine::Vec2 max) {

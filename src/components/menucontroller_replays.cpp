@@ -29,10 +29,6 @@ constexpr float kViewReplayTop = 30.0f;  // in the game-over panel's button band
 constexpr float kViewReplayWidth = 240.0f;
 constexpr float kViewReplayLabelHeight = 64.0f;
 
-bool clicked(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
-}
-
 }  // namespace
 
 void CMenuController::drawReplayCamera() {
@@ -46,7 +42,7 @@ void CMenuController::drawReplayCamera() {
                   camButtonShader);
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  if (!clicked(gui.button(cx - kCameraSide / 2.0f, cy - kCameraSide / 2.0f, kCameraSide, kCameraSide, ""))) return;
+  if (!isClick(gui.button(cx - kCameraSide / 2.0f, cy - kCameraSide / 2.0f, kCameraSide, kCameraSide, ""))) return;
   keyBlop();
   openGallery();
 }
@@ -69,7 +65,7 @@ void CMenuController::drawViewReplay() {
                               kViewReplayLabelHeight};
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  const bool view = clicked(gui.button(label.x, kViewReplayTop, label.width, kCameraSide + label.height, ""));
+  const bool view = isClick(gui.button(label.x, kViewReplayTop, label.width, kCameraSide + label.height, ""));
   if (gameFontNS) {
     gameFontNS->setScale(0.8f);
     drawString(gameFontNS, "View Replay", label.x, label.y, label.width, label.height, "center", "middle");

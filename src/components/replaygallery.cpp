@@ -27,10 +27,6 @@ constexpr float kTextScale = 0.8f;
 constexpr platform::Color kRow{0.10f, 0.07f, 0.16f, 0.75f};
 constexpr platform::Color kSelectedRow{0.95f, 0.62f, 0.16f, 0.9f};
 
-bool clicked(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
-}
-
 bool button(const engine::GuiRect& r, const std::string& label, const engine::ShaderPtr& picture, float scale) {
   return drawTextButton(label, r, r, scale, picture);
 }
@@ -133,7 +129,7 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.setButtonSkin(nullptr);
     gui.setButtonPressedSkin(nullptr);
-    const bool play = clicked(gui.button(row.x, row.y, row.width, row.height, ""));
+    const bool play = isClick(gui.button(row.x, row.y, row.width, row.height, ""));
     if (gameFontNS) {
       gameFontNS->setScale(kTextScale);
       drawStringFit(gameFontNS, rowText(entry), row.x + 16.0f, row.y, row.width - 32.0f, row.height, "left", "middle");

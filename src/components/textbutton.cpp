@@ -20,7 +20,7 @@ bool drawTextButton(const std::string& label, const engine::GuiRect& picture, co
     gui.setFont(gameFontNS);
     gui.label(picture.x, picture.y, picture.width, picture.height, label);
   }
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
+  return engine::isClick(state);
 }
 
 }  // namespace frame
