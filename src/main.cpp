@@ -28,7 +28,7 @@
 #include "platform/Platform.h"
 #include "platform/VideoEncoder.h"
 #include "services/replayfile.h"
-#include "services/settings.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       o.videoHeight = h;
     } else if (a == "--setting") {
       // An app setting for this launch, over data/settings.json and the save folder's own.
-      if (!value(v) || !services::parseLaunchSetting(v)) return Parsed::Bad;
+      if (!value(v) || !state::parseLaunchSetting(v)) return Parsed::Bad;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-runs" || a == "--bot-craft") {

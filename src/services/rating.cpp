@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "platform/Log.h"
-#include "services/settings.h"
 #include "state/savedgame.h"
+#include "state/settings.h"
 
 namespace services {
 
@@ -49,7 +49,7 @@ bool makeReviewRequestIfDue() {
     showRatingDialog();
   } else {
     platform::log("Review request");
-    p.requestReview(setting("reviewPage"));
+    p.requestReview(state::setting("reviewPage"));
   }
   return true;
 }
@@ -61,9 +61,9 @@ void showRatingDialog() {
 }
 
 std::string ratePage(const std::string& deviceKind) {
-  if (deviceKind == "BB10 Phone") return setting("ratePageBB10Phone");
-  if (deviceKind == "Playbook") return setting("ratePagePlaybook");
-  return setting("ratePageAndroid");
+  if (deviceKind == "BB10 Phone") return state::setting("ratePageBB10Phone");
+  if (deviceKind == "Playbook") return state::setting("ratePagePlaybook");
+  return state::setting("ratePageAndroid");
 }
 
 void answerRatingDialog(int answer) {
