@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../tests/engine/render_fakes.h"
-#include "components/GUIButton.h"
-#include "components/GUIImage.h"
-#include "components/collider2d.h"
+#include "frame/GUIButton.h"
+#include "frame/GUIImage.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "frame/CGameComponent.h"
 #include "frame/core.h"

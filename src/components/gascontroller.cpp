@@ -9,7 +9,7 @@
 #include "engine/gui/Gui.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/memberproperties.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"

@@ -400,6 +400,8 @@ class CMenuController : public CGameComponent,
  protected:
   // The key hints the controller loaded at scene entry.
   engine::ShaderPtr keyIcon(const std::string& iconName) const override;
+  // The hero the player picked for the run: the parts of the craft read it when they load.
+  int runHero() const override { return currentGameHero; }
 
  private:
   void loadShaders();

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "components/menucontroller.h"
 #include "components/pickables.h"
 #include "components/runrules.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "frame/easing.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/moveaction.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"

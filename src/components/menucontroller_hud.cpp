@@ -16,7 +16,7 @@
 #include "entities/thrustline.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
 

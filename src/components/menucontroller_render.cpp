@@ -12,7 +12,7 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/pointer.h"
 #include "frame/util.h"
 #include "platform/Log.h"

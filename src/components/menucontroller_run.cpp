@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/memberproperties.h"
 #include "components/menucontroller.h"
 #include "components/pickables.h"

@@ -18,7 +18,7 @@
 #include "frame/action.h"
 #include "frame/easing.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "frame/util.h"

@@ -161,7 +161,7 @@ void CGadgetPropeller::doUpdateFixed(double dt) {
     return;
   }
   assert(body && "a running propeller is loaded");
-  const double lift = liftForce(body->velocity().y, runOxygen(), power, dt);
+  const double lift = liftForce(body->velocity().y, run().runOxygen(), power, dt);
   if (lift > 0.0) body->applyForceToCenter({0.0f, static_cast<float>(lift)});
   fuel = left;
 }

@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -12,7 +11,6 @@
 #include "entities/herofigure.h"
 #include "frame/core.h"
 #include "frame/sound.h"
-#include "state/gamestate.h"
 
 namespace entities {
 
@@ -25,13 +23,6 @@ constexpr double ignitionSeconds = 1.0;
 constexpr double fireRate = 150.0;
 // Doviro's turbines burn half the fuel for the same push.
 constexpr double doviroEfficiency = 0.5;
-
-// The hero of the run as the game controller has it; Tobbin without a controller.
-int heroOfTheRun() {
-  const auto* controller =
-      dynamic_cast<const frame::CMenuController*>(state::gamestate().get("gpcontroller").object());
-  return controller ? controller->currentGameHero : tobbinHero;
-}
 
 }  // namespace
 
@@ -87,7 +78,7 @@ void CGadgetTurbine::load(const json& record, const std::optional<std::string>& 
   buttonActive = frame::core::getShader("btn_rocket_on");
   gauge = FuelGaugeShaders::load();
   weldStrength = catalogueWeldStrength(*this);
-  efficiencyFactor = heroOfTheRun() == doviroHero ? doviroEfficiency : 1.0;
+  efficiencyFactor = run().runHero() == doviroHero ? doviroEfficiency : 1.0;
 }
 
 void CGadgetTurbine::destroy() {
@@ -102,7 +93,7 @@ void CGadgetTurbine::stopLoop() {
 }
 
 void CGadgetTurbine::doUpdateFixed(double dt) {
-  const double oxygen = runOxygen();
+  const double oxygen = run().runOxygen();
   if (state == "off") {
     if (!touchButton(buttonX, buttonY, buttonSize, buttonSize)) return;
     state = "on";

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "engine/Engine.h"
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/gui/Gui.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Sprite.h"
@@ -21,7 +21,6 @@
 #include "frame/easing.h"
 #include "frame/moveaction.h"
 #include "platform/Log.h"
-#include "state/gamestate.h"
 
 namespace entities {
 
@@ -150,8 +149,6 @@ float shakeAngle() { return static_cast<float>(frame::randomf(-shakeLimit, shake
 void turnSprite(engine::Sprite* sprite, float radians) {
   if (sprite) sprite->rotation = radians * 180.0f / std::numbers::pi_v<float>;
 }
-
-double runOxygen() { return state::gamestate().amount("oxygen"); }
 
 FuelGaugeLayout fuelGaugeLayout(float x, float y, float size, double fuel, double fullFuel) {
   const float k = size / 240.0f;

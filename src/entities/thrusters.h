@@ -112,8 +112,6 @@ float fadeStep(float alpha);
 float shakeAngle();
 // Turns a sprite's picture by an angle in radians about its object.
 void turnSprite(engine::Sprite* sprite, float radians);
-// The run's oxygen in the game state: 1 near the ground, towards 0 high up.
-double runOxygen();
 
 // Where the refuellable thrusters draw their button and gauge for a button at GUI (x, y) of side
 // size: the gauge bar (none at fuel 0 or less), its frame, the gas can (not scaled), the button

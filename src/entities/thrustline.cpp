@@ -50,9 +50,9 @@ double pushStrength(const CGadget& part, double vy, double dt) {
   if (dt <= 0.0) return 0.0;
   if (const auto* rocket = dynamic_cast<const CGadgetThrust*>(&part)) return rocket->power / dt;
   if (const auto* can = dynamic_cast<const CGadgetSodacan*>(&part)) return can->power / dt;
-  if (const auto* turbine = dynamic_cast<const CGadgetTurbine*>(&part)) return runOxygen() * turbine->power / dt;
+  if (const auto* turbine = dynamic_cast<const CGadgetTurbine*>(&part)) return part.run().runOxygen() * turbine->power / dt;
   if (const auto* propeller = dynamic_cast<const CGadgetPropeller*>(&part))
-    return CGadgetPropeller::liftForce(vy, runOxygen(), propeller->power, dt);
+    return CGadgetPropeller::liftForce(vy, part.run().runOxygen(), propeller->power, dt);
   return 0.0;
 }
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "frame/boot.h"
+#include "app/boot.h"
 #include "frame/core.h"
 #include "frame/systemevents.h"
 #include "frame/util.h"

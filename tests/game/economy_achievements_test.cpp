@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "economy_fixture.h"
 #include "frame/Screen.h"
 #include "platform/FileKeyValueStore.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "engine/sound/SoundEnvironment.h"
 #include "frame/tablestore.h"
 #include "heroes_fixture.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "components/runrules.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"

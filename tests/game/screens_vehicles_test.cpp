@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../engine/render_fakes.h"
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/sound/SoundEnvironment.h"
@@ -121,10 +121,11 @@ class ThrusterWorld : public game_test::HeadlessGame {
     stopGame();
   }
 
-  // Builds a part from its record, driven each frame and fired by the key.
+  // Builds a part from its record for the run of link (none: the defaults), driven each frame
+  // and fired by the key.
   template <typename T>
-  T& make(const nlohmann::json& record) {
-    parts_.push_back(entities::gadgetfactory_Create(record));
+  T& make(const nlohmann::json& record, const entities::RunLink* link = nullptr) {
+    parts_.push_back(entities::gadgetfactory_Create(record, std::nullopt, link));
     entities::CGadget& part = *parts_.back();
     part.buttonHardware = key;
     part.buttonX = 300.0f;

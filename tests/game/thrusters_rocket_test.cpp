@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Units.h"

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "components/menucontroller.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Units.h"
@@ -37,19 +36,15 @@ class Turbine : public thrusters_test::ThrusterWorld {
 
 TEST_F(Turbine, HeldHalfASecondItBurnsByHeroAndPushesByOxygen) {
   struct Case {
-    int hero;  // the controller's currentGameHero; 0: no controller
+    int hero;  // the hero of the craft's run; 0: a part built without an owner
     double oxygen;
     double fuelUsed;  // in 30 running steps
   } cases[] = {{0, 1.0, 100.0}, {1, 1.0, 100.0}, {2, 1.0, 50.0}, {1, 0.5, 100.0}, {2, 0.0, 50.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("hero " + std::to_string(c.hero) + " oxygen " + std::to_string(c.oxygen));
-    std::unique_ptr<frame::CMenuController> controller;
-    if (c.hero) {
-      controller = std::make_unique<frame::CMenuController>();
-      controller->currentGameHero = c.hero;
-    }
+    const game_test::HeroRun run(c.hero);
     state::gamestate().set("oxygen", frame::Value(c.oxygen));
-    CGadgetTurbine& turbine = make<CGadgetTurbine>(turbineRecord());
+    CGadgetTurbine& turbine = make<CGadgetTurbine>(turbineRecord(), c.hero ? &run : nullptr);
     EXPECT_DOUBLE_EQ(turbine.efficiencyFactor, c.hero == 2 ? 0.5 : 1.0);
     press(true);
     frames(1);
@@ -71,8 +66,6 @@ TEST_F(Turbine, HeldHalfASecondItBurnsByHeroAndPushesByOxygen) {
     press(false);
     frames(1);
     remove(turbine);
-    controller.reset();
-    state::gamestate().set("gpcontroller", frame::Value());
   }
 }
 

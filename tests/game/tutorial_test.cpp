@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "components/textbubble.h"
 #include "economy_fixture.h"

@@ -1,4 +1,4 @@
-#include "frame/botruns.h"
+#include "app/botruns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "entities/gadget.h"
 #include "frame/Screen.h"
-#include "frame/bot.h"
+#include "app/bot.h"
 #include "frame/table.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "../game/economy_fixture.h"
+#include "economy_fixture.h"
 #include "frame/table.h"
 #include "platform/Log.h"
 #include "state/savedgame.h"

@@ -1,11 +1,11 @@
-#include "frame/flytest.h"
+#include "app/flytest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/Physics.h"

@@ -1,4 +1,4 @@
-#include "frame/mainstages.h"
+#include "app/mainstages.h"
 
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
@@ -10,7 +10,7 @@
 #include "frame/fonts.h"
 #include "frame/mthread.h"
 #include "frame/pointer.h"
-#include "components/GUIImage.h"
+#include "frame/GUIImage.h"
 #include "components/textbubble.h"
 #include "entities/hero.h"
 #include "entities/thrusters.h"
@@ -105,8 +105,6 @@ void init_sound() {
   environment.setEffectVolume(static_cast<float>(state::savedgame().amount("sfxVolume")));
   environment.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
 }
-
-void keyBlop() { Engine::instance().sound().play("data/sounds/fx_button_click_01", 1.0f, false); }
 
 void init_precache() {
   platform::logLine("... init precache");

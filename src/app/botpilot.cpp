@@ -1,4 +1,4 @@
-#include "frame/botpilot.h"
+#include "app/botpilot.h"
 
 #include <algorithm>
 #include <cmath>
