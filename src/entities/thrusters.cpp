@@ -199,42 +199,4 @@ void drawFuelGauge(const FuelGaugeLayout& layout, const FuelGaugeShaders& shader
   }
 }
 
-const PropertyList& chargeDescriptors() {
-  static const PropertyList list = {
-      {"power", PropertyType::Float}, {"delay", PropertyType::Float}, {"fuel", PropertyType::Float}};
-  return list;
-}
-
-std::optional<nlohmann::json> chargeSetting(const std::string& name, double fuel, double power, double delay) {
-  if (name == "power") return power;
-  if (name == "delay") return delay;
-  if (name == "fuel") return fuel;
-  return std::nullopt;
-}
-
-bool setChargeSetting(const std::string& name, const nlohmann::json& a, double& fuel, double& power, double& delay) {
-  const double value = a.is_number() ? a.get<double>() : 0.0;
-  if (name == "power")
-    power = value;
-  else if (name == "delay")
-    delay = value;
-  else if (name == "fuel")
-    fuel = value;
-  else
-    return false;
-  return true;
-}
-
-void saveCharge(nlohmann::json& r, double fuel, double power, double delay) {
-  r["fuel"] = fuel;
-  r["power"] = power;
-  r["delay"] = delay;
-}
-
-void loadCharge(const nlohmann::json& record, double& fuel, double& power, double& delay) {
-  fuel = requireNumber(record, "fuel");
-  power = requireNumber(record, "power");
-  delay = requireNumber(record, "delay");
-}
-
 }  // namespace entities

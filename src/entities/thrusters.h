@@ -46,19 +46,6 @@ engine::Sprite* addPicture(CGadget& part, const std::string& objectName, const s
 // record says.
 std::optional<double> catalogueWeldStrength(const CGadget& part);
 
-// The settings of a one-shot thruster (rocket, soda can), the part's own fields: fuel left, push
-// per step and seconds from the press to the push.
-// The descriptors power, delay and fuel.
-const PropertyList& chargeDescriptors();
-// The setting of that name, or none for another name.
-std::optional<nlohmann::json> chargeSetting(const std::string& name, double fuel, double power, double delay);
-// Sets the setting of that name from a number (0 for anything else); false for another name.
-bool setChargeSetting(const std::string& name, const nlohmann::json& value, double& fuel, double& power,
-                      double& delay);
-// Writes "fuel", "power" and "delay" into a record; reads them back, each required.
-void saveCharge(nlohmann::json& record, double fuel, double power, double delay);
-void loadCharge(const nlohmann::json& record, double& fuel, double& power, double& delay);
-
 // The effect container "PEffectBox" of a thruster and the emitters found under it; an emitter
 // the prefab lacks is null (and logged), and the thruster runs without it.
 struct ThrustEffect {

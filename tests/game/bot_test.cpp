@@ -349,7 +349,7 @@ TEST_F(BotStand, TouchesTheButtonsOfARowWithoutKeys) {
     engine_->runFrame();
     for (const auto& entry : stand->orderedGadgetList)
       if (const auto* turbine = dynamic_cast<const entities::CGadgetTurbine*>(entry.gadget))
-        turbineRan |= turbine->state == "on";
+        turbineRan |= turbine->state == entities::ChargedState::on;
   }
   ASSERT_FALSE(log.events.empty());
   for (const platform::Event& e : log.events) {

@@ -188,14 +188,14 @@ TEST_F(KeysGame, AMouseHoldsATurbineWhileAKeyLightsARocket) {
     const engine::Vec2 onTurbine{turbine->buttonX + half, turbine->buttonY + half};
     touch(platform::TouchPhase::Began, onTurbine);
     frames(2);
-    EXPECT_EQ(turbine->state, "on") << "the held mouse runs the turbine";
+    EXPECT_EQ(turbine->state, entities::ChargedState::on) << "the held mouse runs the turbine";
     press(rocket->buttonHardware);
     frames(2);
-    EXPECT_NE(rocket->state, "off") << "the key lights the rocket meanwhile";
-    EXPECT_EQ(turbine->state, "on") << "the turbine runs on";
+    EXPECT_NE(rocket->state, entities::BurnState::off) << "the key lights the rocket meanwhile";
+    EXPECT_EQ(turbine->state, entities::ChargedState::on) << "the turbine runs on";
     touch(platform::TouchPhase::Ended, onTurbine);
     frames(2);
-    EXPECT_NE(turbine->state, "on") << "let go, the turbine stops";
+    EXPECT_NE(turbine->state, entities::ChargedState::on) << "let go, the turbine stops";
     return;
   }
   FAIL() << "no craft has both a turbine and a rocket";
