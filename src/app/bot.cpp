@@ -127,7 +127,7 @@ Bot::Status Bot::beforeFrame() {
   }
   if (!flying_) return Status::Running;
   entities::VehicleOwner* craft = currentCraft();
-  if (!craft || state::gamestate().get("state").text() != "flight") {
+  if (!craft || state::currentState() != state::GameState::flight) {
     pilot_.releaseAll();
     return Status::Running;
   }

@@ -18,6 +18,8 @@
 
 namespace frame {
 
+using state::GameState;
+
 namespace {
 
 // Where the buttons a player presses stand (GUI units), as the screens draw them. Main menu: the
@@ -110,18 +112,18 @@ std::string BotRuns::endCause() const {
   return "ground";
 }
 
-void BotRuns::entered(const std::string& state) {
+void BotRuns::entered(GameState state) {
   engine::Engine& engine = engine::Engine::instance();
-  const std::string left = state_;
+  const GameState left = state_;
   state_ = state;
   enteredAt_ = engine.worldTime();
   lastPress_ = -1e9;
-  if (state == "flight" && left != "paused") {
+  if (state == GameState::flight && left != GameState::paused) {
     endedBy_.clear();
     farthest_ = 0.0;
     farthestAt_ = enteredAt_;
   }
-  if (state == "tobbintouched") {
+  if (state == GameState::tobbinTouched) {
     const CTrackedTable& game = state::gamestate();
     BotRunRecord r;
     r.run = played_ + 1;
@@ -133,7 +135,7 @@ void BotRuns::entered(const std::string& state) {
     r.cause = endCause();
     current_ = r;
   }
-  if (state != "flight") bot_.pilot().releaseAll();
+  if (state != GameState::flight) bot_.pilot().releaseAll();
 }
 
 BotRuns::Step BotRuns::beforeFrame() {
@@ -157,11 +159,11 @@ BotRuns::Step BotRuns::beforeFrame() {
   CMenuController* controller = globalMenuController;
   if (!controller) return Step::Playing;  // still starting up
   const double now = engine::Engine::instance().worldTime();
-  const std::string state = state::gamestate().get("state").text();
+  const GameState state = state::currentState();
   if (state != state_) entered(state);
   const bool settled = now - enteredAt_ >= settleSeconds && now - lastPress_ >= pressAgainSeconds;
 
-  if (state == "menu") {
+  if (state == GameState::menu) {
     if (!selected_) {
       // The bot's save is a throw-away one: the planned craft is chosen and owned, and the
       // guided first run counts as played, so that every run is a plain one.
@@ -184,9 +186,9 @@ BotRuns::Step BotRuns::beforeFrame() {
                                  Screen.max.y - menuPlayBottomGap - menuPlayLift);
       tap(0.0f, top + menuPlayHeight / 2.0f);
     }
-  } else if (state == "choose_vehicle") {
+  } else if (state == GameState::chooseVehicle) {
     if (settled) tap(Screen.max.x - selectionPlayFromRight, Screen.max.y - selectionPlayFromBottom);
-  } else if (state == "flight") {
+  } else if (state == GameState::flight) {
     const double distance = state::gamestate().amount("maxDistance");
     if (distance > farthest_ + 1.0) {
       farthest_ = distance;
@@ -203,9 +205,9 @@ BotRuns::Step BotRuns::beforeFrame() {
         pressKey(pauseKey);
       }
     }
-  } else if (state == "paused") {
+  } else if (state == GameState::paused) {
     if (!endedBy_.empty() && now - lastPress_ >= 0.5) pressKey(endRunKey);
-  } else if (state == "gameover") {
+  } else if (state == GameState::gameOver) {
     if (current_) {
       platform::logLine(botRunLine(*current_));
       current_.reset();
@@ -214,9 +216,9 @@ BotRuns::Step BotRuns::beforeFrame() {
     if (settled) pressKey(restartKey);
   }
 
-  const bool pressing = state == "menu" || state == "choose_vehicle" || state == "gameover" || state == "paused";
+  const bool pressing = state == GameState::menu || state == GameState::chooseVehicle || state == GameState::gameOver || state == GameState::paused;
   if (pressing && now - enteredAt_ > stuckSeconds) {
-    platform::log("Bot stuck", state);
+    platform::log("Bot stuck", state::name(state));
     return Step::Stuck;
   }
   return Step::Playing;

@@ -54,7 +54,7 @@ void init_stage_one() {
   registerTextBubbleClass(engine.components());
   core::loadScene("scenes/load.scene");
   state::gamestate() = track(std::make_shared<Table>());
-  state::gamestate().set("state", "gameover");
+  state::setState(state::GameState::gameOver);
   state::savedgame() = state::init_savedgame();
   if (const char* setting = experimentUrlSetting(engine.platform().deviceKind())) state::initABTesting(setting);
   state::init_cloud();

@@ -64,7 +64,7 @@ void CMenuController::drawGems(float y) {
   const engine::ButtonState tap = gui.button(x, y, shelfWidth, shelfHeight, "");
   if (tap == engine::ButtonState::Clicked || tap == engine::ButtonState::DoubleClicked) {
     keyBlop();
-    pushState("suggestbuy");
+    pushState(state::GameState::suggestBuy);
   }
 }
 

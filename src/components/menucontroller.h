@@ -23,6 +23,7 @@
 #include "frame/tablejson.h"
 #include "frame/taskthread.h"
 #include "frame/util.h"
+#include "state/gamestate.h"
 #include "state/systemcallback.h"
 
 namespace engine {
@@ -60,10 +61,6 @@ inline float arrowSize = 250.0f;
 // The desktop's Escape key: it works like a screen's back or Close button, pauses a run (its tour
 // too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
 inline constexpr const char* escapeKey = "escape";
-
-// Collision categories the touch-down hook tells apart.
-inline constexpr int playerCategory = 64;
-inline constexpr int groundCategory = 16;
 
 struct MenuLayout {
   float heroRowY = 0.0f;
@@ -131,7 +128,7 @@ class CMenuController : public CGameComponent,
 
   // Dialog states that return where they were opened: push the current state and enter next;
   // popState returns to the pushed one (no state at all when the stack is empty).
-  void pushState(const std::string& next);
+  void pushState(state::GameState next);
   void popState();
 
   // Gas tanks: the count is always 10; the saved game keeps the fields.

@@ -133,7 +133,7 @@ void CMenuController::relinkLastObs() {
 }
 
 void CMenuController::updateCourse(double m, double h, double vy) {
-  const bool scoring = state::gamestate().get("state").text() == "flight";
+  const bool scoring = state::currentState() == state::GameState::flight;
   const double now = Engine::instance().worldTime();
   double farthest = 0.0;
   bool anyWall = false;

@@ -204,7 +204,7 @@ void CMenuController::drawNoGems() {
                                   bButtonShader);
   if (buy) {
     keyBlop();
-    pushState("suggestbuy");
+    pushState(state::GameState::suggestBuy);
   } else if (close) {
     keyBlop();
     popState();

@@ -92,7 +92,7 @@ void CMenuController::doHeroSelection() {
   // The focus may just have moved to Tobbin: the lock's tap area was laid out for Doviro.
   if (row.lockedDoviro && selectedHero() == entities::doviroHero && tapped(*row.lockedDoviro)) {
     keyBlop();
-    state::gamestate().set("state", "unlockdoviro");
+    state::setState(state::GameState::unlockDoviro);
     leaveMenuForScreen();
   }
 }

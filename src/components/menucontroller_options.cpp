@@ -149,9 +149,9 @@ double CMenuController::musicOnVolume(const std::string& deviceKind) {
 }
 
 void CMenuController::showOptions() {
-  if (state::gamestate().get("state").text() != "menu") return;
+  if (state::currentState() != state::GameState::menu) return;
   leaveMenuForScreen();
-  state::gamestate().set("state", "options");
+  state::setState(state::GameState::options);
 }
 
 void CMenuController::wireOptionsButton() {

@@ -35,23 +35,24 @@ constexpr float kPeepClosedFrom = 2000.0f;
 constexpr float kPeepOpenTo = 1500.0f;
 constexpr double kSelectionGoneSeconds = 0.1;
 constexpr double kButtonFadeOutSeconds = 0.5;
-const engine::Vec2 kFlightGravity{0.0f, -1.0f};
 const engine::Vec2 kWrongWayGravity{5.0f, -1.0f};
 const engine::Vec2 kStartSign{0.0f, 1000.0f};
 const engine::Vec2 kFirstCraftGas{0.0f, 2000.0f};
 constexpr double kPostUnderCraftY = -1620.0;
 const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 
-bool worldRuns(const std::string& s) { return s == "flight" || s == "tobbintouched" || s == "gameover"; }
+bool worldRuns(state::GameState s) {
+  return s == state::GameState::flight || s == state::GameState::tobbinTouched || s == state::GameState::gameOver;
+}
 
 }  // namespace
 
 void CMenuController::startGame(bool fromSelection) {
-  if (state::currentState() != "choose_vehicle" || getGas() <= 0.0) return;
+  if (state::currentState() != state::GameState::chooseVehicle || getGas() <= 0.0) return;
   // Adverts stay quiet during the run once there is an advert service to tell.
   wrongWay = false;
   setGas(getGas() - 1.0);
-  state::setState("vehiclesfade");
+  state::setState(state::GameState::vehiclesFade);
   std::weak_ptr<engine::SceneObject> self;
   if (object()) self = object()->shared();
   mthread().run([this, fromSelection, self] { runStart(fromSelection, self); }, "startGame");
@@ -69,7 +70,7 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
   sleep(kPeepSeconds);
   if (self.expired()) return;
 
-  state::setState("menufade");
+  state::setState(state::GameState::menuFade);
   if (fromSelection) shutdownVehicleSelection();
   sleep(kSelectionGoneSeconds);
   if (self.expired()) return;
@@ -142,7 +143,7 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
 
 void CMenuController::startFlight() {
   Engine& engine = Engine::instance();
-  state::setState("flight");
+  state::setState(state::GameState::flight);
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
   strandedSince = -1.0;
@@ -151,7 +152,7 @@ void CMenuController::startFlight() {
     if (entry.gadget->so) buttonStartAngles[entry.gadget] = entry.gadget->so->worldAngle();
   engine.physics().setEnabled(true);
   const bool tourToCome = state::savedgame().isZero("tutorPlayed");
-  engine.physics().setGravity(tourToCome ? engine::Vec2{} : kFlightGravity);
+  engine.physics().setGravity(tourToCome ? engine::Vec2{} : entities::CGadget::flightGravity);
   // No gameplay video is recorded on this platform.
   platform::log("ANALYTICS", "Start Game", "vehicle", state::savedgame().amount("selectedVehicle"));
 }
@@ -183,7 +184,7 @@ void CMenuController::onUpdate() {
         }
       } else if (wrongWay) {
         wrongWay = false;
-        engine.physics().setGravity(kFlightGravity);
+        engine.physics().setGravity(entities::CGadget::flightGravity);
       }
     }
     updateCourse(m, h, vy);

@@ -42,8 +42,8 @@ class MusicVolume : public PropertyTarget {
 }  // namespace
 
 void CMenuController::tobbinTouchDown() {
-  if (state::gamestate().get("state").text() != "flight") return;
-  state::gamestate().set("state", "tobbintouched");
+  if (state::currentState() != state::GameState::flight) return;
+  state::setState(state::GameState::tobbinTouched);
   // A run ended under the tour (from the pause screen) takes the tour with it.
   endTutorial();
   // Adverts are muted for the run once there is an advert service; this is where they return.
@@ -87,7 +87,7 @@ void CMenuController::tobbinTouchDown() {
         sound.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
         if (self.expired()) return;
         // The rating request or a paced advert comes here once those services exist.
-        state::gamestate().set("state", "gameover");
+        state::setState(state::GameState::gameOver);
         // No gameplay video is recorded here, and the score goes to the leaderboard once there is
         // one.
       },

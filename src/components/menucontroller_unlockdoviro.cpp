@@ -129,7 +129,7 @@ bool CMenuController::paymentsPossible() {
 
 void CMenuController::showTimedMessage(const std::string& text) {
   messageText = text;
-  pushState("message");
+  pushState(state::GameState::message);
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
       [this, self] {

@@ -172,8 +172,8 @@ double CMenuController::selectionBackground(int index) {
 }
 
 void CMenuController::startChooseVehicle() {
-  if (state::currentState() != "menu") return;
-  state::gamestate().set("state", "choose_vehicle");
+  if (state::currentState() != state::GameState::menu) return;
+  state::setState(state::GameState::chooseVehicle);
   leaveMenuForScreen();
   setupVehicleSelection();
 }
@@ -261,11 +261,11 @@ void CMenuController::unlockVehicle() {
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   CTrackedTable& saved = state::savedgame();
   if (saved.amount("totalCoins") < info.price) {
-    pushState("nocoins");
+    pushState(state::GameState::noCoins);
     return;
   }
   if (saved.amount("continues") < info.gems) {
-    pushState("nogems");
+    pushState(state::GameState::noGems);
     return;
   }
   TablePtr owned = saved.get("unlockedVehicle").table();
@@ -419,7 +419,7 @@ void CMenuController::doVehicleSelection() {
 
   // While the peep-hole closes the screen stays as it was, but nothing on it answers: the run
   // starts with the craft that was on show.
-  const bool answers = state::currentState() == "choose_vehicle";
+  const bool answers = state::currentState() == state::GameState::chooseVehicle;
   const int index = selectedIndex();
   const auto wobble = static_cast<float>(2.0 * std::sin(3.0 * std::numbers::pi * engine.worldTime()));
   const Swipe swipe = answers ? frameSwipe() : Swipe::None;

@@ -47,6 +47,8 @@ class CGadget {
   static constexpr int playerCategory = 64;
   // The group of the first collider of joined parts: they pass through each other.
   static constexpr int weldedGroup = -1;
+  // The gravity of a run and of the test stand, in standard gravities (the engine scales it).
+  static constexpr engine::Vec2 flightGravity{0.0f, -1.0f};
 
   CGadget() = default;
   // Kills the tasks the part still has: their code refers to it.

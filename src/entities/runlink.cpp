@@ -9,7 +9,7 @@ int RunLink::runHero() const { return tobbinHero; }
 
 double RunLink::runOxygen() const { return state::gamestate().amount("oxygen"); }
 
-bool RunLink::buttonsRespond() const { return state::gamestate().get("state").text() == "flight"; }
+bool RunLink::buttonsRespond() const { return state::currentState() == state::GameState::flight; }
 
 const RunLink& unlinkedRun() {
   static const RunLink defaults;

@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, MenuDevices,
 TEST_F(MenuGame, DialogStatesPushAndPop) {
   start();
   CMenuController* c = controller();
-  c->pushState("suggestbuy");
-  c->pushState("message");
+  c->pushState(state::GameState::suggestBuy);
+  c->pushState(state::GameState::message);
   EXPECT_EQ(state(), "message");
   EXPECT_EQ(stackSize(), 2u);
   c->popState();
@@ -214,7 +214,7 @@ TEST_F(MenuGame, PauseOnlyInFlightResumeOnlyWhenPaused) {
     EXPECT_EQ(state(), other);
     EXPECT_TRUE(engine_->physics().enabled());
   }
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   // The platform's become-active event pauses a run.
   frame::raiseSystemEvent("become_active");
   EXPECT_EQ(state(), "paused");
@@ -234,7 +234,7 @@ TEST_F(MenuGame, ResetGameToMenuGoesThroughTheWhiteFade) {
     b->active = false;
     b->alpha = 0.0f;
   }
-  state::gamestate().set("state", "gameover");
+  state::setState(state::GameState::gameOver);
   state::gamestate().set("score", 12);
   c->gemTaken = 3;
   c->resetGameToMenu();

@@ -46,30 +46,30 @@ TEST_F(KeysGame, EscapeBacksOutOfEveryScreenWithAWayBack) {
     const char* after;
   } cases[] = {
       {"main menu: nowhere to go back to", [](CMenuController&) {}, "menu"},
-      {"gem shop over the menu", [](CMenuController& c) { c.pushState("suggestbuy"); }, "menu"},
+      {"gem shop over the menu", [](CMenuController& c) { c.pushState(state::GameState::suggestBuy); }, "menu"},
       {"vehicle selection", [](CMenuController& c) { c.startChooseVehicle(); }, "resetingtomenu"},
       {"not enough coins",
        [](CMenuController& c) {
          c.startChooseVehicle();
-         c.pushState("nocoins");
+         c.pushState(state::GameState::noCoins);
        },
        "choose_vehicle"},
       {"not enough gems",
        [](CMenuController& c) {
          c.startChooseVehicle();
-         c.pushState("nogems");
+         c.pushState(state::GameState::noGems);
        },
        "choose_vehicle"},
       {"gem shop over not enough gems",
        [](CMenuController& c) {
          c.startChooseVehicle();
-         c.pushState("nogems");
-         c.pushState("suggestbuy");
+         c.pushState(state::GameState::noGems);
+         c.pushState(state::GameState::suggestBuy);
        },
        "nogems"},
       {"options", [](CMenuController& c) { c.showOptions(); }, "resetingtomenu"},
-      {"Doviro offer", [](CMenuController&) { state::setState("unlockdoviro"); }, "resetingtomenu"},
-      {"a message: no buttons", [](CMenuController& c) { c.pushState("message"); }, "message"},
+      {"Doviro offer", [](CMenuController&) { state::setState(state::GameState::unlockDoviro); }, "resetingtomenu"},
+      {"a message: no buttons", [](CMenuController& c) { c.pushState(state::GameState::message); }, "message"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);

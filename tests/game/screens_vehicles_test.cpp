@@ -38,7 +38,7 @@ class SelectionScreen : public ScreensGame {
   void showCraft(int index) {
     frame::CMenuController& menu = *controller();
     menu.shutdownVehicleSelection();
-    state::gamestate().set("state", "menu");
+    state::setState(state::GameState::menu);
     state::savedgame().set("selectedVehicle", index);
     menu.startChooseVehicle();
     frames(1);

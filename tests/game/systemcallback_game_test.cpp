@@ -28,7 +28,7 @@ class PlatformEventsInGame : public economy_test::EconomyGame {
 
 TEST_F(PlatformEventsInGame, SwitchingAwayDuringARunPausesItAndComingBackLeavesItPaused) {
   start();
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   route(platform::Event::Kind::FocusLost);
   EXPECT_EQ(state(), "paused");
   route(platform::Event::Kind::FocusGained);

@@ -40,7 +40,7 @@ TEST_F(Props, HornHonksOncePerPress) {
   EXPECT_EQ(h.button->name, "btn_bikehorn_off");
   EXPECT_EQ(h.buttonActive->name, "btn_bikehorn_on");
   h.buttonHardware = "q";
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   const auto honks = [] {
     const auto& lines = platform::recentLogLines();
     return std::count(lines.begin(), lines.end(), "WARNING: Tried to play nil effect");
@@ -62,7 +62,7 @@ TEST_F(Props, HornHonksOncePerPress) {
     EXPECT_EQ(honks() - before, steps[i].honks) << "step " << i;
     EXPECT_EQ(h.state, steps[i].state) << "step " << i;
   }
-  state::gamestate().set("state", "menu");
+  state::setState(state::GameState::menu);
   EXPECT_EQ(horn->save()["area"], 20);
 }
 
