@@ -195,6 +195,12 @@ void CFlyTest::onUpdateFixed() {
     if (auto* op = part->doUpdateFixedOperation()) op->doUpdateFixed(dt);
 }
 
+void CFlyTest::onLateUpdate() {
+  const double seconds = engine::Engine::instance().frameLength();
+  for (const ButtonEntry& entry : orderedGadgetList)
+    if (auto* op = entry.gadget->doUIOperation()) op->animate(seconds);
+}
+
 void CFlyTest::onRenderGUI() {
   int index = 0;
   for (const ButtonEntry& entry : orderedGadgetList) {

@@ -165,6 +165,10 @@ class CMenuController : public CGameComponent,
   // The craft's parts act in "flight", "tobbintouched" and "gameover", unless the tour holds
   // the world.
   void onUpdateFixed() override;
+  // While the craft's buttons are up ("flight", "tobbintouched"), after the frame's tasks: the
+  // parts' buttons and looks move on a frame, then a craft that can do no more (nothing
+  // joined, no fuel left, stranded) ends the run.
+  void onLateUpdate() override;
   // Flickers the white overlay for duration seconds, in a task; leaves it at 0.
   void doLightning(double duration);
   // Shakes the camera about its world position now for length seconds, the amplitude (world
@@ -269,9 +273,10 @@ class CMenuController : public CGameComponent,
   // The achievement key unlocking a craft completes, by its name; none for most crafts.
   static std::optional<std::string> unlockAchievementKey(const std::string& desc);
 
-  // Present while the selection is set up. state: "idle" or "transition" (a slide runs).
+  // Present while the selection is set up. The dump writes the state as "idle" or "transition".
   struct VehicleSelector {
-    std::string state = "idle";
+    enum class State { idle, transition };  // transition: a slide runs
+    State state = State::idle;
     engine::Vec3 original_cam_pos;
   };
   std::optional<VehicleSelector> vehicleSelector;

@@ -102,7 +102,6 @@ void CMenuController::drawFlightHud() {
     ui->doUI(x, rowY, gadgetButtonWidth, index);
     ++index;
   }
-  if (index > 0 && (craftIsSpent() || craftIsStranded())) tobbinTouchDown();
 
   if (gameFontNS) {
     const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWarningOutline});

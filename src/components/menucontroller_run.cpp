@@ -165,6 +165,15 @@ void CMenuController::onUpdateFixed() {
     if (auto* act = gadget->doUpdateFixedOperation()) act->doUpdateFixed(dt);
 }
 
+void CMenuController::onLateUpdate() {
+  const state::GameState now = state::currentState();
+  if (now != state::GameState::flight && now != state::GameState::tobbinTouched) return;
+  const double seconds = Engine::instance().frameLength();
+  for (const ButtonEntry& entry : orderedGadgetList)
+    if (entities::GadgetDoUI* ui = entry.gadget->doUIOperation()) ui->animate(seconds);
+  if (!orderedGadgetList.empty() && (craftIsSpent() || craftIsStranded())) tobbinTouchDown();
+}
+
 void CMenuController::onUpdate() {
   Engine& engine = Engine::instance();
   if (worldRuns(state::currentState())) {

@@ -180,7 +180,7 @@ void CMenuController::startChooseVehicle() {
 
 void CMenuController::setupVehicleSelection() {
   const int index = selectedIndex();
-  vehicleSelector = VehicleSelector{"idle", camera ? camera->position() : engine::Vec3{}};
+  vehicleSelector = VehicleSelector{VehicleSelector::State::idle, camera ? camera->position() : engine::Vec3{}};
   const auto depth = static_cast<float>(selectionDepth(index));
   const auto side = static_cast<float>(selectionBackground(index));
   if (camera) camera->setPosition({0.0f, kShowroomY, depth});
@@ -216,7 +216,7 @@ void CMenuController::scrollToVehicle(int target) {
   assert(entities::isVehicleIndex(target));
   const int current = selectedIndex();
   if (target == current || !vehicleSelector) return;
-  vehicleSelector->state = "transition";
+  vehicleSelector->state = VehicleSelector::State::transition;
   const engine::Vec3 p = camera ? camera->position() : engine::Vec3{};
   const engine::Vec3 b = backgroundObject ? backgroundObject->position() : engine::Vec3{};
   run(
@@ -251,7 +251,7 @@ void CMenuController::scrollToVehicle(int target) {
         sleep(kSlideSeconds - kSlideSwapAfter);
         if (!vehicleSelector) return;
         state::savedgame().set("selectedVehicle", target);
-        vehicleSelector->state = "idle";
+        vehicleSelector->state = VehicleSelector::State::idle;
       },
       0.0, "scrollToVehicle");
 }
@@ -415,7 +415,7 @@ void CMenuController::doVehicleSelection() {
     drawString(gameFontNS, "Choose your flying machine!", kTextBoxX, static_cast<float>(Screen.min.y) + kTitleBelowTop,
                kTextBoxWidth, 0.0f, "center");
   }
-  if (!vehicleSelector || vehicleSelector->state != "idle") return;
+  if (!vehicleSelector || vehicleSelector->state != VehicleSelector::State::idle) return;
 
   // While the peep-hole closes the screen stays as it was, but nothing on it answers: the run
   // starts with the craft that was on show.

@@ -100,6 +100,11 @@ bool Engine::runFrame() {
   if (framePass_) framePass_();
   scene_.runDestructions(worldTime_);
 
+  scene_.forEachObject([](SceneObject& o) {
+    for (std::size_t i = 0; i < o.components().size(); ++i)
+      if (o.components()[i]->inScene()) o.components()[i]->onLateUpdate();
+  });
+
   drawFrame();
   return !quit_;
 }

@@ -59,6 +59,14 @@ void CBurnThruster::destroy() {
   CGadgetStruct::destroy();
 }
 
+void CBurnThruster::animate(double seconds) {
+  // Once pressed the button fades out, and the part shakes while it ignites; it keeps the last
+  // angle once lit.
+  if (!firing()) return;
+  alpha = fadeStep(alpha, seconds);
+  if (state == BurnState::startup) shake(shakeAngle());
+}
+
 void CBurnThruster::doUpdateFixed(double dt) {
   if (state == BurnState::off) {
     if (!touchButton(buttonX, buttonY, buttonSize, buttonSize)) return;
@@ -98,9 +106,6 @@ void CBurnThruster::doUI(float x, float y, float size, int) {
     gui.setColor(1.0f, 1.0f, 1.0f, alpha);
     gui.rect(x, y, size, size, buttonActive);
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    alpha = fadeStep(alpha);
-    // It keeps the last angle once lit.
-    if (state == BurnState::startup) shake(shakeAngle());
   }
 }
 

@@ -39,9 +39,10 @@ class CBurnThruster : public CGadgetStruct, public GadgetDoUI, public GadgetDoUp
   // Reads the button and, once lit, pushes (0, ±power / dt) in the body's frame at thrustPoint
   // (+ along the nose, − out of an open end) and burns power × dt of fuel.
   void doUpdateFixed(double dt) override;
-  // The button with its key icon until pressed, then fading from the press; the part shakes
-  // while it ignites.
+  // The button with its key icon until pressed, then at the opacity it has faded to.
   void doUI(float x, float y, float size, int index) override;
+  // Fades the pressed button and shakes the igniting part.
+  void animate(double seconds) override;
   double currentFuel() const override { return fuel; }
   // Whether it pushes now or is about to: pressed and not yet out.
   bool firing() const { return state == BurnState::startup || state == BurnState::on; }

@@ -142,16 +142,17 @@ void CGadgetPropeller::doUpdateFixed(double dt) {
   fuel = left;
 }
 
+void CGadgetPropeller::animate(double) {
+  // Dry, a motor sound that outlived the stop (its start task ran on) ends here.
+  if (state != ChargedState::nofuel || soundState == MotorSound::off) return;
+  soundState = MotorSound::off;
+  stopLoop();
+  frame::sound().play("propeller_end");
+}
+
 void CGadgetPropeller::doUI(float x, float y, float size, int) {
-  if (state == ChargedState::nofuel) {
-    // The button is gone until a refuel; a motor sound that outlived the stop ends here.
-    if (soundState != MotorSound::off) {
-      soundState = MotorSound::off;
-      stopLoop();
-      frame::sound().play("propeller_end");
-    }
-    return;
-  }
+  // The button is gone until a refuel.
+  if (state == ChargedState::nofuel) return;
   drawCharge(x, y, size, false);
 }
 

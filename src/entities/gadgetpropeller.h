@@ -46,6 +46,8 @@ class CGadgetPropeller : public CChargedThruster {
   void doUpdateFixed(double dt) override;
   // The gauge and the button; nothing while out of fuel.
   void doUI(float x, float y, float size, int index) override;
+  // Dry, ends a motor sound its start task left playing.
+  void animate(double seconds) override;
 
   // The world force (0, f) that lifts a craft rising at vy units per second, for a power and
   // oxygen, at a step dt: 0 from liftCeiling up.

@@ -68,6 +68,14 @@ void CGadgetTurbine::stopLoop() {
   soundLoop.reset();
 }
 
+void CGadgetTurbine::animate(double seconds) {
+  // A dry turbine's button fades out; a running one shakes.
+  if (state == ChargedState::nofuel)
+    alpha = fadeStep(alpha, seconds);
+  else if (state == ChargedState::on)
+    turnSprite(spBody, shakeAngle());
+}
+
 void CGadgetTurbine::doUpdateFixed(double dt) {
   const double oxygen = run().runOxygen();
   if (state == ChargedState::off) {
@@ -107,13 +115,10 @@ void CGadgetTurbine::doUI(float x, float y, float size, int) {
     gui.setColor(1.0f, 1.0f, 1.0f, alpha);
     gui.rect(x, y, size, size, buttonActive);
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    alpha = fadeStep(alpha);
     return;
   }
   // A running turbine's can is drawn over its button.
   drawCharge(x, y, size, true);
-  // The turbine shakes while it runs.
-  if (state == ChargedState::on) turnSprite(spBody, shakeAngle());
 }
 
 }  // namespace entities

@@ -34,8 +34,10 @@ class CGadgetTurbine : public CChargedThruster {
   // While the button is held: pushes (0, oxygen × power / dt) in the body's frame at (0, 30) and
   // burns power × dt × efficiencyFactor of fuel.
   void doUpdateFixed(double dt) override;
-  // The gauge and the button; the button fades out once the fuel is gone.
+  // The gauge and the button; once the fuel is gone, the button at the opacity it faded to.
   void doUI(float x, float y, float size, int index) override;
+  // Fades a dry turbine's button and shakes a running one.
+  void animate(double seconds) override;
 
   // Where the nose force acts, in the body's frame.
   static constexpr engine::Vec2 thrustPoint{0.0f, 30.0f};

@@ -140,9 +140,7 @@ void dieDown(EmitterTweens& tweens, engine::ParticleEmitter* rateOf, double rate
   tweens.to(velocityOf, "spawnVelocityMax", drift, driftSeconds);
 }
 
-float fadeStep(float alpha) {
-  return std::max(0.0f, alpha - static_cast<float>(engine::Engine::instance().frameLength()));
-}
+float fadeStep(float alpha, double seconds) { return std::max(0.0f, alpha - static_cast<float>(seconds)); }
 
 float shakeAngle() { return static_cast<float>(frame::randomf(-shakeLimit, shakeLimit)); }
 

@@ -93,8 +93,8 @@ void igniteSmoke(EmitterTweens& tweens, engine::ParticleEmitter* smoke, double r
 void dieDown(EmitterTweens& tweens, engine::ParticleEmitter* rateOf, double rateSeconds,
              engine::ParticleEmitter* velocityOf);
 
-// A fading button's opacity one GUI frame later: lowered by the frame length, not below 0.
-float fadeStep(float alpha);
+// A fading button's opacity seconds later: lowered by the seconds, not below 0.
+float fadeStep(float alpha, double seconds);
 // The angle of a shaking thruster, radians, uniform in [−0.04, 0.04], from the engine's random.
 float shakeAngle();
 // Turns a sprite's picture by an angle in radians about its object.

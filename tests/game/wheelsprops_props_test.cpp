@@ -49,10 +49,11 @@ TEST_F(Props, HornHonksOncePerPress) {
   struct Step {
     bool held;
     long honks;
-    const char* state;
+    entities::CGadgetHorn::State state;
   };
-  const std::vector<Step> steps = {{false, 0, "idle"}, {true, 1, "play"},  {true, 1, "play"},
-                                   {true, 1, "play"},  {false, 1, "idle"}, {true, 2, "play"}};
+  using enum entities::CGadgetHorn::State;
+  const std::vector<Step> steps = {{false, 0, idle}, {true, 1, play},  {true, 1, play},
+                                   {true, 1, play},  {false, 1, idle}, {true, 2, play}};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     platform::Event key;
     key.kind = steps[i].held ? platform::Event::Kind::KeyDown : platform::Event::Kind::KeyUp;

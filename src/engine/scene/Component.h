@@ -29,6 +29,9 @@ class Component {
   virtual void onUpdate() {}
   // Once per fixed physics step (1/60 s), before the step.
   virtual void onUpdateFixed() {}
+  // Once per frame after the fixed steps, the frame pass and the due destructions, before
+  // anything is drawn: what the frame's tasks and physics leave to settle (ends, animations).
+  virtual void onLateUpdate() {}
   // Once per frame, after the world is drawn, in GUI space.
   virtual void onRenderGUI() {}
   // Drawables add their world-space geometry here; called once per frame while in the scene.
