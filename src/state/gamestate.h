@@ -35,7 +35,7 @@ enum class GameState {
   message,          // "message": a message over the screen below it
   noCoins,          // "nocoins": the not-enough-coins dialog
   noGems,           // "nogems": the not-enough-gems dialog
-  suggestBuy,       // "suggestbuy": the gem shop
+  suggestBuy,       // "suggestbuy": the gem shop (the last: the tests walk the states up to it)
 };
 
 // The state's name in the game state.

@@ -35,6 +35,7 @@
 #include "frame/tabletext.h"
 #include "frame/collider2d.h"
 #include "platform/Platform.h"
+#include "case_name.h"
 #include "stand_fixture.h"
 
 namespace {
@@ -172,7 +173,8 @@ const RulesCase rulesCases[] = {
      {false, false}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, BotRules, ::testing::ValuesIn(rulesCases));
+INSTANTIATE_TEST_SUITE_P(Cases, BotRules, ::testing::ValuesIn(rulesCases),
+                         [](const ::testing::TestParamInfo<RulesCase>& info) { return game_test::caseName(info.param.what); });
 
 TEST(BotLean, ACraftThatTurnsItselfLeansForwardWhileSlow) {
   // Clockwise is forward: a level craft below the speed asked for counts as turned back, so the

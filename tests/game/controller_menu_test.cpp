@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "case_name.h"
 #include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
@@ -162,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{{720, 1280, "BB10 Phone"}, 1280.0 / 720.0, 1600.0f, 80.0f, 232.0f, true, false},
                       // The desktop: a keyboard on any screen.
                       ScreenCase{{768, 1024, "iPad", true}, 1024.0 / 768.0, 1600.0f, 80.0f, 232.0f, true, true},
-                      ScreenCase{{1000, 1000, "iPad", true}, 1.0, 1000.0f, -80.0f, 200.0f, false, true}));
+                      ScreenCase{{1000, 1000, "iPad", true}, 1.0, 1000.0f, -80.0f, 200.0f, false, true}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) {
+      const Boot& b = info.param.boot;
+      return std::to_string(b.width) + "x" + std::to_string(b.height) + game_test::caseName(b.device) +
+             (b.keyboard ? "Keyboard" : "");
+    });
 
 struct DeviceCase {
   const char* device;
@@ -183,7 +189,8 @@ TEST_P(MenuDevices, ScoreloopButtonOnlyOnBlackBerry) {
 INSTANTIATE_TEST_SUITE_P(Devices, MenuDevices,
                          ::testing::Values(DeviceCase{"iPad", false}, DeviceCase{"iPhone", false},
                                            DeviceCase{"Android", false}, DeviceCase{"BB10 Phone", true},
-                                           DeviceCase{"Playbook", true}));
+                                           DeviceCase{"Playbook", true}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return game_test::caseName(info.param.device); });
 
 TEST_F(MenuGame, DialogStatesPushAndPop) {
   start();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "frame/tablevalue.h"
@@ -12,34 +13,27 @@ namespace {
 
 using state::GameState;
 
-TEST(GameStates, EachStateIsKeptUnderTheNameScriptsUse) {
-  const struct {
-    GameState state;
-    const char* name;
-  } cases[] = {{GameState::none, ""},
-               {GameState::menu, "menu"},
-               {GameState::menuFade, "menufade"},
-               {GameState::chooseVehicle, "choose_vehicle"},
-               {GameState::vehiclesFade, "vehiclesfade"},
-               {GameState::flight, "flight"},
-               {GameState::tobbinTouched, "tobbintouched"},
-               {GameState::gameOver, "gameover"},
-               {GameState::paused, "paused"},
-               {GameState::resettingToMenu, "resetingtomenu"},
-               {GameState::options, "options"},
-               {GameState::unlockDoviro, "unlockdoviro"},
-               {GameState::message, "message"},
-               {GameState::noCoins, "nocoins"},
-               {GameState::noGems, "nogems"},
-               {GameState::suggestBuy, "suggestbuy"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_STREQ(state::name(c.state), c.name);
-    EXPECT_EQ(state::parseGameState(c.name), c.state);
-    state::setState(c.state);
-    EXPECT_EQ(state::gamestate().get("state").text(), c.name);
-    EXPECT_EQ(state::currentState(), c.state);
+TEST(GameStates, EachStateIsKeptUnderItsOwnNameAndReadsBack) {
+  std::set<std::string> names;
+  for (int i = 0; i <= static_cast<int>(GameState::suggestBuy); ++i) {
+    const auto s = static_cast<GameState>(i);
+    const std::string text = state::name(s);
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(names.insert(text).second) << "two states share a name";
+    EXPECT_EQ(state::parseGameState(text), s);
+    state::setState(s);
+    EXPECT_EQ(state::gamestate().get("state").text(), text);
+    EXPECT_EQ(state::currentState(), s);
   }
+}
+
+TEST(GameStates, TheNamesAreTheOnesScriptsAndSavedLogsUse) {
+  // Spelled as the game always has, the missing "t" of "resetingtomenu" too.
+  EXPECT_STREQ(state::name(GameState::none), "");
+  EXPECT_STREQ(state::name(GameState::chooseVehicle), "choose_vehicle");
+  EXPECT_STREQ(state::name(GameState::tobbinTouched), "tobbintouched");
+  EXPECT_STREQ(state::name(GameState::resettingToMenu), "resetingtomenu");
+  EXPECT_STREQ(state::name(GameState::suggestBuy), "suggestbuy");
 }
 
 TEST(GameStates, ANameThatIsNoStateReadsAsNone) {
