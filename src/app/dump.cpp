@@ -10,6 +10,7 @@
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
+#include "state/cloud.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -57,6 +58,14 @@ json controllerJson() {
   return controller ? controller->dumpFields() : json();
 }
 
+// Whether the cloud is enabled, and the last notification the merge handled (none: null).
+json cloudJson() {
+  json last;
+  if (const auto& notice = state::lastCloudNotice())
+    last = {{"event", notice->event}, {"key", notice->key}, {"outcome", state::cloudOutcomeName(notice->outcome)}};
+  return {{"enabled", state::cloudEnabled()}, {"last", last}};
+}
+
 }  // namespace
 
 json buildDump() {
@@ -69,6 +78,7 @@ json buildDump() {
   dump["states"] = stackToJson(state::gamestate().get("states"));
   dump["controller"] = controllerJson();
   dump["Screen"] = screenJson();
+  dump["cloud"] = cloudJson();
   dump["scene"] = engine.scene().root() ? objectJson(*engine.scene().root()) : json();
   json joints = json::array();
   for (const engine::Joint* joint : engine.physics().joints()) {

@@ -40,8 +40,8 @@ struct Options {
 void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
-               "                [--save-dir DIR] [--device KIND] [--seed N] [--window WxH] [--log FILE]\n"
-               "                [--frame-hashes FILE] [--record-audio FILE.wav]\n"
+               "                [--save-dir DIR] [--cloud-dir DIR] [--device KIND] [--seed N] [--window WxH]\n"
+               "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav]\n"
                "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--help]\n");
 }
 
@@ -73,6 +73,9 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       if (!value(o.config.dataDir)) return Parsed::Bad;
     } else if (a == "--save-dir") {
       if (!value(o.config.saveDir)) return Parsed::Bad;
+    } else if (a == "--cloud-dir") {
+      if (!value(v)) return Parsed::Bad;
+      o.config.cloudDir = v;
     } else if (a == "--device") {
       if (!value(o.config.deviceKind)) return Parsed::Bad;
     } else if (a == "--frame-hashes") {

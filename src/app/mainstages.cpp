@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "frame/table.h"
 #include "frame/tabletracked.h"
+#include "state/cloud.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 #include "state/services.h"

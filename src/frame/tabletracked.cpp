@@ -84,6 +84,15 @@ void CTrackedTable::onUpdate(const Key& key, Callback callback) {
   callbacks_[key].push_back(std::move(callback));
 }
 
+void CTrackedTable::adoptCallbacks(CTrackedTable& previous) {
+  if (&previous == this) return;
+  for (auto& [key, list] : previous.callbacks_) {
+    std::vector<Callback>& mine = callbacks_[key];
+    mine.insert(mine.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+  }
+  previous.callbacks_.clear();
+}
+
 CTrackedTable track(TablePtr table) {
   return CTrackedTable(std::move(table));
 }

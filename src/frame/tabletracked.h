@@ -50,6 +50,9 @@ class CTrackedTable {
   void set(const Key& key, Value value);
   // Appends a callback for key; there is no way to remove one.
   void onUpdate(const Key& key, Callback callback);
+  // Takes over the callbacks of previous (after any of this table's own), for a record that
+  // replaces it; previous keeps none.
+  void adoptCallbacks(CTrackedTable& previous);
   // The underlying table. Code that needs all entries walks it.
   const TablePtr& getTable() const { return data_; }
 

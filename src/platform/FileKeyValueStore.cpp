@@ -1,15 +1,12 @@
 #include "platform/FileKeyValueStore.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "platform/DurableFile.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -23,27 +20,6 @@ constexpr const char* kTempSuffix = "~tmp";
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool syncDirectory(const fs::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 }  // namespace
@@ -105,22 +81,9 @@ void FileKeyValueStore::set(const std::string& key, const std::string& value) {
 }
 
 bool FileKeyValueStore::writeDurably(const std::string& key, const std::string& value) const {
-  const fs::path target = directory_ / key;
-  const fs::path temp = directory_ / (key + kTempSuffix);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log("Store write failed", key, std::strerror(errno));
-    return false;
-  }
-  const bool written = writeAll(fd, value) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  ::close(fd);
-  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-    log("Store write failed", key, std::strerror(written ? errno : writeErrno));
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  const std::string failure = replaceFileDurably(directory_, key, key + kTempSuffix, value);
+  if (!failure.empty()) log("Store write failed", key, failure);
+  return failure.empty();
 }
 
 bool FileKeyValueStore::commit() {
@@ -135,8 +98,8 @@ bool FileKeyValueStore::commit() {
     }
   }
   // The renames are durable only once the directory itself is.
-  if (!syncDirectory(directory_)) {
-    log("Store directory sync failed", directory_.string(), std::strerror(errno));
+  if (const std::string failure = syncDirectory(directory_); !failure.empty()) {
+    log("Store directory sync failed", directory_.string(), failure);
     ok = false;
   }
   return ok;

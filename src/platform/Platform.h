@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CloudStore.h"
 #include "platform/GameService.h"
 #include "platform/Notifications.h"
 #include "platform/Store.h"
@@ -188,6 +189,9 @@ struct Config {
   // Paced only: the mix as heard (after the limiter) written here as a 16-bit WAV at exit.
   std::string audioRecording;
   bool keyboard = true;  // a desktop has a keyboard; tests of the phones' rules switch it off
+  // The cloud folder; none: the one the save directory's "cloudDir" file names, if any. Empty:
+  // no cloud for this launch.
+  std::optional<std::string> cloudDir;
 };
 
 class Platform {
@@ -205,6 +209,10 @@ class Platform {
   // Local notifications: on the desktop shown by its notification service while the game runs,
   // headless only logged.
   virtual Notifications& notifications() = 0;
+  // The cloud key-value store: on the desktop a folder the player names (--cloud-dir, or the
+  // save directory's "cloudDir"); without one it is not enabled. Its change notifications are
+  // delivered while events are polled.
+  virtual CloudStore& cloud() = 0;
 
   // Next pending input or window event; false when there is none.
   virtual bool pollEvent(Event& event) = 0;
@@ -242,7 +250,9 @@ class Platform {
   virtual std::optional<GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
                                                   const std::u32string& glyphs) = 0;
 
-  virtual void showAlert(const std::string& title, const std::string& message) = 0;
+  // An alert dialog with one button, which closes it; logged, and shown only in a window.
+  virtual void showAlert(const std::string& title, const std::string& message, const std::string& button) = 0;
+  void showAlert(const std::string& title, const std::string& message) { showAlert(title, message, "OK"); }
   virtual bool openUrl(const std::string& url) = 0;
   virtual void setClipboard(const std::string& text) = 0;
 

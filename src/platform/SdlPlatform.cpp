@@ -15,6 +15,7 @@ namespace {
 constexpr int kHeadlessWidth = 768;
 constexpr int kHeadlessHeight = 1024;
 constexpr double kWindowShareOfDisplay = 0.9;
+constexpr std::size_t kAlertLineLength = 60;  // characters
 
 std::string basePath() {
   char* base = SDL_GetBasePath();
@@ -22,6 +23,51 @@ std::string basePath() {
   std::string path(base);
   SDL_free(base);
   return path;
+}
+
+// The cloud folder: the command line's, else the one the save directory's "cloudDir" names (its
+// first line; "~/" is the home folder, a relative path is taken from the save directory).
+std::filesystem::path cloudFolder(const Config& config, const std::filesystem::path& saves, const KeyValueStore& store) {
+  if (config.cloudDir) return *config.cloudDir;
+  std::string named = store.get("cloudDir").value_or("");
+  named = named.substr(0, named.find_first_of("\r\n"));
+  while (!named.empty() && (named.back() == ' ' || named.back() == '\t')) named.pop_back();
+  if (named.empty()) return {};
+  if (named.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    if (!home) return {};
+    return std::filesystem::path(home) / named.substr(2);
+  }
+  const std::filesystem::path path(named);
+  return path.is_absolute() ? path : saves / path;
+}
+
+// A message broken at blanks into lines of at most `width` characters: SDL's message box on X11
+// shows each line of its text whole, however wide.
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string out;
+  std::size_t lineLength = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find_first_of(" \n", at);
+    const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out += word;
+    lineLength += word.size();
+    if (end == std::string::npos) break;
+    if (text[end] == '\n') {
+      out += '\n';
+      lineLength = 0;
+    }
+    at = end + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -43,6 +89,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   log("Save directory", saves->string());
   p->store_ = std::make_unique<FileKeyValueStore>(*saves);
   p->gameService_ = std::make_unique<LocalGameService>(*p->store_);
+  p->cloud_ = std::make_unique<FolderCloudStore>(cloudFolder(config, *saves, *p->store_), *saves / "cloud-seen");
 
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
   p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_, config.pacedAudio, config.audioRecording);
@@ -189,6 +236,7 @@ bool SdlPlatform::pollEvent(Event& event) {
   // Headless runs see only the events pushed to them, and a request to stop (SIGINT or SIGTERM,
   // which SDL turns into a quit event).
   SDL_Event e;
+  if (cloud_->enabled()) cloud_->deliverChanges();
   if (window_) {
     notifications_->deliverDue();
     while (queue_.empty() && SDL_PollEvent(&e)) translate(e);
@@ -272,10 +320,15 @@ std::optional<GlyphAtlas> SdlPlatform::rasteriseFont(const std::string& pattern,
   return fonts_.rasterise(pattern, pixelSize, glyphs);
 }
 
-void SdlPlatform::showAlert(const std::string& title, const std::string& message) {
-  log("Alert", title, message);
-  if (window_ && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window_) != 0)
-    log("Cannot show the alert", SDL_GetError());
+void SdlPlatform::showAlert(const std::string& title, const std::string& message, const std::string& button) {
+  log("Alert", title, message, button);
+  if (!window_) return;
+  const SDL_MessageBoxButtonData close{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                       0, button.c_str()};
+  const std::string lines = wrapped(message, kAlertLineLength);
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, title.c_str(), lines.c_str(), 1, &close, nullptr};
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) log("Cannot show the alert", SDL_GetError());
 }
 
 bool SdlPlatform::openUrl(const std::string& url) {

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFileSystem.h"
 #include "platform/FileKeyValueStore.h"
+#include "platform/FolderCloudStore.h"
 #include "platform/FontRasteriser.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/LocalGameService.h"
@@ -39,6 +40,7 @@ class SdlPlatform final : public Platform {
   GameService& gameService() override { return *gameService_; }
   Store& store() override { return purchaseStore_; }
   Notifications& notifications() override;
+  CloudStore& cloud() override { return *cloud_; }
 
   bool pollEvent(Event& event) override;
   void pushEvent(const Event& event) override { queue_.push_back(event); }
@@ -56,7 +58,8 @@ class SdlPlatform final : public Platform {
   std::optional<GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
                                           const std::u32string& glyphs) override;
 
-  void showAlert(const std::string& title, const std::string& message) override;
+  using Platform::showAlert;
+  void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
   bool openUrl(const std::string& url) override;
   void setClipboard(const std::string& text) override;
 
@@ -89,6 +92,7 @@ class SdlPlatform final : public Platform {
   NoStore purchaseStore_;
   std::unique_ptr<FileKeyValueStore> store_;
   std::unique_ptr<LocalGameService> gameService_;
+  std::unique_ptr<FolderCloudStore> cloud_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<SdlInput> input_;

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "frame/tablestore.h"
 #include "platform/Log.h"
+#include "state/analytics.h"
 #include "state/storedtime.h"
 
 namespace state {
@@ -23,11 +24,6 @@ constexpr const char* kSaveKey = "savedgame";
 std::function<void(const std::string&)>& cloudSave() {
   static std::function<void(const std::string&)> save;
   return save;
-}
-
-// Analytics events go to the log until the platform has an analytics service.
-void sendAnalytics(const std::string& event) {
-  platform::log("ANALYTICS", event);
 }
 
 // "%m/%d/%Y" of the UTC day a count of seconds since 2000-01-01 falls on.

@@ -4,8 +4,6 @@
 
 namespace state {
 
-void init_cloud() {}
-
 void init_IAP() {}
 
 void initABTesting(const std::string& urlSetting) {

@@ -93,11 +93,16 @@ class Audio : public platform::Audio {
   float musicVolume() const override { return 1.0f; }
 };
 
+// A local store in memory: what is set reads back; commits always succeed.
 class Store : public platform::KeyValueStore {
  public:
-  std::optional<std::string> get(const std::string&) const override { return std::nullopt; }
-  void set(const std::string&, const std::string&) override {}
+  std::optional<std::string> get(const std::string& key) const override {
+    const auto it = values.find(key);
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  void set(const std::string& key, const std::string& value) override { values[key] = value; }
   bool commit() override { return true; }
+  std::map<std::string, std::string> values;
 };
 
 class GameService : public platform::GameService {
@@ -130,6 +135,7 @@ class Platform : public platform::Platform {
   platform::GameService& gameService() override { return gameService_; }
   platform::Store& store() override { return purchaseStore_; }
   platform::Notifications& notifications() override { return notifications_; }
+  platform::CloudStore& cloud() override { return cloud_; }
   bool pollEvent(platform::Event& event) override {
     if (events.empty()) return false;
     event = events.front();
@@ -163,7 +169,8 @@ class Platform : public platform::Platform {
       atlas.glyphs.push_back({glyphs[i], static_cast<int>(i) * 10, 0, 10, 20, 10});
     return atlas;
   }
-  void showAlert(const std::string&, const std::string&) override {}
+  using platform::Platform::showAlert;
+  void showAlert(const std::string&, const std::string&, const std::string&) override {}
   bool openUrl(const std::string&) override { return false; }
   void setClipboard(const std::string&) override {}
   bool headless() const override { return true; }
@@ -189,6 +196,7 @@ class Platform : public platform::Platform {
   GameService gameService_;
   platform::NoStore purchaseStore_;
   Notifications notifications_;
+  platform::NoCloud cloud_;
   std::string kind_ = "iPad";
 };
 

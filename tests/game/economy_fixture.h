@@ -58,6 +58,7 @@ class EconomyGame : public ::testing::Test {
     if (boot.width > 0) config.windowWidth = boot.width;
     if (boot.height > 0) config.windowHeight = boot.height;
     config.seed = 1;
+    config.cloudDir = cloudDir;
     platform_ = platform::createPlatform(config);
     ASSERT_NE(platform_, nullptr);
     // These tests read the game's state, not its pictures.
@@ -127,6 +128,7 @@ class EconomyGame : public ::testing::Test {
     return dynamic_cast<frame::CMenuController*>(state::gamestate().get("gpcontroller").object());
   }
 
+  std::string cloudDir;  // the cloud folder of the next start; empty: no cloud
   std::filesystem::path save_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<engine::Engine> engine_;

@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 using platform::FileKeyValueStore;
 using platform_test::TempDir;
 
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(FileKeyValueStore, KeepsValuesAcrossInstancesOnlyOnceCommitted) {
   TempDir dir;
   {
@@ -41,7 +34,7 @@ TEST(FileKeyValueStore, KeepsValuesAcrossInstancesOnlyOnceCommitted) {
   EXPECT_EQ(again.get("savedgame"), "{version=3}\n\ttabs and \"quotes\"\r\n");
   EXPECT_EQ(again.get("empty"), "");
   EXPECT_EQ(again.get("uncommitted"), std::nullopt);
-  EXPECT_EQ(readWhole(dir.path() / "savedgame"), "{version=3}\n\ttabs and \"quotes\"\r\n") << "file holds the text";
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame"), "{version=3}\n\ttabs and \"quotes\"\r\n") << "file holds the text";
 
   again.set("savedgame", "second");
   EXPECT_TRUE(again.commit());
@@ -79,7 +72,7 @@ TEST(FileKeyValueStore, FailedCommitKeepsValuesPendingForTheNextOne) {
   fs::remove(storeDir);
   fs::create_directories(storeDir);
   EXPECT_TRUE(store.commit());
-  EXPECT_EQ(readWhole(storeDir / "savedgame"), "new");
+  EXPECT_EQ(platform_test::readFile(storeDir / "savedgame"), "new");
 }
 
 TEST(FileKeyValueStore, RemovesLeftoverTemporaryFilesAtStart) {
