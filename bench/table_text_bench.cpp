@@ -1,40 +1,68 @@
-// Writing and reading the stored text of a saved-game-sized table (about forty fields, three
-// small lists and a record of achievements), as every save and every load does.
+// The saved game's stored text, read and written, against nlohmann-json parsing and dumping the
+// same record as JSON. The record is a saved game the game wrote itself (after 150 bot runs:
+// counters, the achievements record, the craft and hero lists), bench/savedgame.txt.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-#include "frame/table.h"
+#include <nlohmann/json.hpp>
+
+#include "frame/tablejson.h"
 #include "frame/tabletext.h"
 
 namespace {
 
-frame::TablePtr savedGameLike() {
-  frame::TablePtr t = frame::newTable();
-  for (int i = 0; i < 40; ++i) t->set("field" + std::to_string(i), i * 1.5);
-  frame::TablePtr vehicles = frame::newTable();
-  for (int i = 0; i < 14; ++i) vehicles->append(i % 2 == 0);
-  t->set("unlockedVehicle", vehicles);
-  frame::TablePtr achievements = frame::newTable();
-  for (int i = 0; i < 8; ++i) achievements->set("achievement.key." + std::to_string(i), 100);
-  t->set("achievements", achievements);
-  t->set("lastShownInterstitial", "03/01/2008");
-  return t;
+const std::string& savedGameText() {
+  static const std::string text = [] {
+    std::ifstream in(AEROBOLT_SOURCE_DIR "/bench/savedgame.txt");
+    std::stringstream all;
+    all << in.rdbuf();
+    if (!in || !frame::stringToTable(all.str()).ok()) std::abort();
+    return all.str();
+  }();
+  return text;
 }
 
-void writeSavedGame(benchmark::State& state) {
-  const frame::Value saved(savedGameLike());
-  for (auto _ : state) benchmark::DoNotOptimize(frame::tableToString(saved));
+const frame::Value& savedGame() {
+  static const frame::Value value = frame::stringToTable(savedGameText()).value;
+  return value;
 }
-BENCHMARK(writeSavedGame);
 
-void readSavedGame(benchmark::State& state) {
-  const std::string text = frame::tableToString(frame::Value(savedGameLike()));
+// The same record as JSON, as the state dump writes it.
+const std::string& savedGameJson() {
+  static const std::string text = frame::valueToJson(savedGame()).dump();
+  return text;
+}
+
+void ReadSavedGameText(benchmark::State& state) {
+  const std::string& text = savedGameText();
   for (auto _ : state) benchmark::DoNotOptimize(frame::stringToTable(text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(readSavedGame);
+BENCHMARK(ReadSavedGameText);
+
+void ParseSavedGameJson(benchmark::State& state) {
+  const std::string& text = savedGameJson();
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ParseSavedGameJson);
+
+void WriteSavedGameText(benchmark::State& state) {
+  const frame::Value& value = savedGame();
+  for (auto _ : state) benchmark::DoNotOptimize(frame::tableToString(value));
+}
+BENCHMARK(WriteSavedGameText);
+
+void DumpSavedGameJson(benchmark::State& state) {
+  const nlohmann::json json = nlohmann::json::parse(savedGameJson());
+  for (auto _ : state) benchmark::DoNotOptimize(json.dump());
+}
+BENCHMARK(DumpSavedGameJson);
 
 }  // namespace

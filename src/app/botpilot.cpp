@@ -5,6 +5,10 @@
 #include <map>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "components/runrules.h"
 #include "engine/Engine.h"
@@ -314,9 +318,19 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
   view.gravity = -engine.physics().gravity().y * engine::kStandardGravity * unitsPerMetre;
 
   // The craft is the largest set of parts still held together by joints.
-  std::map<std::string, std::size_t> indexOf;
+  // Each part's index by the name of its object (of parts sharing a name, the last), in a list
+  // sorted by name and index.
+  std::vector<std::pair<std::string_view, std::size_t>> byName;
+  byName.reserve(craft.gadgets.size());
   for (std::size_t i = 0; i < craft.gadgets.size(); ++i)
-    if (craft.gadgets[i]->so) indexOf[craft.gadgets[i]->so->name()] = i;
+    if (craft.gadgets[i]->so) byName.emplace_back(craft.gadgets[i]->so->name(), i);
+  std::sort(byName.begin(), byName.end());
+  const auto indexOf = [&byName](std::string_view name) -> std::optional<std::size_t> {
+    const auto after = std::upper_bound(byName.begin(), byName.end(), name,
+                                        [](std::string_view n, const auto& entry) { return n < entry.first; });
+    if (after == byName.begin() || std::prev(after)->first != name) return std::nullopt;
+    return std::prev(after)->second;
+  };
   std::vector<std::size_t> group(craft.gadgets.size());
   std::iota(group.begin(), group.end(), 0);
   const auto root = [&group](std::size_t i) {
@@ -327,10 +341,10 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
   for (const engine::ObjectPtr& object : craft.vehicleJoints) {
     const auto* weld = entities::CJointComponent::find(*object, "weld");
     if (!weld || weld->broken()) continue;
-    const auto a = indexOf.find(weld->firstObject()), b = indexOf.find(weld->secondObject());
-    if (a == indexOf.end() || b == indexOf.end()) continue;
-    joined[a->second] = joined[b->second] = true;
-    group[root(a->second)] = root(b->second);
+    const std::optional<std::size_t> a = indexOf(weld->firstObject()), b = indexOf(weld->secondObject());
+    if (!a || !b) continue;
+    joined[*a] = joined[*b] = true;
+    group[root(*a)] = root(*b);
   }
   std::map<std::size_t, int> sizes;
   for (std::size_t i = 0; i < craft.gadgets.size(); ++i)

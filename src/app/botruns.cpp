@@ -13,6 +13,7 @@
 #include "app/bot.h"
 #include "frame/table.h"
 #include "platform/Log.h"
+#include "services/houseadvert.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -42,6 +43,7 @@ constexpr const char* restartKey = "joystick a";
 // again this often while it stays.
 constexpr double settleSeconds = 1.0;
 constexpr double pressAgainSeconds = 2.0;
+constexpr double advertTapAgainSeconds = 0.5;
 // A hero this far down has fallen out of the world.
 constexpr double fallLimit = -10000.0;
 // A hero this close to a wall's middle (world units) met the wall.
@@ -162,6 +164,18 @@ BotRuns::Step BotRuns::beforeFrame() {
   const GameState state = state::currentState();
   if (state != state_) entered(state);
   const bool settled = now - enteredAt_ >= settleSeconds && now - lastPress_ >= pressAgainSeconds;
+
+  // A house advert over the menu or the panel is closed as a player closes it, once it can be.
+  services::HouseAdvert& advert = services::houseAdvert();
+  if (advert.showing()) {
+    enteredAt_ = now;  // the screen beneath waits: the bot is not stuck on it
+    // A tap ends in the frame after it began; the next waits a little longer.
+    if (advert.closable() && now - lastPress_ >= advertTapAgainSeconds) {
+      const engine::GuiRect close = services::HouseAdvert::closeButtonRect(Screen.max.x, Screen.min.y);
+      tap(close.x + close.width / 2.0f, close.y + close.height / 2.0f);
+    }
+    return Step::Playing;
+  }
 
   if (state == GameState::menu) {
     if (!selected_) {

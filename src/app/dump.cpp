@@ -10,9 +10,11 @@
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
+#include "services/servicesdump.h"
 #include "state/cloud.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
+#include "state/store.h"
 
 namespace frame {
 
@@ -58,6 +60,20 @@ json controllerJson() {
   return controller ? controller->dumpFields() : json();
 }
 
+json iapsJson() {
+  json j = json::object();
+  for (const auto& [id, product] : state::IAPS())
+    j[id] = {{"id", product.id}, {"price", product.price}, {"localprice", product.localprice}};
+  return j;
+}
+
+json storeJson(const platform::Store& store) {
+  json pending = json::array();
+  for (const platform::PendingPurchase& p : store.pending())
+    pending.push_back({{"transaction", p.transaction}, {"product", p.product}});
+  return {{"available", store.available()}, {"pending", pending}};
+}
+
 // Whether the cloud is enabled, and the last notification the merge handled (none: null).
 json cloudJson() {
   json last;
@@ -92,6 +108,7 @@ json buildDump() {
                       {"anchorB", {tidy(b.x), tidy(b.y)}}});
   }
   dump["joints"] = joints;
+  dump["services"] = services::servicesDump();
   const platform::MixReport mix = engine.sound().mixReport();
   dump["audio"] = {{"frames", mix.frames},
                    {"overBeforeLimiter", mix.overBeforeLimiter},
@@ -99,6 +116,8 @@ json buildDump() {
                    {"clipped", mix.clipped},
                    {"peakBeforeLimiter", tidy(mix.peakBeforeLimiter)},
                    {"peak", tidy(mix.peak)}};
+  dump["IAPS"] = iapsJson();
+  dump["store"] = storeJson(engine.platform().store());
   json log = json::array();
   for (const auto& line : platform::recentLogLines()) log.push_back(line);
   dump["log"] = log;

@@ -8,7 +8,8 @@
 
 namespace frame {
 
-// gamestate, savedgame, states, controller, frame, time, scene and the last log lines.
+// gamestate, savedgame, states, controller, frame, time, scene, joints, audio, the online services
+// and the last log lines.
 nlohmann::json buildDump();
 // A hash of the scene graph (names, world transforms, components) and the game state: two runs
 // of the same script give the same sequence of hashes.

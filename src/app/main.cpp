@@ -24,6 +24,7 @@
 #include "frame/systemevents.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
                "                [--save-dir DIR] [--cloud-dir DIR] [--device KIND] [--seed N] [--window WxH]\n"
-               "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav]\n"
-               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--help]\n");
+               "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav] [--store sandbox|desktop]\n"
+               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--setting NAME=VALUE]... [--help]\n");
 }
 
 enum class Parsed { Run, Help, Bad };
@@ -80,6 +81,8 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       if (!value(o.config.deviceKind)) return Parsed::Bad;
     } else if (a == "--frame-hashes") {
       if (!value(o.frameHashes)) return Parsed::Bad;
+    } else if (a == "--store") {
+      if (!value(o.config.store) || (o.config.store != "sandbox" && o.config.store != "desktop")) return Parsed::Bad;
     } else if (a == "--log") {
       if (!value(o.config.logFile)) return Parsed::Bad;
     } else if (a == "--seed") {
@@ -88,6 +91,9 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       o.config.seed = std::strtoull(v.c_str(), &end, 10);
       if (*end != '\0') return Parsed::Bad;
       o.seedGiven = true;
+    } else if (a == "--setting") {
+      // An app setting for this launch, over data/settings.json and the save folder's own.
+      if (!value(v) || !services::parseLaunchSetting(v)) return Parsed::Bad;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-runs" || a == "--bot-craft") {

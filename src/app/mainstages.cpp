@@ -16,6 +16,10 @@
 #include "entities/thrusters.h"
 #include "entities/wheelsprops.h"
 #include "services/achievements.h"
+#include "services/adverts.h"
+#include "services/experiments.h"
+#include "services/leaderboard.h"
+#include "services/settings.h"
 #include "platform/Log.h"
 #include "frame/table.h"
 #include "frame/tabletracked.h"
@@ -57,7 +61,9 @@ void init_stage_one() {
   state::gamestate() = track(std::make_shared<Table>());
   state::setState(state::GameState::gameOver);
   state::savedgame() = state::init_savedgame();
-  if (const char* setting = experimentUrlSetting(engine.platform().deviceKind())) state::initABTesting(setting);
+  services::loadSettings();
+  services::initLeaderboardIds(engine.platform().deviceKind());
+  if (const char* setting = experimentUrlSetting(engine.platform().deviceKind())) services::initABTesting(setting);
   state::init_cloud();
   state::init_IAP();
   state::init_systemCallback();
@@ -78,7 +84,7 @@ void init_stage_two() {
   logTimeSinceBoot("Before precache");
   init_precache();
   logTimeSinceBoot("Before ads");
-  state::init_ads();
+  services::init_ads();
   logTimeSinceBoot("Before mouse");
   init_virtualmouse();
 

@@ -27,6 +27,10 @@ const std::vector<CommandSpec>& commandTable() {
        "vehicle ID [X Y]: loads a craft over the test stand's ground, shifted by (X, Y), in flight"},
       {"bot", {Arg::OnOff}, "bot on|off: the bot flies the craft in flight, pressing its keys"},
       {"window", {Arg::Word}, "window WxH: resizes the window to W by H pixels"},
+      {"store", {Arg::Word, Arg::Rest},
+       "store next approve|cancel|fail, or store event NAME [ID]: the sandbox store's next answer, or a store event"},
+      {"dialog", {Arg::Int}, "dialog N: answers the dialog waiting for an answer with its button N (0 the first)"},
+      {"advert", {Arg::Word}, "advert close: closes the house advert (its close button, once it shows)"},
       {"quit", {}, "quit: end the run with success"},
   };
   return table;

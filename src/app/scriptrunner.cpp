@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -15,6 +16,7 @@
 #include "app/flytest.h"
 #include "frame/Screen.h"
 #include "platform/Log.h"
+#include "services/houseadvert.h"
 
 namespace frame::script {
 
@@ -144,6 +146,27 @@ bool ScriptRunner::execute(const Command& c) {
                         : entities::vehicleInfo(static_cast<int>(it - ids.begin()) + 1).runCameraDistance();
     if (!engine_.platform().files().exists(entities::vehicleFilePath(a[0]))) return fail("no vehicle " + a[0]);
     flyTestStand().loadCraft(a[0], offset, distance);
+  } else if (c.name == "store") {
+    platform::StoreSandbox* sandbox = engine_.platform().store().sandbox();
+    if (!sandbox) return fail("store commands need the sandbox store (--store sandbox)");
+    std::istringstream words(a[1]);
+    std::string first, second, extra;
+    words >> first >> second >> extra;
+    if (a[0] == "next" && second.empty()) {
+      if (first == "approve") {
+        sandbox->queueOutcome(platform::StoreOutcome::Approve);
+      } else if (first == "cancel") {
+        sandbox->queueOutcome(platform::StoreOutcome::Cancel);
+      } else if (first == "fail") {
+        sandbox->queueOutcome(platform::StoreOutcome::Fail);
+      } else {
+        return fail("store next wants approve, cancel or fail, not " + first);
+      }
+    } else if (a[0] == "event" && extra.empty()) {
+      sandbox->raise(first, second);
+    } else {
+      return fail("store wants next approve|cancel|fail or event NAME [ID]");
+    }
   } else if (c.name == "debugdraw") {
     engine_.setDebugDraw(a[0] == "on");
   } else if (c.name == "bot") {
@@ -162,6 +185,13 @@ bool ScriptRunner::execute(const Command& c) {
       platform::log("window", a[0], "ignored: the headless screen keeps its start size");
     // The window system answers a frame or two later; the screen events follow its answer.
     waitFrames_ = kWindowSettleFrames;
+  } else if (c.name == "dialog") {
+    if (!engine_.platform().answerDialog(std::stoi(a[0]))) return fail("no dialog waits with a button " + a[0]);
+    waitFrames_ = 1;
+  } else if (c.name == "advert") {
+    if (a[0] != "close") return fail("advert takes close");
+    if (!services::houseAdvert().close()) return fail("no house advert can be closed now");
+    waitFrames_ = 1;
   } else if (c.name == "quit") {
     finished_ = true;
   }

@@ -22,6 +22,8 @@
 #include "frame/mthread.h"
 #include "frame/util.h"
 #include "platform/Log.h"
+#include "services/adverts.h"
+#include "state/analytics.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -41,14 +43,14 @@ constexpr double kResetFadeSeconds = 0.3;
 constexpr double kButtonFadeSeconds = 0.3;
 constexpr double kButtonSettleSeconds = 0.5;
 const platform::Color kSkyColor{0.8f, 0.8f, 1.0f, 1.0f};
+// Least seconds between two "menu" adverts: entering the menu scene, and returning to the menu.
+constexpr double kMenuEntryAdInterval = 320.0;
+constexpr double kMenuReturnAdInterval = 60.0;
 const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 
 // The menu scene's buttons, in the order getButtons returns them.
 const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
                                         "ScoreloopButton"};
-
-// Analytics events go to the log until the platform has an analytics service.
-void sendAnalytics(const std::string& event) { platform::log("ANALYTICS", event); }
 
 bool isSquare(double aspect) { return aspect == 1.0; }
 
@@ -145,7 +147,7 @@ void CMenuController::onEnterScene() {
   if (device != "BB10 Phone" && device != "Playbook")
     if (engine::SceneObject* scoreloop = root->find("ScoreloopButton")) core::destroy(scoreloop->shared());
 
-  sendAnalytics("Main menu");
+  state::sendAnalytics("Main menu");
 
   layOutForScreen();
 
@@ -157,7 +159,7 @@ void CMenuController::onEnterScene() {
   orderedGadgetList.clear();
   fixedUpdateGadgetList.clear();
 
-  // The "menu" advert (at most every 320 s) waits for the advert service.
+  services::showAd("menu", kMenuEntryAdInterval);
 
   engine.setClearColor(kSkyColor);
 
@@ -172,6 +174,7 @@ void CMenuController::onEnterScene() {
 
   makeCameraActive();
   wireOptionsButton();
+  wireLeaderboardButton();
   engine.physics().postSolveHook = [](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& c) {
     globalCollitionPostSolve(a, b, c);
   };
@@ -315,7 +318,7 @@ engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
 
 void CMenuController::resetGameToMenu() {
   state::setState(state::GameState::resettingToMenu);
-  // The "menu" advert (at most every 60 s) waits for the advert service.
+  services::showAd("menu", kMenuReturnAdInterval);
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
       [this, self] {

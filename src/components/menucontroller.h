@@ -5,6 +5,7 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,7 +24,10 @@
 #include "frame/tablejson.h"
 #include "frame/taskthread.h"
 #include "frame/util.h"
+#include "platform/Analytics.h"
+#include "platform/GameService.h"
 #include "state/gamestate.h"
+#include "state/store.h"
 #include "state/systemcallback.h"
 
 namespace engine {
@@ -95,6 +99,7 @@ struct Obstacle {
 class CMenuController : public CGameComponent,
                         public entities::VehicleOwner,
                         public state::ControllerEvents,
+                        public state::StoreOutcomes,
                         public Dumpable {
  public:
   // Becomes the game state's gpcontroller and gives it a new empty state stack.
@@ -201,6 +206,13 @@ class CMenuController : public CGameComponent,
   // onRenderGUI, in "gameover".
   void drawGameOver();
 
+  // ---- online services ----
+  // Once per run, just before the panel: the rating request when it is due, otherwise the
+  // paced "gameover_takeover" advert.
+  void doReviewRequest();
+  // The game's only leaderboard, which runs are submitted to and the menu's button shows.
+  static constexpr int kGameBoard = 1;
+
   // ---- tutorial ----
   // The guided tour of a first run, in a task of the scheduler; the state stays "flight". The
   // world holds still (no gravity; `tutor` of the game state keeps the parts from acting) while
@@ -233,6 +245,24 @@ class CMenuController : public CGameComponent,
   // The exchange row's click: one gem for gemPrice coins, saved; false (nothing changes) when
   // the coins do not reach gemPrice.
   bool exchangeCoinsForGem();
+
+  // ---- purchases ----
+  // Asks the store for a gem pack ("gems_small", ...; on a "Playbook" with the store's
+  // "playbook" suffix) and shows "Connecting..." over the screen it was asked from; without a
+  // store, "In App payments are disabled :(" for 3 s.
+  void buyGems(const std::string& productId);
+  // The outcomes the store reports (through store_callback). Each replaces the "Connecting..."
+  // message when it is up and shows its own for 3 s, then returns to the screen below. A
+  // delivered pack adds its gems, a delivered Doviro unlocks her and goes back to the menu
+  // (one already unlocked changes nothing); every credit marks the player a buyer and saves.
+  // A finished restore speaks only while the player waits for it.
+  void buyComplete(const std::string& productId) override;
+  void buyRestoreCompleted() override;
+  void buyRestoreFailed() override;
+  void buyCanceled() override;
+  void buyFailed() override;
+  // The gems a pack gives; 0 for any other product.
+  static int gemsOfProduct(const std::string& productId);
 
   // ---- vehicle selection ----
   // From "menu" only: "choose_vehicle", the scene buttons hidden, the hero figures taken down,
@@ -430,6 +460,20 @@ class CMenuController : public CGameComponent,
   // Pickables made by the course go to obstacles.
   void keep(Obstacle record);
 
+  // ---- online services (private) ----
+  // The house advert or the board screen over everything, with the scene's buttons held inactive
+  // while one shows (and given back afterwards); true while one shows. Inside onRenderGUI.
+  bool drawServiceOverlays();
+  // Makes the menu scene's "leaderboards" button show the game's board.
+  void wireLeaderboardButton();
+  // Makes the click of the menu scene's button of that name play the click sound and run action
+  // (a missing button is logged).
+  static void wireSceneButton(const char* name, std::function<void()> action);
+  // The craft and hero of the run, for its score on the board.
+  platform::ScoreDetails runDetails() const;
+  // The scene buttons an overlay holds inactive, and whether each is to be active afterwards.
+  std::vector<std::pair<CGUIButton*, bool>> overlaidButtons_;
+
   // ---- touch-down and game over (private) ----
   // Hands the share text to the platform: on the desktop the clipboard, with a short notice.
   void shareScore();
@@ -463,6 +507,7 @@ class CMenuController : public CGameComponent,
   void drawNoGems();
   void drawGemShop();
   void drawCoinOffer(float y);
+  bool offerRow(float y, const std::string& count, const std::string& price, bool coins, bool enabled);
   // A text button: the picture background, tinted, over `picture`, an invisible press area
   // `press` (often a little taller than the picture) and the label in the game font at scale,
   // centred on the picture. True on a click; the click sound is the caller's.
@@ -492,9 +537,22 @@ class CMenuController : public CGameComponent,
   void leaveMenuForScreen();
   // Shows text in "message" for 3 s, then returns to the state it was shown over.
   void showTimedMessage(const std::string& text);
+  // In a task: 3 s later, back to the state on top of the stack.
+  void popStateLater(const std::string& taskName);
   // Whether the store can take a request; when it cannot, the player is told that payments
   // are disabled (a timed message).
   bool paymentsPossible();
+  // Hands a request to the store: the world time noted in initIAPTime, "Connecting..." over
+  // the current screen (pushed), and the analytics event.
+  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {});
+  // When the "Connecting..." message is up: back to the screen below it first, so that an
+  // outcome replaces the waiting message.
+  void replaceWaitingMessage();
+  // An outcome that gives nothing: it replaces the waiting message and shows text for 3 s.
+  void tellOutcome(const std::string& text, const std::string& analyticsEvent);
+  // A store offer row of the gem shop: the gem count and the product's local price; a click
+  // buys it. Nothing when the catalogue lacks the product.
+  void drawStoreOffer(const GemShopRow& row);
   std::vector<std::unique_ptr<CAction>> heroSlides_;  // one per figure
 
   // ---- layout (private) ----

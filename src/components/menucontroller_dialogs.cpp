@@ -270,9 +270,10 @@ void CMenuController::drawGemShop() {
                      keyPressed(escapeKey);
 
   for (const GemShopRow& row : gemShopRows(!state::savedgame().isZero("offerTier1"))) {
-    if (row.product.empty()) drawCoinOffer(row.y);
-    // The packs are sold through the store catalogue with its local prices; until the game has
-    // one (and on the desktop, whose store is never available) their rows stay empty.
+    if (row.product.empty())
+      drawCoinOffer(row.y);
+    else
+      drawStoreOffer(row);
   }
 
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -284,37 +285,53 @@ void CMenuController::drawGemShop() {
   }
 }
 
-void CMenuController::drawCoinOffer(float y) {
+// One offer row: the yellow pill (dimmed when the offer cannot be taken), the gem icon and the
+// gem count on the left, the price right-aligned, with a coin icon after it for coin prices.
+// True on a click of an offer that can be taken.
+bool CMenuController::offerRow(float y, const std::string& count, const std::string& price, bool coins,
+                               bool enabled) {
   engine::Gui& gui = Engine::instance().gui();
-  const CTrackedTable& saved = state::savedgame();
-  const double price = saved.amount("gemPrice");
-  const bool affordable = saved.amount("totalCoins") >= price;
-  const float fade = affordable ? 1.0f : 0.5f;
-
-  if (affordable)
+  const float fade = enabled ? 1.0f : 0.5f;
+  if (enabled)
     gui.setColor(1.0f, 1.0f, 0.0f, 1.0f);
   else
     gui.setColor(0.5f, 0.5f, 0.0f, 1.0f);
   gui.rect(kRowX, y, kRowWidth, kRowHeight, longButtonShader);
   gui.setColor(1.0f, 1.0f, 1.0f, fade);
   gui.rect(kRowX + kRowIconInset, y + (kRowHeight - kRowIconSide) / 2.0f, kRowIconSide, kRowIconSide, gemShader);
-  gui.rect(kRowX + kRowWidth - kRowCoinInset - kRowCoinSide, y + (kRowHeight - kRowCoinSide) / 2.0f, kRowCoinSide,
-           kRowCoinSide, coinShader);
+  if (coins)
+    gui.rect(kRowX + kRowWidth - kRowCoinInset - kRowCoinSide, y + (kRowHeight - kRowCoinSide) / 2.0f, kRowCoinSide,
+             kRowCoinSide, coinShader);
   if (gameFontNS) {
     gameFontNS->setScale(kRowCountScale);
-    platform::Color count = kRowCountColour;
-    count.a *= fade;
-    drawString(gameFontNS, "1", kRowX + kRowCountX, y, kRowWidth, kRowHeight, "left", "middle", count);
+    platform::Color countColour = kRowCountColour;
+    countColour.a *= fade;
+    drawString(gameFontNS, count, kRowX + kRowCountX, y, kRowWidth, kRowHeight, "left", "middle", countColour);
     gameFontNS->setScale(kRowPriceScale);
-    drawString(gameFontNS, counterText(price), kRowX, y, kRowWidth - kRowPriceRight, kRowHeight, "right", "middle",
-               {1.0f, 1.0f, 1.0f, 0.8f * fade});
+    drawString(gameFontNS, price, kRowX, y, kRowWidth - (coins ? kRowPriceRight : kRowCoinInset), kRowHeight, "right",
+               "middle", {1.0f, 1.0f, 1.0f, 0.8f * fade});
   }
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  if (isClick(gui.button(kRowX, y, kRowWidth, kRowHeight, "")) && affordable) {
+  return isClick(gui.button(kRowX, y, kRowWidth, kRowHeight, "")) && enabled;
+}
+
+void CMenuController::drawCoinOffer(float y) {
+  const CTrackedTable& saved = state::savedgame();
+  const double price = saved.amount("gemPrice");
+  if (offerRow(y, "1", counterText(price), true, saved.amount("totalCoins") >= price)) {
     keyBlop();
     exchangeCoinsForGem();
+  }
+}
+
+void CMenuController::drawStoreOffer(const GemShopRow& row) {
+  const auto product = state::IAPS().find(row.product);
+  if (product == state::IAPS().end()) return;
+  if (offerRow(row.y, std::to_string(row.gems), product->second.localprice, false, true)) {
+    keyBlop();
+    buyGems(row.product);
   }
 }
 

@@ -141,6 +141,13 @@ bool CMenuController::craftIsSpent() const {
 }
 
 bool CMenuController::craftIsStranded() {
+  // A craft on the move is not stranded, whatever its parts: they are looked at only when it lies still.
+  const bool still =
+      tobbin && tobbin->body && std::hypot(tobbin->body->velocity().x, tobbin->body->velocity().y) < strandedSpeed;
+  if (!still) {
+    strandedSince = -1.0;
+    return false;
+  }
   std::vector<ButtonPart> parts;
   for (const ButtonEntry& entry : orderedGadgetList) {
     entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
@@ -157,9 +164,7 @@ bool CMenuController::craftIsStranded() {
     parts.push_back(part);
   }
   const double now = Engine::instance().worldTime();
-  const bool still =
-      tobbin && tobbin->body && std::hypot(tobbin->body->velocity().x, tobbin->body->velocity().y) < strandedSpeed;
-  if (!still || !craftCannotLift(parts)) {
+  if (!craftCannotLift(parts)) {
     strandedSince = -1.0;
     return false;
   }

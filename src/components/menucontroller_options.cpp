@@ -155,17 +155,9 @@ void CMenuController::showOptions() {
 }
 
 void CMenuController::wireOptionsButton() {
-  engine::SceneObject* object = core::root() ? core::root()->find("OptionsButton") : nullptr;
-  auto* button = object ? object->get<CGUIButton>() : nullptr;
-  if (!button) {
-    platform::log("CMenuController: the menu scene has no", "OptionsButton");
-    return;
-  }
-  button->onClick = [](CGUIButton&) {
-    if (!globalMenuController) return;
-    keyBlop();
-    globalMenuController->showOptions();
-  };
+  wireSceneButton("OptionsButton", [] {
+    if (globalMenuController) globalMenuController->showOptions();
+  });
 }
 
 void CMenuController::stateOptions() {
@@ -253,9 +245,9 @@ void CMenuController::stateOptions() {
   if (close) {
     state::save();
     resetGameToMenu();
-  } else if (restore) {
-    // Restoring, like buying, waits for the store's requests; without a store the player is told.
-    paymentsPossible();
+  } else if (restore && paymentsPossible()) {
+    showConnecting("Restore Purchases");
+    engine.platform().store().restore();
   }
 }
 

@@ -65,6 +65,9 @@ PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine:
 }
 
 void CMenuController::onRenderGUI() {
+  // An advert or a board over the game takes the whole screen and its input.
+  if (drawServiceOverlays()) return;
+
   // The screen of the state the frame began in, even when its buttons change the state.
   using state::GameState;
   switch (state::currentState()) {

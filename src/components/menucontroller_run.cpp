@@ -21,6 +21,7 @@
 #include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "platform/Log.h"
+#include "services/adverts.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -49,7 +50,7 @@ bool worldRuns(state::GameState s) {
 
 void CMenuController::startGame(bool fromSelection) {
   if (state::currentState() != state::GameState::chooseVehicle || getGas() <= 0.0) return;
-  // Adverts stay quiet during the run once there is an advert service to tell.
+  services::muteAdverts(true);
   wrongWay = false;
   setGas(getGas() - 1.0);
   state::setState(state::GameState::vehiclesFade);

@@ -11,6 +11,8 @@
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Log.h"
+#include "services/adverts.h"
+#include "services/leaderboard.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -23,6 +25,7 @@ namespace {
 constexpr double kMusicFadeSeconds = 0.5;
 constexpr double kLightningSeconds = 0.3;
 constexpr double kPanelAfterSeconds = 2.0;
+constexpr double kSubmitAfterSeconds = 1.0;
 
 // The background music's volume as an animated "volume".
 class MusicVolume : public PropertyTarget {
@@ -46,7 +49,7 @@ void CMenuController::tobbinTouchDown() {
   state::setState(state::GameState::tobbinTouched);
   // A run ended under the tour (from the pause screen) takes the tour with it.
   endTutorial();
-  // Adverts are muted for the run once there is an advert service; this is where they return.
+  services::muteAdverts(false);
   std::weak_ptr<engine::SceneObject> self;
   if (object()) self = object()->shared();
   mthread().run(
@@ -86,10 +89,13 @@ void CMenuController::tobbinTouchDown() {
         sound.stopMusic();
         sound.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
         if (self.expired()) return;
-        // The rating request or a paced advert comes here once those services exist.
+        doReviewRequest();
         state::setState(state::GameState::gameOver);
-        // No gameplay video is recorded here, and the score goes to the leaderboard once there is
-        // one.
+        // No gameplay video is recorded here.
+        // The score reaches the board a second after the panel, whatever the player does then.
+        const platform::ScoreDetails details = runDetails();
+        sleep(kSubmitAfterSeconds);
+        services::submitScore(kGameBoard, score, details);
       },
       "tobbinTouchDown");
 }

@@ -16,6 +16,7 @@
 #include "frame/util.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
+#include "state/store.h"
 
 namespace frame {
 
@@ -50,6 +51,9 @@ constexpr float kPitchFirstY = -25.0f;
 constexpr float kPitchSecondY = 45.0f;
 constexpr float kHintY = 115.0f;
 constexpr platform::Color kHintColour{0.1f, 0.5f, 0.3f, 1.0f};
+constexpr float kPriceScale = 1.5f;
+constexpr float kPriceY = 320.0f;
+constexpr platform::Color kPriceColour{1.0f, 1.0f, 1.0f, 0.7f};
 
 const char* const kPaymentsDisabled = "In App payments are disabled :(";
 
@@ -91,7 +95,12 @@ void CMenuController::stateUnlockDoviro() {
   gameFontNS->setScale(title.scale);
   drawString(gameFontNS, doviroTitleText, title.x, kTitleY);
 
-  // The price line ("Unlock for" and the store's local price) waits for the store catalogue.
+  const auto doviro = state::IAPS().find("doviro");
+  if (state::savedgame().isZero("hidePriceDoviro") && doviro != state::IAPS().end()) {
+    gameFontNS->setScale(kPriceScale);
+    drawString(gameFontNS, "Unlock for " + doviro->second.localprice, kUnlockX, kPriceY, kButtonWidth, kButtonHeight,
+               "center", "top", kPriceColour);
+  }
 
   gameFontNS->setScale(kPitchScale);
   drawString(gameFontNS, "Doviro is lightweight.", kCentredBoxX, kPitchFirstY, kTextBoxWidth, 0.0f, "center");
@@ -116,9 +125,10 @@ void CMenuController::stateUnlockDoviro() {
 }
 
 void CMenuController::buyDoviro() {
-  // The platform's store can so far only say whether it is there; the purchase request comes
-  // with its catalogue.
-  paymentsPossible();
+  if (!paymentsPossible()) return;
+  state::gamestate().set("initIAPTime", Engine::instance().worldTime());
+  Engine::instance().platform().store().buy("doviro");
+  showConnecting("Buy Doviro");
 }
 
 bool CMenuController::paymentsPossible() {
@@ -130,6 +140,10 @@ bool CMenuController::paymentsPossible() {
 void CMenuController::showTimedMessage(const std::string& text) {
   messageText = text;
   pushState(state::GameState::message);
+  popStateLater("timedMessage");
+}
+
+void CMenuController::popStateLater(const std::string& taskName) {
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
       [this, self] {
@@ -137,7 +151,7 @@ void CMenuController::showTimedMessage(const std::string& text) {
         if (self.expired()) return;
         popState();
       },
-      "timedMessage");
+      taskName);
 }
 
 }  // namespace frame

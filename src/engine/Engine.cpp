@@ -42,6 +42,8 @@ Engine::~Engine() {
   theEngine = nullptr;
 }
 
+bool Engine::running() { return theEngine != nullptr; }
+
 Engine& Engine::instance() {
   assert(theEngine);
   return *theEngine;
@@ -76,8 +78,10 @@ bool Engine::runFrame() {
   ++frameNumber_;
 
   handleEvents();
+  // Web answers and dialog answers reach the game here, between input and the components.
+  platform_.deliverCallbacks();
 
-  scene_.forEachObject([](SceneObject& o) {
+  scene_.forEachObjectWith(kHookUpdate, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onUpdate();
   });
@@ -86,7 +90,7 @@ bool Engine::runFrame() {
   int steps = 0;
   // The small tolerance keeps a 1/60 s frame from missing a 1/60 s step to rounding.
   while (accumulator_ + 1e-9 >= fixedStep_ && steps < kMaxFixedSteps) {
-    scene_.forEachObject([](SceneObject& o) {
+    scene_.forEachObjectWith(kHookUpdateFixed, [](SceneObject& o) {
       for (std::size_t i = 0; i < o.components().size(); ++i)
         if (o.components()[i]->inScene()) o.components()[i]->onUpdateFixed();
     });
@@ -100,7 +104,7 @@ bool Engine::runFrame() {
   if (framePass_) framePass_();
   scene_.runDestructions(worldTime_);
 
-  scene_.forEachObject([](SceneObject& o) {
+  scene_.forEachObjectWith(kHookLateUpdate, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onLateUpdate();
   });
@@ -111,18 +115,21 @@ bool Engine::runFrame() {
 
 void Engine::drawFrame() {
   platform::Renderer& renderer = platform_.renderer();
-  if (clearColor_) renderer.clear(*clearColor_);
-  renderQueue_->begin();
-  scene_.forEachObject([this](SceneObject& o) {
-    if (!o.visible()) return;
-    for (std::size_t i = 0; i < o.components().size(); ++i)
-      if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
-  });
-  if (debugDraw_) physics_->debugDraw(*renderQueue_);
-  renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
+  // With drawing off nothing of the world is collected; the GUI still runs, for its buttons.
+  if (renderer.drawing()) {
+    if (clearColor_) renderer.clear(*clearColor_);
+    renderQueue_->begin();
+    scene_.forEachObjectWith(kHookDraw, [this](SceneObject& o) {
+      if (!o.visible()) return;
+      for (std::size_t i = 0; i < o.components().size(); ++i)
+        if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
+    });
+    if (debugDraw_) physics_->debugDraw(*renderQueue_);
+    renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
+  }
 
   gui_->beginFrame();
-  scene_.forEachObject([](SceneObject& o) {
+  scene_.forEachObjectWith(kHookRenderGUI, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onRenderGUI();
   });

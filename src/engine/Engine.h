@@ -31,6 +31,8 @@ class Engine {
 
   // The engine of this process; asserts that one exists.
   static Engine& instance();
+  // Whether an engine exists now.
+  static bool running();
 
   platform::Platform& platform() { return platform_; }
   ComponentRegistry& components() { return components_; }

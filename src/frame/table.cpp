@@ -1,11 +1,19 @@
 #include "frame/table.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace frame {
 
 namespace {
+
+// Up to this many text keys are found by comparing them one by one.
+constexpr std::size_t kUnindexedTexts = 8;
+constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+std::size_t textHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 // The value as callers see it: a weakly held table as an ordinary reference, or nil once gone.
 Value resolved(const Value& stored) {
@@ -19,13 +27,51 @@ TablePtr newTable() {
   return std::make_shared<Table>();
 }
 
+std::size_t Table::numberPosition(double key) const {
+  // Lists grow at their end: look there first.
+  if (numbers_.empty() || numbers_.back().first < key) return numbers_.size();
+  return static_cast<std::size_t>(
+      std::lower_bound(numbers_.begin(), numbers_.end(), key, [](const auto& e, double k) { return e.first < k; }) -
+      numbers_.begin());
+}
+
+std::size_t Table::textPosition(std::string_view key) const {
+  if (textSlots_.empty()) {
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+      if (texts_[i].first == key) return i;
+    return kNotFound;
+  }
+  const std::size_t mask = textSlots_.size() - 1;
+  for (std::size_t slot = textHash(key) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t held = textSlots_[slot];
+    if (held == 0) return kNotFound;
+    if (texts_[held - 1].first == key) return held - 1;
+  }
+}
+
+void Table::indexText(std::size_t position) {
+  const std::size_t mask = textSlots_.size() - 1;
+  std::size_t slot = textHash(texts_[position].first) & mask;
+  while (textSlots_[slot] != 0) slot = (slot + 1) & mask;
+  textSlots_[slot] = static_cast<std::uint32_t>(position + 1);
+}
+
+void Table::rebuildTextIndex() {
+  textSlots_.clear();
+  if (texts_.size() <= kUnindexedTexts) return;
+  std::size_t size = 16;
+  while (size < texts_.size() * 2) size *= 2;  // at most half full
+  textSlots_.assign(size, 0);
+  for (std::size_t i = 0; i < texts_.size(); ++i) indexText(i);
+}
+
 Value Table::get(const Key& key) const {
   if (key.isNumber()) {
-    const auto it = numbers_.find(key.number());
-    return it == numbers_.end() ? Value() : resolved(it->second);
+    const std::size_t at = numberPosition(key.number());
+    return at < numbers_.size() && numbers_[at].first == key.number() ? resolved(numbers_[at].second) : Value();
   }
-  const auto it = textIndex_.find(key.text());
-  return it == textIndex_.end() ? Value() : resolved(texts_[it->second].second);
+  const std::size_t at = textPosition(key.text());
+  return at == kNotFound ? Value() : resolved(texts_[at].second);
 }
 
 void Table::set(const Key& key, Value value) {
@@ -35,33 +81,60 @@ void Table::set(const Key& key, Value value) {
 
 void Table::setUnsettled(const Key& key, Value value) {
   if (key.isNumber()) {
-    if (value.isNil())
-      numbers_.erase(key.number());
-    else
-      numbers_[key.number()] = std::move(value);
+    const double number = key.number();
+    const std::size_t at = numberPosition(number);
+    const bool present = at < numbers_.size() && numbers_[at].first == number;
+    if (value.isNil()) {
+      if (present) numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (present) {
+      numbers_[at].second = std::move(value);
+    } else {
+      numbers_.emplace(numbers_.begin() + static_cast<std::ptrdiff_t>(at), number, std::move(value));
+    }
     return;
   }
-  const auto it = textIndex_.find(key.text());
-  if (it == textIndex_.end()) {
+  storeText(key.text(), nullptr, std::move(value));
+}
+
+void Table::setUnsettled(Key&& key, Value value) {
+  if (key.isNumber()) return setUnsettled(static_cast<const Key&>(key), std::move(value));
+  storeText(key.text(), &std::get<std::string>(key.data_), std::move(value));
+}
+
+void Table::storeText(std::string_view key, std::string* owned, Value value) {
+  const std::size_t at = textPosition(key);
+  if (at == kNotFound) {
     if (value.isNil()) return;
-    textIndex_.emplace(key.text(), texts_.size());
-    texts_.emplace_back(key.text(), std::move(value));
+    if (owned)
+      texts_.emplace_back(std::move(*owned), std::move(value));
+    else
+      texts_.emplace_back(std::string(key), std::move(value));
+    if (texts_.size() > kUnindexedTexts) {
+      if (textSlots_.size() < texts_.size() * 2)
+        rebuildTextIndex();
+      else
+        indexText(texts_.size() - 1);
+    }
     return;
   }
   if (!value.isNil()) {
-    texts_[it->second].second = std::move(value);
+    texts_[at].second = std::move(value);
     return;
   }
-  const std::size_t pos = it->second;
-  textIndex_.erase(it);
-  texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(pos));
-  for (auto& [text, index] : textIndex_)
-    if (index > pos) --index;
+  texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(at));
+  rebuildTextIndex();
 }
 
 std::size_t Table::length() const {
+  // numbers_ ascends: 1..n, if present, are its first entries (a weakly held table that is gone
+  // ends the list like an absent key).
+  const auto first = std::lower_bound(numbers_.begin(), numbers_.end(), 1.0,
+                                      [](const auto& e, double k) { return e.first < k; });
   std::size_t n = 0;
-  while (has(static_cast<double>(n + 1))) ++n;
+  for (auto it = first; it != numbers_.end() && it->first == static_cast<double>(n + 1); ++it) {
+    if (resolved(it->second).isNil()) break;
+    ++n;
+  }
   return n;
 }
 
@@ -73,9 +146,9 @@ void Table::remove(std::size_t pos) {
   const std::size_t n = length();
   if (pos < 1 || pos > n) return;
   // Moving the stored values keeps each reference's strength.
-  for (std::size_t i = pos; i < n; ++i)
-    numbers_[static_cast<double>(i)] = std::move(numbers_[static_cast<double>(i + 1)]);
-  numbers_.erase(static_cast<double>(n));
+  const std::size_t first = numberPosition(1.0);
+  for (std::size_t i = pos; i < n; ++i) numbers_[first + i - 1].second = std::move(numbers_[first + i].second);
+  numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(first + n - 1));
 }
 
 std::vector<std::pair<Key, Value>> Table::entries() const {
@@ -89,7 +162,9 @@ std::vector<std::pair<Key, Value>> Table::entries() const {
 }
 
 std::size_t Table::size() const {
-  return entries().size();
+  std::size_t n = 0;
+  forEachEntry([&n](double, const Value&) { ++n; }, [&n](const std::string&, const Value&) { ++n; });
+  return n;
 }
 
 void Table::clear() {
@@ -98,7 +173,7 @@ void Table::clear() {
   auto texts = std::move(texts_);
   numbers_.clear();
   texts_.clear();
-  textIndex_.clear();
+  textSlots_.clear();
 }
 
 template <typename F>

@@ -13,9 +13,9 @@
 // Main thread only.
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +37,8 @@ class Table {
   // Whoever builds tables this way must pass them all to settleReferences() before letting go
   // of them (or clear() them). For the text reader, whose tables may link in any order.
   void setUnsettled(const Key& key, Value value);
+  // The same, taking a text key's text over instead of copying it.
+  void setUnsettled(Key&& key, Value value);
   bool has(const Key& key) const { return !get(key).isNil(); }
 
   // Length of the list part: the largest n such that keys 1..n are all present.
@@ -48,6 +50,11 @@ class Table {
 
   // Every entry in walking order.
   std::vector<std::pair<Key, Value>> entries() const;
+  // Calls number(double key, const Value&) and then text(const std::string& key, const Value&)
+  // for every entry in walking order, as entries() lists them, without copying any. Neither may
+  // change the table.
+  template <typename OnNumber, typename OnText>
+  void forEachEntry(OnNumber&& number, OnText&& text) const;
   std::size_t size() const;
   bool empty() const { return size() == 0; }
   // Removes every entry.
@@ -68,10 +75,36 @@ class Table {
   template <typename F>
   void forEachSlot(F&& f);
 
-  std::map<double, Value> numbers_;
-  std::vector<std::pair<std::string, Value>> texts_;
-  std::unordered_map<std::string, std::size_t> textIndex_;  // text key -> position in texts_
+  // The position of a key in numbers_ (where it would go when absent) and in texts_ (npos
+  // when absent).
+  std::size_t numberPosition(double key) const;
+  std::size_t textPosition(std::string_view key) const;
+  void indexText(std::size_t position);
+  void rebuildTextIndex();
+  void storeText(std::string_view key, std::string* owned, Value value);
+
+  std::vector<std::pair<double, Value>> numbers_;  // ascending
+  std::vector<std::pair<std::string, Value>> texts_;  // in the order first written
+  // Open addressing over texts_ (position + 1 per slot, 0 empty; a power of two in size), made
+  // once the table holds more text keys than are quicker to compare one by one.
+  std::vector<std::uint32_t> textSlots_;
 };
+
+template <typename OnNumber, typename OnText>
+void Table::forEachEntry(OnNumber&& number, OnText&& text) const {
+  for (const auto& [key, stored] : numbers_)
+    if (stored.isWeakTable()) {
+      if (Value v = stored.table(); !v.isNil()) number(key, v);
+    } else {
+      number(key, stored);
+    }
+  for (const auto& [key, stored] : texts_)
+    if (stored.isWeakTable()) {
+      if (Value v = stored.table(); !v.isNil()) text(key, v);
+    } else {
+      text(key, stored);
+    }
+}
 
 // A new empty table.
 TablePtr newTable();

@@ -1,7 +1,6 @@
 // The reader half of the stored text form of tables: a recursive-descent parser of exactly the
 // subset the writer produces. It builds values only; nothing in the text is ever run.
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,9 +15,14 @@ namespace {
 struct Token {
   enum class Kind { Name, Number, Text, Symbol, End };
   Kind kind = Kind::End;
-  std::string text;  // the name, the text's bytes or the symbol
+  std::string_view source;  // the token as it stands in the text (a text without its quotes)
+  std::string unescaped;    // a text's bytes when it holds escapes
+  bool escaped = false;
   double number = 0.0;
   std::size_t at = 0;  // offset of the token's first byte
+  // The name, the text's bytes or the symbol.
+  std::string_view text() const { return escaped ? std::string_view(unescaped) : source; }
+  bool is(Kind k, std::string_view what) const { return kind == k && source == what; }
 };
 
 // Thrown inside the reader only; read() turns it into the result's message.
@@ -27,14 +31,14 @@ struct ReadError {
   std::string what;
 };
 
-bool isNameStart(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
+}
+bool isNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isNameChar(char c) {
+  return isNameStart(c) || isDigit(c);
 }
 
 std::string describeByte(char c) {
@@ -43,12 +47,22 @@ std::string describeByte(char c) {
   return "byte " + std::to_string(byte);
 }
 
+// 'what', in quotes.
+std::string quoted(std::string_view what) {
+  std::string out;
+  out.reserve(what.size() + 2);
+  out += '\'';
+  out.append(what);
+  out += '\'';
+  return out;
+}
+
 std::string describe(const Token& t) {
   switch (t.kind) {
-    case Token::Kind::Name: return "'" + t.text + "'";
+    case Token::Kind::Name: return quoted(t.source);
     case Token::Kind::Number: return "a number";
     case Token::Kind::Text: return "a text";
-    case Token::Kind::Symbol: return "'" + t.text + "'";
+    case Token::Kind::Symbol: return quoted(t.source);
     case Token::Kind::End: return "the end of the text";
   }
   return "";
@@ -112,7 +126,7 @@ class Reader {
         boundFirst = true;
     }
     if (!boundFirst)
-      while (peek().kind == Token::Kind::Name && peek().text == "__so") assignment();
+      while (peek().is(Token::Kind::Name, "__so")) assignment();
     std::vector<Value> bound;
     while (boundFirst || acceptName("local")) {
       boundFirst = false;
@@ -127,6 +141,9 @@ class Reader {
     }
     if (peek().kind != Token::Kind::End) fail(peek(), "the end of the text after the return line");
 
+    // Without shared tables every table was made where it stands, held once: they form trees
+    // of strong references, nested no deeper than table() lets them.
+    if (shared_.empty()) return bound.empty() ? Value() : bound.front();
     std::vector<TablePtr> roots;
     for (const Value& v : bound)
       if (TablePtr t = v.table()) roots.push_back(std::move(t));
@@ -153,46 +170,49 @@ class Reader {
     expectName("__so");
     const TablePtr target = sharedReference();
     expectSymbol("[");
-    const Key k = key();
+    Key k = key();
     expectSymbol("]");
     expectSymbol("=");
     Value v = value(0);
     expectSymbol(";");
-    target->setUnsettled(k, std::move(v));
+    target->setUnsettled(std::move(k), std::move(v));
   }
 
   // [n] after "__so": one of the declared shared tables.
   TablePtr sharedReference() {
     expectSymbol("[");
-    const Token t = next();
+    const Token& t = next();
     if (t.kind != Token::Kind::Number) fail(t, "the number of a shared table");
     if (t.number != std::floor(t.number) || t.number < 1 || t.number > static_cast<double>(shared_.size()))
-      throw ReadError{t.at, "shared table " + t.text + " was not declared"};
+      throw ReadError{t.at, "shared table " + std::string(t.source) + " was not declared"};
+    const auto n = static_cast<std::size_t>(t.number);  // t goes with the next token
     expectSymbol("]");
-    return shared_[static_cast<std::size_t>(t.number) - 1];
+    return shared_[n - 1];
   }
 
   Key key() {
-    const Token t = next();
+    const Token& t = next();
     if (t.kind == Token::Kind::Number) return Key(t.number);
-    if (t.kind == Token::Kind::Text) return Key(t.text);
+    if (t.kind == Token::Kind::Text) return Key(t.text());
     fail(t, "a number or a text as key");
   }
 
   // depth: how many tables enclose this value.
+  // The token read stays valid as long as nothing further is read, which every case below keeps
+  // to (a table takes its opening token's place before it reads on).
   Value value(std::size_t depth) {
-    const Token t = next();
+    const Token& t = next();
     switch (t.kind) {
       case Token::Kind::Number: return Value(t.number);
-      case Token::Kind::Text: return Value(t.text);
+      case Token::Kind::Text: return Value(t.text());
       case Token::Kind::Name:
-        if (t.text == "nil") return Value();
-        if (t.text == "true") return Value(true);
-        if (t.text == "false") return Value(false);
-        if (t.text == "__so") return Value(sharedReference());
+        if (t.source == "nil") return Value();
+        if (t.source == "true") return Value(true);
+        if (t.source == "false") return Value(false);
+        if (t.source == "__so") return Value(sharedReference());
         break;
       case Token::Kind::Symbol:
-        if (t.text == "{") return table(t, depth + 1);
+        if (t.source == "{") return table(t, depth + 1);
         break;
       case Token::Kind::End: break;
     }
@@ -206,13 +226,13 @@ class Reader {
     TablePtr t = newTable();
     while (!acceptSymbol("}")) {
       expectSymbol("[");
-      const Key k = key();
+      Key k = key();
       expectSymbol("]");
       expectSymbol("=");
       Value v = value(depth);
       expectSymbol(";");
       // An entry whose value is nil is left out (and removes an earlier one of the same key).
-      t->setUnsettled(k, std::move(v));
+      t->setUnsettled(std::move(k), std::move(v));
     }
     return Value(std::move(t));
   }
@@ -221,31 +241,34 @@ class Reader {
 
   const Token& peek() {
     if (!peeked_) {
-      lookahead_ = lex();
+      lex(lookahead_);
       peeked_ = true;
     }
     return lookahead_;
   }
-  Token next() {
+  // The next token; valid until the next call that reads one.
+  const Token& next() {
     peek();
     peeked_ = false;
-    return std::move(lookahead_);
+    return lookahead_;
   }
-  bool acceptName(const std::string& name) {
-    if (peek().kind != Token::Kind::Name || peek().text != name) return false;
-    next();
+  // Takes the next token when it is that name or symbol. Nothing is kept of a name or symbol
+  // but its kind and place, so the peeked token is simply dropped.
+  bool acceptName(std::string_view name) {
+    if (!peek().is(Token::Kind::Name, name)) return false;
+    peeked_ = false;
     return true;
   }
-  bool acceptSymbol(const char* symbol) {
-    if (peek().kind != Token::Kind::Symbol || peek().text != symbol) return false;
-    next();
+  bool acceptSymbol(std::string_view symbol) {
+    if (!peek().is(Token::Kind::Symbol, symbol)) return false;
+    peeked_ = false;
     return true;
   }
-  void expectName(const std::string& name) {
-    if (!acceptName(name)) fail(peek(), "'" + name + "'");
+  void expectName(std::string_view name) {
+    if (!acceptName(name)) fail(peek(), quoted(name));
   }
-  void expectSymbol(const char* symbol) {
-    if (!acceptSymbol(symbol)) fail(peek(), std::string("'") + symbol + "'");
+  void expectSymbol(std::string_view symbol) {
+    if (!acceptSymbol(symbol)) fail(peek(), quoted(symbol));
   }
   [[noreturn]] void fail(const Token& met, const std::string& expected) {
     throw ReadError{met.at, "expected " + expected + ", found " + describe(met)};
@@ -256,7 +279,7 @@ class Reader {
       const char c = text_[pos_];
       if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
         ++pos_;
-      } else if (text_.substr(pos_, 4) == "--[[") {
+      } else if (c == '-' && text_.substr(pos_, 4) == "--[[") {
         const std::size_t end = text_.find("]]", pos_ + 4);
         if (end == std::string_view::npos) throw ReadError{pos_, "unfinished comment"};
         pos_ = end + 2;
@@ -266,28 +289,30 @@ class Reader {
     }
   }
 
-  Token lex() {
+  // Reads the next token into t (which keeps the room of its unescaped text).
+  void lex(Token& t) {
     skipSpace();
-    Token t;
+    t.kind = Token::Kind::End;
+    t.source = {};
+    t.escaped = false;
     t.at = pos_;
-    if (pos_ >= text_.size()) return t;
+    if (pos_ >= text_.size()) return;
     const char c = text_[pos_];
     if (isNameStart(c)) {
       t.kind = Token::Kind::Name;
       while (pos_ < text_.size() && isNameChar(text_[pos_])) ++pos_;
-      t.text = std::string(text_.substr(t.at, pos_ - t.at));
+      t.source = text_.substr(t.at, pos_ - t.at);
     } else if (isDigit(c) || (c == '-' && pos_ + 1 < text_.size() && isDigit(text_[pos_ + 1]))) {
       lexNumber(t);
     } else if (c == '"') {
       lexText(t);
     } else if (std::string_view("{}[]=;,").find(c) != std::string_view::npos) {
       t.kind = Token::Kind::Symbol;
-      t.text = std::string(1, c);
+      t.source = text_.substr(pos_, 1);
       ++pos_;
     } else {
       throw ReadError{pos_, "unexpected " + describeByte(c)};
     }
-    return t;
   }
 
   // Optional minus, digits, optional fraction, optional exponent.
@@ -311,7 +336,7 @@ class Reader {
     if (pos_ < text_.size() && (isNameChar(text_[pos_]) || text_[pos_] == '.')) throw ReadError{t.at, "malformed number"};
     const std::string_view literal = text_.substr(t.at, pos_ - t.at);
     t.kind = Token::Kind::Number;
-    t.text = std::string(literal);
+    t.source = literal;
     const auto result = std::from_chars(literal.data(), literal.data() + literal.size(), t.number);
     if (result.ec == std::errc::result_out_of_range) t.number = outOfRange(literal);
   }
@@ -319,34 +344,47 @@ class Reader {
   void lexText(Token& t) {
     t.kind = Token::Kind::Text;
     ++pos_;
+    // Most texts hold no escape: they stand in the text as they are.
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\' && text_[pos_] != '\n' &&
+           text_[pos_] != '\r')
+      ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '"') {
+      t.source = text_.substr(start, pos_ - start);
+      ++pos_;
+      return;
+    }
+    t.escaped = true;
+    t.unescaped.assign(text_.substr(start, pos_ - start));
+    std::string& out = t.unescaped;
     while (true) {
       if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r') throw ReadError{t.at, "unfinished text"};
       const char c = text_[pos_++];
       if (c == '"') return;
       if (c != '\\') {
-        t.text += c;
+        out += c;
         continue;
       }
       if (pos_ >= text_.size()) throw ReadError{t.at, "unfinished text"};
       const char e = text_[pos_++];
       switch (e) {
-        case 'a': t.text += '\a'; break;
-        case 'b': t.text += '\b'; break;
-        case 'f': t.text += '\f'; break;
-        case 'n': t.text += '\n'; break;
-        case 'r': t.text += '\r'; break;
-        case 't': t.text += '\t'; break;
-        case 'v': t.text += '\v'; break;
-        case '\\': t.text += '\\'; break;
-        case '"': t.text += '"'; break;
-        case '\'': t.text += '\''; break;
-        case '\n': t.text += '\n'; break;
+        case 'a': out += '\a'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'v': out += '\v'; break;
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case '\'': out += '\''; break;
+        case '\n': out += '\n'; break;
         default: {
           if (!isDigit(e)) throw ReadError{pos_ - 2, "unknown escape \\" + std::string(1, e)};
           int byte = e - '0';
           for (int n = 1; n < 3 && pos_ < text_.size() && isDigit(text_[pos_]); ++n) byte = byte * 10 + (text_[pos_++] - '0');
           if (byte > 255) throw ReadError{pos_, "escape beyond 255"};
-          t.text += static_cast<char>(byte);
+          out += static_cast<char>(byte);
         }
       }
     }

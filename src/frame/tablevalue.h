@@ -93,6 +93,7 @@ class Key {
   Value toValue() const;
 
   friend bool operator==(const Key& a, const Key& b) = default;
+  friend class Table;  // takes a text key's text over
   friend auto operator<=>(const Key& a, const Key& b) { return a.data_ <=> b.data_; }
 
  private:

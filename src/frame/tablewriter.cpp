@@ -1,7 +1,11 @@
 // The writer half of the stored text form of tables.
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -12,28 +16,119 @@ namespace frame {
 
 namespace {
 
-void writeNumber(std::string& out, double number) {
+// Whole numbers below this magnitude have at most 14 digits: the general format with 14
+// significant digits writes them as plain integers.
+constexpr double kPlainIntegers = 1e14;
+
+// The text being written: bytes go straight into room made ahead, the length kept apart.
+class Output {
+ public:
+  // Room for n more bytes; the pointer to write them at.
+  char* room(std::size_t n) {
+    if (length_ + n > text_.size()) [[unlikely]]
+      grow(n);
+    return text_.data() + length_;
+  }
+  void wrote(char* end) { length_ = static_cast<std::size_t>(end - text_.data()); }
+  void put(char c) { *room(1) = c, ++length_; }
+  void put(const char* bytes, std::size_t n) {
+    std::memcpy(room(n), bytes, n);
+    length_ += n;
+  }
+  template <std::size_t N>
+  void put(const char (&literal)[N]) {
+    put(literal, N - 1);
+  }
+  void tabs(std::size_t n) {
+    std::memset(room(n), '\t', n);
+    length_ += n;
+  }
+  std::string take() {
+    text_.resize(length_);
+    return std::move(text_);
+  }
+
+ private:
+  // A saved game takes about a kilobyte.
+  void grow(std::size_t n) { text_.resize(std::max(text_.size() * 2, length_ + n + 1024)); }
+
+  std::string text_;
+  std::size_t length_ = 0;
+};
+
+void writeNumber(Output& out, double number) {
   // The reader takes no "inf" or "nan": a stored saved game must stay readable.
   if (std::isnan(number)) number = 0.0;
   if (std::isinf(number)) number = std::copysign(std::numeric_limits<double>::max(), number);
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 14);
-  out.append(buffer, result.ptr);
+  char* at = out.room(32);
+  if (number == std::trunc(number) && std::fabs(number) < kPlainIntegers) {
+    // Counters, flags and prices: the integer's digits are what the general format writes.
+    if (std::signbit(number)) *at++ = '-';
+    out.wrote(std::to_chars(at, at + 24, static_cast<std::uint64_t>(std::fabs(number))).ptr);
+    return;
+  }
+  out.wrote(std::to_chars(at, at + 32, number, std::chars_format::general, 14).ptr);
 }
 
-void writeText(std::string& out, const std::string& text) {
-  out += '"';
+// The escape of each byte that needs one, else null.
+const char* escapeOf(char c) {
+  switch (c) {
+    case '"': return "\\\"";
+    case '\\': return "\\\\";
+    case '\n': return "\\\n";
+    case '\r': return "\\r";
+    case '\0': return "\\000";
+    default: return nullptr;
+  }
+}
+
+// The bytes a text writes escaped.
+constexpr auto kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (const unsigned char c : {'"', '\\', '\n', '\r', '\0'}) escaped[c] = true;
+  return escaped;
+}();
+
+// Copies text to `at` as it stands (room for it made); false, part of it copied, when one of its
+// bytes needs an escape.
+bool copyPlain(char* at, const std::string& text) {
   for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\000"; break;
-      default: out += c;
+    if (kEscaped[static_cast<unsigned char>(c)]) return false;
+    *at++ = c;
+  }
+  return true;
+}
+
+void writeText(Output& out, const std::string& text) {
+  out.put('"');
+  if (copyPlain(out.room(text.size()), text)) {
+    out.wrote(out.room(0) + text.size());
+  } else {
+    for (const char c : text) {
+      if (const char* escaped = escapeOf(c))
+        out.put(escaped, std::strlen(escaped));
+      else
+        out.put(c);
     }
   }
-  out += '"';
+  out.put('"');
+}
+
+// "[n]" or "[\"text\"]" of a key, as writeValue writes the key's value.
+void writeKey(Output& out, double key) {
+  out.put('[');
+  writeNumber(out, key);
+  out.put(']');
+}
+void writeKey(Output& out, const std::string& key) {
+  out.put('[');
+  writeText(out, key);
+  out.put(']');
+}
+
+void writeIndex(Output& out, std::size_t n) {
+  char* at = out.room(24);
+  out.wrote(std::to_chars(at, at + 24, n).ptr);
 }
 
 class Writer {
@@ -43,83 +138,143 @@ class Writer {
   std::string write() {
     for (const Value& v : values_) count(v);
     if (!met_.empty()) {
-      out_ += "local __so = {\n";
-      for (const TablePtr& t : met_)
-        if (counts_[t.get()] > 1) {
+      out_.put("local __so = {\n");
+      for (const auto& [t, references] : met_)
+        if (references > 1) {
           shared_.emplace(t.get(), static_cast<int>(shared_.size()) + 1);
           sharedOrder_.push_back(t);
-          out_ += "{};";
+          out_.put("{};");
         }
-      out_ += "\n} \n";
+      out_.put("\n} \n");
     }
-    for (std::size_t n = 0; n < sharedOrder_.size(); ++n)
-      for (const auto& [key, value] : sharedOrder_[n]->entries()) {
-        out_ += "__so[" + std::to_string(n + 1) + "][";
-        writeValue(key.toValue(), 0);
-        out_ += "] = ";
+    for (std::size_t n = 0; n < sharedOrder_.size(); ++n) {
+      const auto entry = [&](const auto& key, const Value& value) {
+        out_.put("__so[");
+        writeIndex(out_, n + 1);
+        out_.put(']');
+        writeKey(out_, key);
+        out_.put(" = ");
         writeValue(value, 0);
-        out_ += ";\n";
-      }
+        out_.put(";\n");
+      };
+      sharedOrder_[n]->forEachEntry(entry, entry);
+    }
     for (std::size_t i = 0; i < values_.size(); ++i) {
-      out_ += "local obj" + std::to_string(i + 1) + " = ";
+      out_.put("local obj");
+      writeIndex(out_, i + 1);
+      out_.put(" = ");
       writeValue(values_[i], 0);
-      out_ += "\n";
+      out_.put("\n");
     }
     if (values_.empty()) {
-      out_ += "return\n";
+      out_.put("return\n");
     } else {
-      out_ += "return obj1";
-      for (std::size_t i = 1; i < values_.size(); ++i) out_ += " ,obj" + std::to_string(i + 1);
-      out_ += "\n";
+      out_.put("return obj1");
+      for (std::size_t i = 1; i < values_.size(); ++i) {
+        out_.put(" ,obj");
+        writeIndex(out_, i + 1);
+      }
+      out_.put("\n");
     }
-    return std::move(out_);
+    return out_.take();
   }
 
  private:
+  // Up to this many tables are counted in a list; more go into a map as well.
+  static constexpr std::size_t kListedTables = 32;
+
   // Every table gets the number of references to it; one met again is not walked again.
   void count(const Value& v) {
     TablePtr t = v.table();
     if (!t) return;
-    if (++counts_[t.get()] > 1) return;
-    met_.push_back(t);
-    for (const auto& [key, value] : t->entries()) count(value);
+    if (int* references = counted(t.get())) {
+      ++*references;
+      return;
+    }
+    met_.emplace_back(t, 1);
+    if (met_.size() > kListedTables) {
+      if (index_.empty())
+        for (std::size_t i = 0; i < met_.size(); ++i) index_.emplace(met_[i].first.get(), i);
+      else
+        index_.emplace(t.get(), met_.size() - 1);
+    }
+    const auto walk = [this](const auto&, const Value& value) { count(value); };
+    t->forEachEntry(walk, walk);
+  }
+
+  int* counted(const Table* t) {
+    if (!index_.empty()) {
+      const auto it = index_.find(t);
+      return it == index_.end() ? nullptr : &met_[it->second].second;
+    }
+    for (auto& [table, references] : met_)
+      if (table.get() == t) return &references;
+    return nullptr;
   }
 
   void writeValue(const Value& v, int depth) {
     switch (v.kind()) {
       case Value::Kind::Number: writeNumber(out_, v.number()); return;
       case Value::Kind::Text: writeText(out_, v.text()); return;
-      case Value::Kind::Boolean: out_ += v.boolean() ? "true" : "false"; return;
+      case Value::Kind::Boolean:
+        if (v.boolean())
+          out_.put("true");
+        else
+          out_.put("false");
+        return;
       case Value::Kind::Table: writeTable(v.table(), depth); return;
       case Value::Kind::Nil:
-      case Value::Kind::Object: out_ += "nil"; return;
+      case Value::Kind::Object: out_.put("nil"); return;
     }
   }
 
   void writeTable(const TablePtr& t, int depth) {
-    if (const auto it = shared_.find(t.get()); it != shared_.end()) {
-      out_ += "__so[" + std::to_string(it->second) + "]";
-      return;
-    }
-    out_ += "{\n";
-    for (const auto& [key, value] : t->entries()) {
-      out_.append(static_cast<std::size_t>(depth + 1), '\t');
-      out_ += "[";
-      writeValue(key.toValue(), depth + 1);
-      out_ += "] = ";
+    if (!shared_.empty())
+      if (const auto it = shared_.find(t.get()); it != shared_.end()) {
+        out_.put("__so[");
+        writeIndex(out_, static_cast<std::size_t>(it->second));
+        out_.put(']');
+        return;
+      }
+    out_.put("{\n");
+    const std::size_t indent = static_cast<std::size_t>(depth + 1);
+    const auto numbered = [&](double key, const Value& value) {
+      out_.tabs(indent);
+      writeKey(out_, key);
+      out_.put(" = ");
       writeValue(value, depth + 1);
-      out_ += ";\n";
-    }
-    out_.append(static_cast<std::size_t>(depth), '\t');
-    out_ += "}";
+      out_.put(";\n");
+    };
+    const auto named = [&](const std::string& key, const Value& value) {
+      // The line's start in one go, tabs and ["key"] = , unless the key needs escapes.
+      char* at = out_.room(indent + key.size() + 7);
+      std::memset(at, '\t', indent);
+      at += indent;
+      *at++ = '[';
+      *at++ = '"';
+      if (copyPlain(at, key)) {
+        at += key.size();
+        std::memcpy(at, "\"] = ", 5);
+        out_.wrote(at + 5);
+      } else {
+        out_.tabs(indent);
+        writeKey(out_, key);
+        out_.put(" = ");
+      }
+      writeValue(value, depth + 1);
+      out_.put(";\n");
+    };
+    t->forEachEntry(numbered, named);
+    out_.tabs(static_cast<std::size_t>(depth));
+    out_.put("}");
   }
 
   const std::vector<Value>& values_;
-  std::unordered_map<const Table*, int> counts_;  // looked up only: order comes from met_
-  std::vector<TablePtr> met_;                     // every table, in the order first met
-  std::unordered_map<const Table*, int> shared_;  // shared table -> its number
+  std::vector<std::pair<TablePtr, int>> met_;           // every table, in the order first met, and its references
+  std::unordered_map<const Table*, std::size_t> index_;  // table -> place in met_, once met_ is long
+  std::unordered_map<const Table*, int> shared_;         // shared table -> its number
   std::vector<TablePtr> sharedOrder_;
-  std::string out_;
+  Output out_;
 };
 
 }  // namespace

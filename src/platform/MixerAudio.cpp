@@ -292,11 +292,18 @@ bool MixerAudio::playMusic(const std::string& path, bool loop) {
   }
   if (!opened_) return false;
   keepPace();
-  music_ = Mix_LoadMUS(files_.hostPath(*found).c_str());
-  if (!music_) {
-    log("Cannot decode music", *found, Mix_GetError());
-    return false;
+  // The same music again (every run's start) plays what is loaded, from its beginning.
+  if (!music_ || musicPath_ != *found) {
+    if (music_) Mix_FreeMusic(music_);
+    musicPath_ = *found;
+    music_ = Mix_LoadMUS(files_.hostPath(*found).c_str());
+    if (!music_) {
+      musicPath_.clear();
+      log("Cannot decode music", *found, Mix_GetError());
+      return false;
+    }
   }
+  musicStarted_ = true;
   Mix_VolumeMusic(mixerVolume(musicVolume_));
   if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
     log("Cannot play music", *found, Mix_GetError());
@@ -306,11 +313,10 @@ bool MixerAudio::playMusic(const std::string& path, bool loop) {
 }
 
 void MixerAudio::stopMusic() {
-  if (!music_) return;
+  if (!musicStarted_) return;
   keepPace();
   Mix_HaltMusic();
-  Mix_FreeMusic(music_);
-  music_ = nullptr;
+  musicStarted_ = false;
 }
 
 void MixerAudio::setMusicVolume(float volume) {

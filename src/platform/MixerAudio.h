@@ -92,7 +92,9 @@ class MixerAudio final : public Audio {
   std::map<SampleId, Sample> samples_;
   SampleId nextId_ = 1;
   std::array<Channel, kChannels> channels_{};
-  Mix_Music* music_ = nullptr;
+  Mix_Music* music_ = nullptr;  // the last music played, kept for playing it again
+  std::string musicPath_;       // its file
+  bool musicStarted_ = false;   // played since the last stop
   float effectVolume_ = 1.0f;
   float musicVolume_ = 1.0f;
 

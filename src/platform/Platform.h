@@ -5,6 +5,7 @@
 // Everything here is called on the main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@
 #include "platform/CloudStore.h"
 #include "platform/GameService.h"
 #include "platform/Notifications.h"
+#include "platform/Analytics.h"
 #include "platform/Store.h"
+#include "platform/WebRequests.h"
 
 namespace platform {
 
@@ -95,6 +98,8 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   // Loads an image from the virtual file system. Returns 0 (and logs) when it cannot be read.
+  // With drawing off a PNG's size is read from its header and its pixels are decoded when the
+  // texture is first drawn; pixels that cannot be decoded then are logged and draw nothing.
   virtual TextureId loadTexture(const std::string& path, TextureInfo* info) = 0;
   // Makes a texture from straight RGBA pixels, row by row from the top.
   virtual TextureId createTexture(int width, int height, const std::uint8_t* rgba) = 0;
@@ -112,6 +117,8 @@ class Renderer {
   // moves on at present): long scripted runs and tests that look at no picture skip the cost of
   // rasterising. Screenshots then show the last frame drawn.
   virtual void setDrawing(bool on) = 0;
+  // Whether frames are drawn (above): with drawing off, callers skip building what would be drawn.
+  virtual bool drawing() const = 0;
   // What the last presented frame showed, opaque; none when it cannot be read.
   virtual std::optional<Image> readScreen() = 0;
   // Writes what the last presented frame showed as a PNG. False on failure.
@@ -189,6 +196,9 @@ struct Config {
   // Paced only: the mix as heard (after the limiter) written here as a 16-bit WAV at exit.
   std::string audioRecording;
   bool keyboard = true;  // a desktop has a keyboard; tests of the phones' rules switch it off
+  // The store: "sandbox" for the sandbox store, "desktop" for none; empty: the save directory's
+  // settings decide ("store" in the JSON object under "settings"), else none.
+  std::string store;
   // The cloud folder; none: the one the save directory's "cloudDir" file names, if any. Empty:
   // no cloud for this launch.
   std::optional<std::string> cloudDir;
@@ -204,8 +214,10 @@ class Platform {
   virtual KeyValueStore& localStore() = 0;
   // Achievements: on the desktop a local service kept beside the saved game.
   virtual GameService& gameService() = 0;
-  // In-app purchases; on the desktop a store that is not available.
+  // In-app purchases: on the desktop a store that is not available, or the sandbox store.
   virtual Store& store() = 0;
+  // Analytics events: on the desktop one JSON line each in a file of the save directory.
+  virtual Analytics& analytics() = 0;
   // Local notifications: on the desktop shown by its notification service while the game runs,
   // headless only logged.
   virtual Notifications& notifications() = 0;
@@ -253,6 +265,28 @@ class Platform {
   // An alert dialog with one button, which closes it; logged, and shown only in a window.
   virtual void showAlert(const std::string& title, const std::string& message, const std::string& button) = 0;
   void showAlert(const std::string& title, const std::string& message) { showAlert(title, message, "OK"); }
+  // An alert with buttons (in their order; the answer is the index of the one chosen), answered
+  // through the callback at a later callback delivery. The window shows it as a message box, which
+  // holds the frame until it is answered (Escape or closing it chooses the last button); headless,
+  // it waits for answerDialog. A dialog asked for while another waits comes after it.
+  virtual void showDialog(const std::string& title, const std::string& message,
+                          const std::vector<std::string>& buttons, std::function<void(int answer)> callback) = 0;
+  // Headless: the dialog waiting for its answer, if any (its title and buttons), and the answer
+  // to it; false when none waits or the button does not exist.
+  struct PendingDialog {
+    std::string title;
+    std::vector<std::string> buttons;
+  };
+  virtual std::optional<PendingDialog> pendingDialog() const = 0;
+  virtual bool answerDialog(int button) = 0;
+  // The platform's own request to review the game; on the desktop a dialog whose "Rate" opens
+  // reviewPage (nothing opens when it is empty).
+  virtual void requestReview(const std::string& reviewPage) = 0;
+  // HTTP and HTTPS requests (libcurl); their callbacks run in deliverCallbacks.
+  virtual WebRequests& web() = 0;
+  // Runs the callbacks of web requests and dialogs that were answered. Once per frame, by the
+  // engine, on the main thread.
+  virtual void deliverCallbacks() = 0;
   virtual bool openUrl(const std::string& url) = 0;
   virtual void setClipboard(const std::string& text) = 0;
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "platform/SandboxStore.h"
 
 namespace platform {
 
@@ -88,7 +89,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   if (!saves) return nullptr;
   log("Save directory", saves->string());
   p->store_ = std::make_unique<FileKeyValueStore>(*saves);
-  p->gameService_ = std::make_unique<LocalGameService>(*p->store_);
+  SdlPlatform* self = p.get();
+  p->gameService_ = std::make_unique<LocalGameService>(*p->store_, "gameservice",
+                                                       [self] { return self->wallTimestamp().seconds; });
+  const auto seconds = [](const Timestamp& t) { return static_cast<double>(t.seconds) + t.nanoseconds * 1e-9; };
+  p->purchaseStore_ = makeStore(
+      config, *p->store_, *p->files_, [self, seconds] { return seconds(self->clock_.timestamp()); },
+      [self] { return static_cast<long long>(self->clock_.wallTimestamp().seconds); });
+  p->analytics_ = std::make_unique<FileAnalytics>(
+      *saves / "analytics.jsonl", [self, seconds] { return seconds(self->clock_.wallTimestamp()); });
   p->cloud_ = std::make_unique<FolderCloudStore>(cloudFolder(config, *saves, *p->store_), *saves / "cloud-seen");
 
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
@@ -96,7 +105,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   p->input_ = std::make_unique<SdlInput>();
   if (p->window_) {
     // Choosing a notification brings the game back to the front.
-    SdlPlatform* self = p.get();
     p->notifier_ = std::make_unique<FreedesktopNotifier>("Aerobolt", [self] {
       SDL_RestoreWindow(self->window_);
       SDL_RaiseWindow(self->window_);
@@ -235,6 +243,8 @@ Notifications& SdlPlatform::notifications() {
 bool SdlPlatform::pollEvent(Event& event) {
   // Headless runs see only the events pushed to them, and a request to stop (SIGINT or SIGTERM,
   // which SDL turns into a quit event).
+  // Store answers come on the main thread, between frames, like every other event.
+  purchaseStore_->deliverDue();
   SDL_Event e;
   if (cloud_->enabled()) cloud_->deliverChanges();
   if (window_) {
@@ -329,6 +339,40 @@ void SdlPlatform::showAlert(const std::string& title, const std::string& message
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, title.c_str(), lines.c_str(), 1, &close, nullptr};
   int pressed = 0;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) log("Cannot show the alert", SDL_GetError());
+}
+
+void SdlPlatform::showDialog(const std::string& title, const std::string& message,
+                             const std::vector<std::string>& buttons, std::function<void(int answer)> callback) {
+  dialogs_.ask({title, message, buttons, std::move(callback)});
+  if (!window_ || buttons.empty()) return;
+  // SDL lists the buttons as given; Escape chooses the last, which the game keeps for "later".
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const Uint32 flags = i + 1 == buttons.size() ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0;
+    data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
+  }
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, title.c_str(), message.c_str(),
+                               static_cast<int>(data.size()), data.data(), nullptr};
+  int chosen = -1;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    log("Cannot show the dialog", SDL_GetError());
+    chosen = -1;
+  }
+  // Closed without a button (the window manager's close): the last button, as Escape.
+  dialogs_.answer(chosen >= 0 ? chosen : static_cast<int>(buttons.size()) - 1);
+}
+
+void SdlPlatform::requestReview(const std::string& reviewPage) {
+  log("Review request", reviewPage);
+  showDialog("Rate Aerobolt", "Would you rate Aerobolt in its store?", {"Rate", "Not now"},
+             [this, reviewPage](int answer) {
+               if (answer == 0 && !reviewPage.empty()) openUrl(reviewPage);
+             });
+}
+
+void SdlPlatform::deliverCallbacks() {
+  web_.deliver();
+  dialogs_.deliver();
 }
 
 bool SdlPlatform::openUrl(const std::string& url) {

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/CurlWebRequests.h"
 #include "platform/DataFileSystem.h"
+#include "platform/DialogQueue.h"
+#include "platform/FileAnalytics.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/FolderCloudStore.h"
 #include "platform/FontRasteriser.h"
@@ -38,7 +41,8 @@ class SdlPlatform final : public Platform {
   const FileSystem& files() const override { return *files_; }
   KeyValueStore& localStore() override { return *store_; }
   GameService& gameService() override { return *gameService_; }
-  Store& store() override { return purchaseStore_; }
+  Store& store() override { return *purchaseStore_; }
+  Analytics& analytics() override { return *analytics_; }
   Notifications& notifications() override;
   CloudStore& cloud() override { return *cloud_; }
 
@@ -60,6 +64,13 @@ class SdlPlatform final : public Platform {
 
   using Platform::showAlert;
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
+  void showDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  std::function<void(int answer)> callback) override;
+  std::optional<PendingDialog> pendingDialog() const override { return dialogs_.pending(); }
+  bool answerDialog(int button) override { return dialogs_.answer(button); }
+  void requestReview(const std::string& reviewPage) override;
+  WebRequests& web() override { return web_; }
+  void deliverCallbacks() override;
   bool openUrl(const std::string& url) override;
   void setClipboard(const std::string& text) override;
 
@@ -89,8 +100,9 @@ class SdlPlatform final : public Platform {
   SDL_Surface* offscreen_ = nullptr;  // headless output
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<DataFileSystem> files_;
-  NoStore purchaseStore_;
   std::unique_ptr<FileKeyValueStore> store_;
+  std::unique_ptr<Store> purchaseStore_;
+  std::unique_ptr<FileAnalytics> analytics_;
   std::unique_ptr<LocalGameService> gameService_;
   std::unique_ptr<FolderCloudStore> cloud_;
   std::unique_ptr<SdlRenderer> renderer_;
@@ -101,6 +113,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<NotificationQueue> notifications_;  // window
   FontRasteriser fonts_;
   std::deque<Event> queue_;
+  CurlWebRequests web_;
+  DialogQueue dialogs_;
 };
 
 }  // namespace platform

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/ScreenCut.h"
 #include "platform/TextureTiling.h"
 
 namespace platform {
@@ -36,10 +40,46 @@ SDL_Vertex sdlVertex(const Vertex& v) {
   return {{v.x, v.y}, {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)}, {v.u, v.v}};
 }
 
+struct ImageSize {
+  int width = 0, height = 0;
+};
+
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The size a PNG file's header gives, read without decoding the image; none when the file does
+// not begin as a PNG does.
+std::optional<ImageSize> pngSize(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  unsigned char header[24];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  const auto bigEndian = [&header](int at) {
+    std::uint32_t n = 0;
+    for (int k = 0; k < 4; ++k) n = (n << 8) | header[at + k];
+    return n;
+  };
+  const std::uint32_t width = bigEndian(16), height = bigEndian(20);
+  constexpr std::uint32_t kLargest = 1u << 15;  // beyond any texture a renderer takes
+  if (width == 0 || height == 0 || width > kLargest || height > kLargest) return std::nullopt;
+  return ImageSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+// The colour of a picture whose pixels are all one colour; none otherwise.
+std::optional<Color> plainColour(int width, int height, const std::uint8_t* rgba, int pitch) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  const std::uint8_t* first = rgba;
+  for (int row = 0; row < height; ++row) {
+    const std::uint8_t* p = rgba + static_cast<std::ptrdiff_t>(row) * pitch;
+    for (int x = 0; x < width; ++x, p += 4)
+      if (std::memcmp(p, first, 4) != 0) return std::nullopt;
+  }
+  return Color{first[0] / 255.0f, first[1] / 255.0f, first[2] / 255.0f, first[3] / 255.0f};
+}
 
 // Repeated failures of one kind are logged a few times, not every frame.
 constexpr int kLogRepeats = 3;
@@ -55,7 +95,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const FileSystem& files, Clock&
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  for (auto& [id, entry] : textures_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
   releaseFrameTextures();
 }
 
@@ -103,48 +144,87 @@ bool SdlRenderer::outputResized(int outputWidth, int outputHeight) {
 TextureId SdlRenderer::loadTexture(const std::string& path, TextureInfo* info) {
   const std::string host = files_.hostPath(path);
   if (host.empty()) return 0;
-  SurfacePtr loaded(IMG_Load(host.c_str()));
-  if (!loaded) {
-    log("Cannot load texture", path, IMG_GetError());
-    return 0;
+  if (!drawing_) {
+    // Nothing is drawn: the size comes from the file's header and the pixels are decoded when
+    // the texture is first drawn (bots and scripted runs never pay for them).
+    if (const std::optional<ImageSize> size = pngSize(host)) {
+      const TextureId id = nextId_++;
+      textures_.emplace(id, Entry{nullptr, size->width, size->height, true, path, std::nullopt});
+      if (info) *info = {size->width, size->height};
+      return id;
+    }
   }
-  SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) {
-    log("Cannot convert texture", path, SDL_GetError());
-    return 0;
-  }
-  // The converted surface may pad its rows; the texture takes them one by one.
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-  for (int row = 0; row < rgba->h; ++row)
-    std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4, pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w * 4);
-  const TextureId id = createTexture(rgba->w, rgba->h, pixels.data());
-  if (id != 0 && info) *info = {rgba->w, rgba->h};
+  Entry entry;
+  if (!decodeInto(path, entry)) return 0;
+  const TextureId id = nextId_++;
+  textures_.emplace(id, entry);
+  if (info) *info = {entry.width, entry.height};
   return id;
+}
+
+bool SdlRenderer::decodeInto(const std::string& path, Entry& entry) {
+  const std::string host = files_.hostPath(path);
+  if (host.empty()) return false;
+  // One copy of the pixels at a time besides the texture: the decoded image is used as it is
+  // when it already holds RGBA, else converted and dropped at once; the texture takes the rows
+  // with their padding.
+  SurfacePtr rgba(IMG_Load(host.c_str()));
+  if (!rgba) {
+    log("Cannot load texture", path, IMG_GetError());
+    return false;
+  }
+  if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba.reset(SDL_ConvertSurfaceFormat(rgba.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+      log("Cannot convert texture", path, SDL_GetError());
+      return false;
+    }
+  }
+  if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
+  const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+  entry.texture = textureFrom(rgba->w, rgba->h, pixels, rgba->pitch);
+  if (entry.texture) entry.plain = plainColour(rgba->w, rgba->h, pixels, rgba->pitch);
+  if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+  entry.width = rgba->w;
+  entry.height = rgba->h;
+  return entry.texture != nullptr;
+}
+
+bool SdlRenderer::decodePending(Entry& entry) {
+  if (entry.pending.empty()) return false;  // its decoding failed before (logged then)
+  const std::string path = std::move(entry.pending);
+  entry.pending.clear();
+  return decodeInto(path, entry);
 }
 
 TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {
   assert(rgba);
+  SDL_Texture* texture = textureFrom(width, height, rgba, width * 4);
+  if (!texture) return 0;
+  const TextureId id = nextId_++;
+  textures_.emplace(id, Entry{texture, width, height, true, {}, plainColour(width, height, rgba, width * 4)});
+  return id;
+}
+
+SDL_Texture* SdlRenderer::textureFrom(int width, int height, const std::uint8_t* rgba, int pitch) {
   if (width <= 0 || height <= 0) {
     log("Cannot make texture", width, height);
-    return 0;
+    return nullptr;
   }
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!texture || SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
+  if (!texture || SDL_UpdateTexture(texture, nullptr, rgba, pitch) != 0) {
     log("Cannot make texture", width, height, SDL_GetError());
     if (texture) SDL_DestroyTexture(texture);
-    return 0;
+    return nullptr;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  const TextureId id = nextId_++;
-  textures_.emplace(id, Entry{texture, width, height, true});
-  return id;
+  return texture;
 }
 
 void SdlRenderer::destroyTexture(TextureId texture) {
   auto it = textures_.find(texture);
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second.texture);
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
 
@@ -177,30 +257,53 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
       if (unknownTextures_++ < kLogRepeats) log("Draw with unknown texture", texture);
       return;
     }
-    entry = &it->second;
-    sdlTexture = entry->texture;
-    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
-    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdlTexture, 255);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
+    if (!it->second.texture && !decodePending(it->second)) return;
+    if (const std::optional<Color>& plain = it->second.plain) {
+      // A texture of one colour (repeated or clamped alike) draws as that colour in plain
+      // geometry, which the software renderer fills far faster than it copies a tinted texture.
+      tinted_.assign(vertices, vertices + vertexCount);
+      for (Vertex& v : tinted_)
+        v.color = {v.color.r * plain->r, v.color.g * plain->g, v.color.b * plain->b, v.color.a * plain->a};
+      vertices = tinted_.data();
+    } else {
+      entry = &it->second;
+      sdlTexture = entry->texture;
+      SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+      SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(sdlTexture, 255);
+    }
   }
+  if (!sdlTexture) SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
 
-  sdlVertices_.clear();
-  int result = 0;
+  const Vertex* drawn = vertices;
+  int drawnCount = vertexCount;
+  const int* drawnIndices = indices;
+  int drawnIndexCount = indexCount;
   if (entry && !textureCoordinatesInRange(vertices, indices, indexCount)) {
     split_.clear();
     bool overflow = false;
     splitAtTextureTiles(vertices, vertexCount, indices, indexCount, !entry->clamp, split_, &overflow);
     if (overflow) logOnce(tileOverflows_, "Texture coordinates span too many tiles; drawn clamped");
     if (split_.empty()) return;
-    for (const Vertex& v : split_) sdlVertices_.push_back(sdlVertex(v));
-    result = SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()),
-                                nullptr, 0);
-  } else {
-    for (int i = 0; i < vertexCount; ++i) sdlVertices_.push_back(sdlVertex(vertices[i]));
-    result = SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices, indexCount);
+    splitIndices_.resize(split_.size());
+    for (std::size_t k = 0; k < split_.size(); ++k) splitIndices_[k] = static_cast<int>(k);
+    drawn = split_.data();
+    drawnCount = drawnIndexCount = static_cast<int>(split_.size());
+    drawnIndices = splitIndices_.data();
   }
+  if (cutQuadsToScreen(drawn, drawnCount, drawnIndices, drawnIndexCount, static_cast<float>(area_.width),
+                       static_cast<float>(area_.height), entry ? entry->width : 0, entry ? entry->height : 0, cut_,
+                       cutIndices_)) {
+    if (cutIndices_.empty()) return;
+    drawn = cut_.data();
+    drawnCount = static_cast<int>(cut_.size());
+    drawnIndices = cutIndices_.data();
+    drawnIndexCount = static_cast<int>(cutIndices_.size());
+  }
+  sdlVertices_.clear();
+  for (int i = 0; i < drawnCount; ++i) sdlVertices_.push_back(sdlVertex(drawn[i]));
+  const int result =
+      SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), drawnCount, drawnIndices, drawnIndexCount);
   if (result != 0) logOnce(geometryFailures_, "Cannot draw triangles");
 }
 

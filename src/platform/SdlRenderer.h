@@ -9,6 +9,8 @@
 #include <SDL_render.h>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -43,15 +45,24 @@ class SdlRenderer final : public Renderer {
                      int indexCount) override;
   void present() override;
   void setDrawing(bool on) override { drawing_ = on; }
+  bool drawing() const override { return drawing_; }
   std::optional<Image> readScreen() override;
   bool saveScreenshot(const std::string& path) override;
 
  private:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // none while its image waits to be decoded, or failed to
     int width = 0, height = 0;
     bool clamp = true;
+    std::string pending;  // the image decoded when the texture is first drawn (loaded with drawing off)
+    std::optional<Color> plain;  // every pixel's colour, when they are all one
   };
+  // The image at path decoded into the entry's texture; false (logged) when it cannot be read.
+  bool decodeInto(const std::string& path, Entry& entry);
+  // Decodes an entry's pending image; false when there is none or it cannot be read.
+  bool decodePending(Entry& entry);
+  // A texture from RGBA rows `pitch` bytes apart; null (logged) when it cannot be made.
+  SDL_Texture* textureFrom(int width, int height, const std::uint8_t* rgba, int pitch);
   bool makeFrameTextures();
   void releaseFrameTextures();
   void logOnce(int& counter, const char* what);
@@ -65,7 +76,11 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* shown_ = nullptr;  // last presented
   std::map<TextureId, Entry> textures_;
   TextureId nextId_ = 1;
-  std::vector<Vertex> split_;
+  std::vector<Vertex> split_;       // triangles cut at texture tiles
+  std::vector<int> splitIndices_;   // 0, 1, 2... over split_
+  std::vector<Vertex> cut_;         // quads cut to the screen
+  std::vector<int> cutIndices_;
+  std::vector<Vertex> tinted_;      // vertices of a texture of one colour, in that colour
   std::vector<SDL_Vertex> sdlVertices_;
   int geometryFailures_ = 0;
   int tileOverflows_ = 0;

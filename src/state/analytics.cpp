@@ -1,9 +1,16 @@
 #include "state/analytics.h"
 
+#include "engine/Engine.h"
 #include "platform/Log.h"
 
 namespace state {
 
-void sendAnalytics(const std::string& event) { platform::log("ANALYTICS", event); }
+void sendAnalytics(const std::string& event, const platform::AnalyticsParameters& parameters) {
+  std::string line = "ANALYTICS\t" + event;
+  for (const auto& [key, value] : parameters) line += "\t" + key + "\t" + value;
+  platform::logLine(line);
+  // The saved game is also loaded by tools and tests without an engine; they only log.
+  if (engine::Engine::running()) engine::Engine::instance().platform().analytics().send(event, parameters);
+}
 
 }  // namespace state

@@ -40,4 +40,33 @@ TEST(FrameOrder, TheLateUpdateComesAfterTheTasksAndBeforeAnythingIsDrawn) {
   EXPECT_EQ(log, (std::vector<std::string>{"update", "fixed", "tasks", "late", "gui"}));
 }
 
+// The passes visit only objects with a component whose class overrides the pass's hook: a
+// component that overrides the late update and nothing else, deep below plain objects, still
+// gets it, whether it was made by its registered class or added as itself.
+class LateOnly : public engine::Component {
+ public:
+  void onLateUpdate() override { ++calls; }
+  int calls = 0;
+};
+
+TEST(FrameOrder, TheLateUpdateReachesAComponentThatOverridesNothingElse) {
+  fakes::Platform platform;
+  engine::Engine engine(platform);
+  engine.components().add<LateOnly>("LateOnly");
+  engine::ObjectPtr plain = engine::SceneObject::create("plain");
+  engine::ObjectPtr made = engine::SceneObject::create("made");
+  engine::ObjectPtr added = engine::SceneObject::create("added");
+  auto* byClass = static_cast<LateOnly*>(made->addComponent(engine.components().create("LateOnly")));
+  auto* asItself = added->add(std::make_unique<LateOnly>());
+  plain->addChild(made);
+  made->addChild(added);
+  engine.scene().root()->addChild(plain);
+  engine.scene().root()->enterScene();
+
+  engine.runFrame();
+  engine.runFrame();
+  EXPECT_EQ(byClass->calls, 2);
+  EXPECT_EQ(asItself->calls, 2);
+}
+
 }  // namespace

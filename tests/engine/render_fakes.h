@@ -2,12 +2,14 @@
 // Recording stand-ins for the platform's renderer, files and mixer, for the drawing, GUI and
 // sound tests.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/DialogQueue.h"
 #include "platform/Platform.h"
 
 namespace fakes {
@@ -43,7 +45,8 @@ class Renderer : public platform::Renderer {
     calls.push_back({texture, blend, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
   }
   void present() override {}
-  void setDrawing(bool) override {}
+  void setDrawing(bool on) override { drawingOn = on; }
+  bool drawing() const override { return drawingOn; }
   std::optional<platform::Image> readScreen() override { return std::nullopt; }
   bool saveScreenshot(const std::string&) override { return false; }
 
@@ -51,6 +54,7 @@ class Renderer : public platform::Renderer {
   std::set<std::string> failing;
   std::map<platform::TextureId, std::size_t> bytes;
   std::vector<DrawCall> calls;
+  bool drawingOn = true;
 
  private:
   platform::TextureId addTexture(std::size_t size) {
@@ -110,6 +114,17 @@ class GameService : public platform::GameService {
   void describeAchievement(const std::string&, const std::string&) override {}
   std::optional<std::string> updateAchievement(const std::string&, double, bool) override { return std::nullopt; }
   void synchronize() override {}
+  void submitScore(const std::string&, double, const platform::ScoreDetails&) override {}
+  platform::Board board(const std::string&, int) const override { return {}; }
+};
+
+// Web requests kept as sent, never answered.
+class Web : public platform::WebRequests {
+ public:
+  void send(const platform::WebRequest& request, platform::WebCallback) override { sent.push_back(request.url); }
+  void deliver() override {}
+  std::size_t pending() const override { return sent.size(); }
+  std::vector<std::string> sent;
 };
 
 // Notifications as scheduled, nothing shown.
@@ -134,6 +149,7 @@ class Platform : public platform::Platform {
   platform::KeyValueStore& localStore() override { return store_; }
   platform::GameService& gameService() override { return gameService_; }
   platform::Store& store() override { return purchaseStore_; }
+  platform::Analytics& analytics() override { return analytics_; }
   platform::Notifications& notifications() override { return notifications_; }
   platform::CloudStore& cloud() override { return cloud_; }
   bool pollEvent(platform::Event& event) override {
@@ -171,6 +187,15 @@ class Platform : public platform::Platform {
   }
   using platform::Platform::showAlert;
   void showAlert(const std::string&, const std::string&, const std::string&) override {}
+  void showDialog(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                  std::function<void(int)> callback) override {
+    dialogs_.ask({title, message, buttons, std::move(callback)});
+  }
+  std::optional<PendingDialog> pendingDialog() const override { return dialogs_.pending(); }
+  bool answerDialog(int button) override { return dialogs_.answer(button); }
+  void requestReview(const std::string&) override {}
+  platform::WebRequests& web() override { return web_; }
+  void deliverCallbacks() override { dialogs_.deliver(); }
   bool openUrl(const std::string&) override { return false; }
   void setClipboard(const std::string&) override {}
   bool headless() const override { return true; }
@@ -195,7 +220,10 @@ class Platform : public platform::Platform {
   Store store_;
   GameService gameService_;
   platform::NoStore purchaseStore_;
+  platform::NoAnalytics analytics_;
   Notifications notifications_;
+  Web web_;
+  platform::DialogQueue dialogs_;
   platform::NoCloud cloud_;
   std::string kind_ = "iPad";
 };

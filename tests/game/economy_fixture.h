@@ -35,6 +35,10 @@ class GuiHook : public engine::Component {
 struct Boot {
   std::string device = "iPad";
   int width = 0, height = 0;  // the headless screen in pixels; 0: the platform's default
+  std::string store = "";     // the platform's store ("sandbox"); empty: the desktop's
+  bool keepSave = false;      // launch again on what the test's save folder holds
+  // Runs after boot, before the first frame: the launch's first moments, before the controller.
+  std::function<void(platform::Platform&)> beforeFirstFrame = nullptr;
 };
 
 class EconomyGame : public ::testing::Test {
@@ -48,7 +52,7 @@ class EconomyGame : public ::testing::Test {
   void start(const Boot& boot = {}) {
     save_ = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "economy" /
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(save_);
+    if (!boot.keepSave) std::filesystem::remove_all(save_);
     std::filesystem::create_directories(save_);
     platform::Config config;
     config.headless = true;
@@ -58,6 +62,7 @@ class EconomyGame : public ::testing::Test {
     if (boot.width > 0) config.windowWidth = boot.width;
     if (boot.height > 0) config.windowHeight = boot.height;
     config.seed = 1;
+    config.store = boot.store;
     config.cloudDir = cloudDir;
     platform_ = platform::createPlatform(config);
     ASSERT_NE(platform_, nullptr);
@@ -66,6 +71,7 @@ class EconomyGame : public ::testing::Test {
     engine_ = std::make_unique<engine::Engine>(*platform_);
     frame::boot(*engine_);
     frame::registerMenuControllerClass(engine_->components());
+    if (boot.beforeFirstFrame) boot.beforeFirstFrame(*platform_);
     frames(12);
     ASSERT_NE(controller(), nullptr) << "the menu scene made no controller";
     services::init_achievements();

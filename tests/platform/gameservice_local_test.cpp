@@ -105,3 +105,77 @@ TEST(LocalGameService, UsesOnlyItsOwnKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalGameServiceBoards, ScoresKeepBestFirstWithTheirDetailsAndThePlaceOfTheLast) {
+  platform_test::TempDir dir;
+  FileKeyValueStore store(dir.path());
+  std::int64_t now = 1000;
+  LocalGameService service(store, "gameservice", [&now] { return now++; });
+  const struct {
+    double score;
+    int place;  // of this score when it comes
+  } runs[] = {{5, 1}, {12, 1}, {5, 3}, {0, 4}, {30, 1}};
+  for (const auto& run : runs) {
+    service.submitScore("1", run.score, {"Rocket", "Tobbin"});
+    EXPECT_EQ(service.board("1", 10).lastPlace, run.place) << run.score;
+  }
+  const platform::Board b = service.board("1", 3);
+  ASSERT_EQ(b.best.size(), 3u) << "at most the count asked for";
+  EXPECT_EQ(b.best[0].score, 30);
+  EXPECT_EQ(b.best[1].score, 12);
+  EXPECT_EQ(b.best[2].score, 5);
+  EXPECT_EQ(b.best[2].time, 1000) << "of equal scores the earlier comes first";
+  EXPECT_EQ(b.best[0].details.craft, "Rocket");
+  EXPECT_EQ(b.best[0].details.hero, "Tobbin");
+  EXPECT_EQ(b.submitted, 5);
+  EXPECT_TRUE(service.board("other", 10).best.empty()) << "boards are kept apart";
+  EXPECT_EQ(service.board("other", 10).submitted, 0);
+}
+
+TEST(LocalGameServiceBoards, BoardsSurviveARestartAndKeepAtMostTheirRecords) {
+  platform_test::TempDir dir;
+  {
+    FileKeyValueStore store(dir.path());
+    LocalGameService service(store);
+    for (int i = 0; i < LocalGameService::kBoardRecords + 20; ++i) service.submitScore("1", i, {"Box", "Doviro"});
+    service.submitScore("1", -1, {"Box", "Doviro"});  // below every record kept
+    EXPECT_EQ(service.board("1", 1000).lastPlace, LocalGameService::kBoardRecords + 21);
+    service.synchronize();
+  }
+  FileKeyValueStore store(dir.path());
+  LocalGameService again(store);
+  const platform::Board b = again.board("1", 1000);
+  EXPECT_EQ(b.best.size(), static_cast<std::size_t>(LocalGameService::kBoardRecords));
+  EXPECT_EQ(b.best.front().score, LocalGameService::kBoardRecords + 19);
+  EXPECT_EQ(b.submitted, LocalGameService::kBoardRecords + 21);
+  EXPECT_EQ(b.best.front().details.hero, "Doviro");
+}
+
+TEST(LocalGameServiceBoards, StoredBoardsThatDoNotReadAreSurvived) {
+  const struct {
+    const char* text;
+    std::size_t records;
+  } cases[] = {
+      {"not json", 0},
+      {R"({"1": 5})", 0},
+      {R"({"1": {"best": [{"score": "x"}, {"score": 3, "time": "y", "craft": 4}, {"score": 9}]}})", 2},
+      {R"({"1": {"best": [{"score": 1}], "submitted": -4, "lastPlace": 99}})", 1},
+  };
+  for (const auto& c : cases) {
+    platform_test::TempDir dir;
+    FileKeyValueStore store(dir.path());
+    store.set("gameservice.boards", c.text);
+    LocalGameService service(store);
+    const platform::Board b = service.board("1", 10);
+    EXPECT_EQ(b.best.size(), c.records) << c.text;
+    if (!b.best.empty()) {
+      EXPECT_GE(b.best.front().score, b.best.back().score) << c.text << ": best first";
+    }
+    EXPECT_LE(b.lastPlace, b.submitted) << c.text;
+    EXPECT_GE(b.submitted, static_cast<int>(b.best.size())) << c.text;
+  }
+}
+
+}  // namespace

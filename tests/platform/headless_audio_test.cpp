@@ -99,4 +99,21 @@ TEST_F(HeadlessAudioTest, VolumesAreClampedAndMusicPlays) {
   audio.stopMusic();
 }
 
+// Every run starts the same music: played again it is not read again (here its file no longer
+// decodes), while other music is read anew.
+TEST_F(HeadlessAudioTest, MusicPlayedAgainIsNotReadAgain) {
+  platform::Audio& audio = platform->audio();
+  platform_test::writeFile(data() / "data" / "sounds" / "theme.wav", wavFile(0.5));
+  ASSERT_TRUE(audio.playMusic("data/sounds/theme", true));
+  audio.stopMusic();
+  platform_test::writeFile(data() / "data" / "sounds" / "theme.wav", "RIFF but not really");
+  EXPECT_TRUE(audio.playMusic("data/sounds/theme", true)) << "played from what was loaded";
+  EXPECT_TRUE(audio.playMusic("data/sounds/beep", false));
+  EXPECT_FALSE(audio.playMusic("data/sounds/theme", true)) << "read anew after other music";
+  EXPECT_FALSE(audio.playMusic("data/sounds/noise", true));
+  EXPECT_TRUE(audio.playMusic("data/sounds/beep", false));
+  audio.stopMusic();
+  audio.stopMusic();
+}
+
 }  // namespace

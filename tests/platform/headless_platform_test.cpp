@@ -153,6 +153,127 @@ TEST_F(HeadlessTest, TexturesLoadFromDataFilesAndAreCounted) {
   EXPECT_EQ(r.createTexture(0, 1, pixel), 0u);
 }
 
+// Images keep their pixels whatever form the file holds them in: RGB rows of an odd width (the
+// decoder pads them) and RGBA, drawn one texel to one pixel; loaded while drawing is off (the
+// size then comes from the header, the pixels when first drawn) they show the same.
+TEST_F(HeadlessTest, ImagesShowTheirPixelsInRgbAndRgbaFilesLoadedWithDrawingOnOrOff) {
+  static constexpr unsigned char kRgb[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+      0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xf1,
+      0x4d, 0x00, 0x00, 0x00, 0x15, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xc0,
+      0x00, 0xc1, 0xff, 0x81, 0xd4, 0x7f, 0x20, 0xf1, 0x1f, 0x00, 0x4a, 0xc9, 0x08, 0xf8, 0x5f, 0xb3,
+      0x7d, 0x75, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  static constexpr unsigned char kRgba[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+      0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d, 0x74, 0x66,
+      0x1a, 0x00, 0x00, 0x00, 0x17, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+      0x1f, 0x0c, 0x19, 0xfe, 0xff, 0x07, 0x23, 0x20, 0x01, 0x66, 0x01, 0x00, 0xaa, 0x6f, 0x0e, 0xf2,
+      0x69, 0x4a, 0x8d, 0xe4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  // Both files hold red, green, blue over yellow, cyan, magenta.
+  const std::uint8_t expected[2][3][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                          {{255, 255, 0}, {0, 255, 255}, {255, 0, 255}}};
+  const struct {
+    const char* name;
+    const unsigned char* bytes;
+    std::size_t size;
+  } files[] = {{"rgb.png", kRgb, sizeof kRgb}, {"rgba.png", kRgba, sizeof kRgba}};
+  platform::Renderer& r = platform->renderer();
+  for (const bool drawingAtLoad : {true, false})
+  for (const auto& file : files) {
+    SCOPED_TRACE(std::string(file.name) + (drawingAtLoad ? ", drawing on" : ", drawing off"));
+    platform_test::writeFile(data() / file.name, std::string(reinterpret_cast<const char*>(file.bytes), file.size));
+    platform::TextureInfo info;
+    r.setDrawing(drawingAtLoad);
+    const platform::TextureId id = r.loadTexture(file.name, &info);
+    r.setDrawing(true);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 2);
+    EXPECT_EQ(r.textureBytes(), 3u * 2u * 4u);
+    r.clear({0, 0, 0, 1});
+    const Vertex quad[] = {{0, 0, {}, 0, 0}, {3, 0, {}, 1, 0}, {3, 2, {}, 1, 1}, {0, 2, {}, 0, 1}};
+    const int two[] = {0, 1, 2, 0, 2, 3};
+    r.drawTriangles(id, Blend::None, quad, 4, two, 6);
+    r.present();
+    r.destroyTexture(id);
+    const std::optional<platform::Image> shot = r.readScreen();
+    ASSERT_TRUE(shot.has_value());
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        for (int c = 0; c < 3; ++c)
+          EXPECT_EQ(shot->rgba[(static_cast<std::size_t>(y * shot->width + x)) * 4 + static_cast<std::size_t>(c)],
+                    expected[y][x][c])
+              << x << "," << y << " channel " << c;
+  }
+}
+
+// With drawing off a file that is no PNG is refused at once; one whose header reads but whose
+// pixels do not is refused when first drawn, and then draws nothing.
+TEST_F(HeadlessTest, ImagesLoadedWithDrawingOffThatCannotBeDecodedDrawNothing) {
+  platform::Renderer& r = platform->renderer();
+  platform_test::writeFile(data() / "broken.png", "not an image");
+  // A PNG's signature and header of a 3 x 2 image, then no pixels.
+  const unsigned char cut[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                               0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02};
+  platform_test::writeFile(data() / "cut.png", std::string(reinterpret_cast<const char*>(cut), sizeof cut));
+  r.setDrawing(false);
+  platform::TextureInfo info;
+  EXPECT_EQ(r.loadTexture("broken.png", &info), 0u);
+  EXPECT_EQ(r.loadTexture("missing.png", &info), 0u);
+  const platform::TextureId id = r.loadTexture("cut.png", &info);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(info.width, 3);
+  EXPECT_EQ(info.height, 2);
+  r.setDrawing(true);
+  r.clear({0, 0, 1, 1});
+  const Vertex quad[] = {{0, 0, {}, 0, 0}, {3, 0, {}, 1, 0}, {3, 2, {}, 1, 1}, {0, 2, {}, 0, 1}};
+  const int two[] = {0, 1, 2, 0, 2, 3};
+  for (int frame = 0; frame < 2; ++frame) r.drawTriangles(id, Blend::None, quad, 4, two, 6);
+  r.present();
+  const std::optional<platform::Image> shot = r.readScreen();
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->rgba[0], 0);
+  EXPECT_EQ(shot->rgba[2], 255) << "the clear's blue shows where the texture would be";
+  r.destroyTexture(id);
+}
+
+// A texture of one colour draws as that colour times the vertices' (as a plain fill), repeated
+// or clamped alike, over the whole quad, also across the screen's edge.
+TEST_F(HeadlessTest, ATextureOfOneColourDrawsItsColourTinted) {
+  platform::Renderer& r = platform->renderer();
+  std::uint8_t brown[16 * 16 * 4];
+  for (std::size_t i = 0; i < sizeof brown; i += 4) {
+    brown[i] = 200;
+    brown[i + 1] = 100;
+    brown[i + 2] = 40;
+    brown[i + 3] = 255;
+  }
+  const platform::TextureId id = r.createTexture(16, 16, brown);
+  ASSERT_NE(id, 0u);
+  for (const bool clamp : {true, false}) {
+    SCOPED_TRACE(clamp ? "clamped" : "repeating");
+    r.setTextureClamp(id, clamp);
+    r.clear({0, 0, 1, 1});
+    const Color tint{0.5f, 1.0f, 1.0f, 1.0f};
+    const float w = static_cast<float>(platform->screenWidth());
+    const Vertex quad[] = {{100, 500, tint, -1, 0}, {w + 50, 500, tint, 3, 0}, {w + 50, 700, tint, 3, 2},
+                           {100, 700, tint, -1, 2}};
+    const int two[] = {0, 1, 2, 0, 2, 3};
+    r.drawTriangles(id, Blend::Alpha, quad, 4, two, 6);
+    r.present();
+    const std::optional<platform::Image> shot = r.readScreen();
+    ASSERT_TRUE(shot.has_value());
+    for (const int x : {100, 400, shot->width - 1}) {
+      const std::size_t at = (static_cast<std::size_t>(600 * shot->width + x)) * 4;
+      EXPECT_NEAR(shot->rgba[at], 100, 1) << x;
+      EXPECT_NEAR(shot->rgba[at + 1], 100, 1) << x;
+      EXPECT_NEAR(shot->rgba[at + 2], 40, 1) << x;
+    }
+    EXPECT_EQ(shot->rgba[(static_cast<std::size_t>(600 * shot->width + 99)) * 4 + 2], 255) << "left of the quad";
+  }
+  r.destroyTexture(id);
+}
+
 TEST_F(HeadlessTest, ScreenAreaFollowsTheWindowShape) {
   EXPECT_EQ(platform->screenWidth(), 768);
   EXPECT_EQ(platform->screenHeight(), 1024);

@@ -1,6 +1,7 @@
 // The desktop window under a real X server (run through xvfb-run; skipped without a display):
-// resizing it moves the game's screen area by the shape rule and tells the game, and a
-// notification that falls due with no notification service goes to the log.
+// resizing it moves the game's screen area by the shape rule and tells the game, a notification
+// that falls due with no notification service goes to the log, and a dialog shows as a message
+// box that a real key answers.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -101,6 +103,32 @@ TEST_F(WindowEvents, ANotificationThatFallsDueWithoutAServiceIsLogged) {
   }
   const auto& lines = platform::recentLogLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Notification\tYour gas tanks are full!\tGo fly"), lines.end());
+}
+
+TEST_F(WindowEvents, ADialogIsAMessageBoxWhoseEscapeChoosesTheLastButton) {
+  if (std::system("command -v xdotool >/dev/null && command -v xwininfo >/dev/null && command -v import >/dev/null") != 0)
+    GTEST_SKIP() << "needs xdotool, xwininfo and ImageMagick's import";
+  const std::filesystem::path shots = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "online";
+  std::filesystem::create_directories(shots);
+  const std::string shot = (shots / "window_dialog.png").string();
+  std::filesystem::remove(shot);
+  // Waits for the message box, keeps a picture of the screen and presses a real Escape in it.
+  const std::string answer =
+      "for i in $(seq 200); do id=$(xwininfo -root -tree | awk '/\"Enjoying Aerobolt Tobbin/ {print $1; exit}'); "
+      "if [ -n \"$id\" ]; then sleep 0.3; import -window root '" + shot + "'; "
+      "xdotool windowfocus --sync $id key Escape; exit 0; fi; sleep 0.05; done; exit 1";
+  int found = -1;
+  std::thread answerer([&] { found = std::system(answer.c_str()); });
+  int chosen = -1;
+  platform->showDialog("Enjoying Aerobolt Tobbin?", "If so, please rate this version!",
+                       {"Don't ask again", "Yes, rate it!", "Remind me later"}, [&](int a) { chosen = a; });
+  answerer.join();
+  EXPECT_EQ(found, 0) << "the message box never showed";
+  EXPECT_EQ(chosen, -1) << "the answer comes at the delivery";
+  EXPECT_FALSE(platform->pendingDialog()) << "the window answered it";
+  platform->deliverCallbacks();
+  EXPECT_EQ(chosen, 2);
+  EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ Font::Font(const platform::GlyphAtlas& atlas, TexturePtr texture)
       capitalsMiddle_(0.5f * static_cast<float>(atlas.lineHeight)),
       texture_(std::move(texture)) {
   for (const platform::Glyph& g : atlas.glyphs) glyphs_.emplace(g.codepoint, g);
+  for (const auto& [codepoint, g] : glyphs_)
+    if (codepoint < ascii_.size()) ascii_[codepoint] = &g;
   for (char32_t reference : {U'H', U'0'}) {
     const auto it = glyphs_.find(reference);
     if (it == glyphs_.end()) continue;
@@ -81,42 +83,61 @@ std::shared_ptr<Font> Font::create(platform::Platform& platform, Textures& textu
   return std::make_shared<Font>(*atlas, std::move(texture));
 }
 
-float Font::width(const std::u32string& line, float scale) const {
+const platform::Glyph* Font::glyph(char32_t codepoint) const {
+  if (codepoint < ascii_.size()) return ascii_[codepoint];
+  const auto it = glyphs_.find(codepoint);
+  return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+float Font::width(const char32_t* first, const char32_t* last, float scale) const {
   float w = 0.0f;
-  for (char32_t c : line)
-    if (auto it = glyphs_.find(c); it != glyphs_.end()) w += static_cast<float>(it->second.advance) * scale;
+  for (const char32_t* c = first; c != last; ++c)
+    if (const platform::Glyph* g = glyph(*c)) w += static_cast<float>(g->advance) * scale;
   return w;
 }
 
-std::vector<std::u32string> Font::lines(const std::string& text, float scale, float lineWidth) const {
+template <typename F>
+void Font::forEachLine(const std::string& text, float scale, float lineWidth, F&& line) const {
+  if (text.empty()) return;
+  decodeUtf8(text, decoded_);
+  if (lineWidth > 0.0f) {
+    for (const std::u32string& l : brokenLines(decoded_, scale, lineWidth)) line(l.data(), l.data() + l.size());
+    return;
+  }
+  // Unbroken lines are the stretches between line feeds.
+  const char32_t* at = decoded_.data();
+  const char32_t* const end = at + decoded_.size();
+  while (true) {
+    const char32_t* feed = std::find(at, end, U'\n');
+    line(at, feed);
+    if (feed == end) break;
+    at = feed + 1;
+  }
+}
+
+std::vector<std::u32string> Font::brokenLines(const std::u32string& all, float scale, float lineWidth) const {
   std::vector<std::u32string> out;
-  if (text.empty()) return out;
-  const std::u32string all = decodeUtf8(text);
   std::size_t start = 0;
   while (true) {
     const std::size_t end = all.find(U'\n', start);
     const std::u32string paragraph = all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
-    if (lineWidth <= 0.0f) {
-      out.push_back(paragraph);
-    } else {
-      // Greedy breaking between words; a word wider than the line keeps a line of its own.
-      std::u32string current;
-      std::size_t at = 0;
-      while (at <= paragraph.size()) {
-        const std::size_t space = paragraph.find(U' ', at);
-        const std::u32string word = paragraph.substr(at, space == std::u32string::npos ? std::u32string::npos : space - at);
-        const std::u32string candidate = current.empty() ? word : current + U' ' + word;
-        if (current.empty() || width(candidate, scale) <= lineWidth) {
-          current = candidate;
-        } else {
-          out.push_back(current);
-          current = word;
-        }
-        if (space == std::u32string::npos) break;
-        at = space + 1;
+    // Greedy breaking between words; a word wider than the line keeps a line of its own.
+    std::u32string current;
+    std::size_t at = 0;
+    while (at <= paragraph.size()) {
+      const std::size_t space = paragraph.find(U' ', at);
+      const std::u32string word = paragraph.substr(at, space == std::u32string::npos ? std::u32string::npos : space - at);
+      const std::u32string candidate = current.empty() ? word : current + U' ' + word;
+      if (current.empty() || width(candidate, scale) <= lineWidth) {
+        current = candidate;
+      } else {
+        out.push_back(current);
+        current = word;
       }
-      out.push_back(current);
+      if (space == std::u32string::npos) break;
+      at = space + 1;
     }
+    out.push_back(current);
     if (end == std::u32string::npos) break;
     start = end + 1;
   }
@@ -124,23 +145,33 @@ std::vector<std::u32string> Font::lines(const std::string& text, float scale, fl
 }
 
 Vec2 Font::measure(const std::string& text, float scale, float lineWidth) const {
-  const std::vector<std::u32string> broken = lines(text, scale, lineWidth);
   float w = 0.0f;
-  for (const auto& line : broken) w = std::max(w, width(line, scale));
-  return {w, static_cast<float>(broken.size()) * lineHeight() * scale};
+  std::size_t count = 0;
+  forEachLine(text, scale, lineWidth, [&](const char32_t* first, const char32_t* last) {
+    w = std::max(w, width(first, last, scale));
+    ++count;
+  });
+  return {w, static_cast<float>(count) * lineHeight() * scale};
 }
 
 std::vector<GlyphQuad> Font::layout(const std::string& text, Vec2 topLeft, float scale, float lineWidth) const {
   std::vector<GlyphQuad> quads;
-  if (atlasWidth_ <= 0 || atlasHeight_ <= 0) return quads;
+  layout(text, topLeft, scale, lineWidth, quads);
+  return quads;
+}
+
+void Font::layout(const std::string& text, Vec2 topLeft, float scale, float lineWidth,
+                  std::vector<GlyphQuad>& quads) const {
+  quads.clear();
+  if (atlasWidth_ <= 0 || atlasHeight_ <= 0) return;
   const float aw = static_cast<float>(atlasWidth_), ah = static_cast<float>(atlasHeight_);
   float y = topLeft.y;
-  for (const auto& line : lines(text, scale, lineWidth)) {
+  forEachLine(text, scale, lineWidth, [&](const char32_t* first, const char32_t* last) {
     float x = topLeft.x;
-    for (char32_t c : line) {
-      auto it = glyphs_.find(c);
-      if (it == glyphs_.end()) continue;
-      const platform::Glyph& g = it->second;
+    for (const char32_t* c = first; c != last; ++c) {
+      const platform::Glyph* found = glyph(*c);
+      if (!found) continue;
+      const platform::Glyph& g = *found;
       if (g.width > 0 && g.height > 0)
         quads.push_back({x, y, static_cast<float>(g.width) * scale, static_cast<float>(g.height) * scale,
                          static_cast<float>(g.x) / aw, static_cast<float>(g.y) / ah,
@@ -148,8 +179,7 @@ std::vector<GlyphQuad> Font::layout(const std::string& text, Vec2 topLeft, float
       x += static_cast<float>(g.advance) * scale;
     }
     y += lineHeight() * scale;
-  }
-  return quads;
+  });
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 // one atlas pixel per GUI unit at scale 1). Characters outside the glyph set are skipped: they
 // cannot show. The scale belongs to the font: callers that change it set it back.
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,11 +57,23 @@ class Font {
   Vec2 measure(const std::string& text, float scale, float lineWidth = 0.0f) const;
   // The glyph rectangles of text with its top-left corner at topLeft, lines broken as measure().
   std::vector<GlyphQuad> layout(const std::string& text, Vec2 topLeft, float scale, float lineWidth = 0.0f) const;
+  // The same into out (replacing what it held), which keeps its room for the next text.
+  void layout(const std::string& text, Vec2 topLeft, float scale, float lineWidth, std::vector<GlyphQuad>& out) const;
 
  private:
-  std::vector<std::u32string> lines(const std::string& text, float scale, float lineWidth) const;
-  float width(const std::u32string& line, float scale) const;
+  // Calls line(first, last) for each line of text, broken as measure() says.
+  template <typename F>
+  void forEachLine(const std::string& text, float scale, float lineWidth, F&& line) const;
+  // The lines of text broken between words to stay within lineWidth (above 0).
+  std::vector<std::u32string> brokenLines(const std::u32string& all, float scale, float lineWidth) const;
+  float width(const char32_t* first, const char32_t* last, float scale) const;
+  float width(const std::u32string& line, float scale) const { return width(line.data(), line.data() + line.size(), scale); }
+  const platform::Glyph* glyph(char32_t codepoint) const;
   std::map<char32_t, platform::Glyph> glyphs_;
+  // The glyphs of ASCII by code point, straight from the table (null: not in the set).
+  std::array<const platform::Glyph*, 128> ascii_{};
+  // The last text's code points, kept for its room (fonts are used on the main thread only).
+  mutable std::u32string decoded_;
   int atlasWidth_ = 0, atlasHeight_ = 0;
   int lineHeight_ = 0;
   float capitalsMiddle_ = 0.0f;

@@ -43,14 +43,14 @@ void Gui::setFontScale(float scale) {
   if (font_) font_->setScale(scale);
 }
 
-void Gui::drawQuads(const std::vector<Corners>& quads, const std::vector<UvRect>& uvs, const Shader& shader) {
-  if (quads.empty()) return;
+void Gui::drawQuads(const Corners* quads, const UvRect* uvs, std::size_t count, const Shader& shader) {
+  if (count == 0 || !drawing_) return;
   const GuiSpace s = space();
-  std::vector<platform::Vertex> vertices;
-  std::vector<int> indices;
-  vertices.reserve(quads.size() * 4);
-  indices.reserve(quads.size() * 6);
-  for (std::size_t q = 0; q < quads.size(); ++q) {
+  std::vector<platform::Vertex>& vertices = vertices_;
+  std::vector<int>& indices = indices_;
+  vertices.clear();
+  indices.clear();
+  for (std::size_t q = 0; q < count; ++q) {
     const UvRect& uv = uvs[q];
     const float us[4] = {uv.u0, uv.u1, uv.u1, uv.u0};
     const float vs[4] = {uv.v0, uv.v0, uv.v1, uv.v1};
@@ -69,12 +69,14 @@ void Gui::drawQuads(const std::vector<Corners>& quads, const std::vector<UvRect>
 }
 
 void Gui::rect(float x, float y, float width, float height, const ShaderPtr& shader) {
-  if (!shader || !shader->visible) return;
-  drawQuads({{Vec2{x, y}, Vec2{x + width, y}, Vec2{x + width, y + height}, Vec2{x, y + height}}}, {UvRect{}},
-            *shader);
+  if (!shader || !shader->visible || !drawing_) return;
+  const Corners corners{Vec2{x, y}, Vec2{x + width, y}, Vec2{x + width, y + height}, Vec2{x, y + height}};
+  const UvRect whole;
+  drawQuads(&corners, &whole, 1, *shader);
 }
 
 void Gui::rectOnPixels(float x, float y, float width, float height, const ShaderPtr& shader) {
+  if (!shader || !shader->visible || !drawing_) return;
   const GuiSpace s = space();
   const Vec2 a = s.guiToScreen({x, y});
   const Vec2 b = s.guiToScreen({x + width, y + height});
@@ -85,13 +87,14 @@ void Gui::rectOnPixels(float x, float y, float width, float height, const Shader
 }
 
 void Gui::rectRotated(float cx, float cy, float width, float height, float angle, const ShaderPtr& shader) {
-  if (!shader || !shader->visible) return;
+  if (!shader || !shader->visible || !drawing_) return;
   const float hw = width * 0.5f, hh = height * 0.5f;
   const Vec2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
   Corners corners;
   // With y downward, a positive rotation of the plane turns clockwise on screen.
   for (int i = 0; i < 4; ++i) corners[i] = Vec2{cx, cy} + rotate(local[i], angle);
-  drawQuads({corners}, {UvRect{}}, *shader);
+  const UvRect whole;
+  drawQuads(&corners, &whole, 1, *shader);
 }
 
 void Gui::pushTextOutline(const TextOutline& outline) { outlines_.push_back(outline); }
@@ -102,12 +105,13 @@ void Gui::popTextOutline() {
 }
 
 void Gui::text(float x, float y, const std::string& text, float lineWidth) {
-  if (!font_ || !font_->texture()) return;
+  if (!font_ || !font_->texture() || !drawing_) return;
   // The atlas is white glyphs with coverage in alpha: drawn blended, tinted by the colour.
   Shader glyphs;
   glyphs.texture = font_->texture();
   glyphs.blend = platform::Blend::Alpha;
-  const std::vector<GlyphQuad> layout = font_->layout(text, {x, y}, font_->scale(), lineWidth);
+  std::vector<GlyphQuad>& layout = glyphs_;
+  font_->layout(text, {x, y}, font_->scale(), lineWidth, layout);
   const auto quadsAt = [&layout](Vec2 offset, std::vector<Corners>& quads, std::vector<UvRect>& uvs) {
     for (const GlyphQuad& q : layout) {
       const float x0 = q.x + offset.x, y0 = q.y + offset.y;
@@ -118,21 +122,21 @@ void Gui::text(float x, float y, const std::string& text, float lineWidth) {
   };
   if (!outlines_.empty() && outlines_.back().width > 0.0f) {
     const TextOutline& outline = outlines_.back();
-    std::vector<Corners> quads;
-    std::vector<UvRect> uvs;
+    quads_.clear();
+    uvs_.clear();
     for (int i = 0; i < kOutlineCopies; ++i) {
       const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(kOutlineCopies);
-      quadsAt({outline.width * std::cos(angle), outline.width * std::sin(angle)}, quads, uvs);
+      quadsAt({outline.width * std::cos(angle), outline.width * std::sin(angle)}, quads_, uvs_);
     }
     const platform::Color fill = color_;
     color_ = {outline.colour.r, outline.colour.g, outline.colour.b, outline.colour.a * fill.a};
-    drawQuads(quads, uvs, glyphs);  // one call for the whole outline
+    drawQuads(quads_.data(), uvs_.data(), quads_.size(), glyphs);  // one call for the whole outline
     color_ = fill;
   }
-  std::vector<Corners> quads;
-  std::vector<UvRect> uvs;
-  quadsAt({}, quads, uvs);
-  drawQuads(quads, uvs, glyphs);  // one call for the whole text
+  quads_.clear();
+  uvs_.clear();
+  quadsAt({}, quads_, uvs_);
+  drawQuads(quads_.data(), uvs_.data(), quads_.size(), glyphs);  // one call for the whole text
 }
 
 Vec2 Gui::measureText(const std::string& text, float lineWidth) const {
@@ -140,7 +144,7 @@ Vec2 Gui::measureText(const std::string& text, float lineWidth) const {
 }
 
 void Gui::label(float x, float y, float width, float height, const std::string& text) {
-  if (!font_ || text.empty()) return;
+  if (!font_ || text.empty() || !drawing_) return;
   const float textWidth = measureText(text).x;
   this->text(x + (width - textWidth) * 0.5f, y + height * 0.5f - font_->capitalsMiddle() * font_->scale(), text);
 }
@@ -148,6 +152,7 @@ void Gui::label(float x, float y, float width, float height, const std::string& 
 ButtonState Gui::button(float x, float y, float width, float height, const std::string& label) {
   const ButtonState state =
       buttons_.evaluate({x, y, width, height}, engine_.input().touches(), space(), engine_.worldTime());
+  if (!drawing_) return state;
   const ShaderPtr& skin = state == ButtonState::Held && pressedSkin_ ? pressedSkin_ : skin_;
   rect(x, y, width, height, skin);
   this->label(x, y, width, height, label);
@@ -172,6 +177,7 @@ FontPtr Gui::sharedFont(const std::string& face, int pixelSize) {
 }
 
 void Gui::beginFrame() {
+  drawing_ = engine_.platform().renderer().drawing();
   color_ = {};
   buttons_.beginFrame(engine_.worldTime());
 }

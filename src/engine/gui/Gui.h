@@ -104,8 +104,16 @@ class Gui {
  private:
   using Corners = std::array<Vec2, 4>;  // top-left, top-right, bottom-right, bottom-left
   // Quads in GUI units with their texture cells, in the current colour, in one renderer call.
-  void drawQuads(const std::vector<Corners>& quads, const std::vector<UvRect>& uvs, const Shader& shader);
+  void drawQuads(const Corners* quads, const UvRect* uvs, std::size_t count, const Shader& shader);
   Engine& engine_;
+  // Whether this frame is drawn: without drawing, calls only answer (buttons, measures).
+  bool drawing_ = true;
+  // Room kept from call to call, so that drawing allocates nothing in a steady frame.
+  std::vector<GlyphQuad> glyphs_;
+  std::vector<Corners> quads_;
+  std::vector<UvRect> uvs_;
+  std::vector<platform::Vertex> vertices_;
+  std::vector<int> indices_;
   std::optional<UiRect> ui_;
   std::optional<UiRect> viewport_;
   platform::Color color_;

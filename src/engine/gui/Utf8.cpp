@@ -3,8 +3,14 @@
 namespace engine {
 
 std::u32string decodeUtf8(const std::string& text) {
-  constexpr char32_t kReplacement = 0xFFFD;
   std::u32string out;
+  decodeUtf8(text, out);
+  return out;
+}
+
+void decodeUtf8(const std::string& text, std::u32string& out) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -46,7 +52,6 @@ std::u32string decodeUtf8(const std::string& text) {
     out.push_back(cp);
     i = j;
   }
-  return out;
 }
 
 }  // namespace engine

@@ -59,7 +59,8 @@ void ParticleEmitter::update(float seconds, std::mt19937_64& random) {
                    particles_.end());
 
   const SceneObject* emitter = object();
-  const Vec3 here = emitter ? emitter->worldPosition() : Vec3{};
+  const SceneObject::Pose pose = emitter ? emitter->worldPose() : SceneObject::Pose{};
+  const Vec3 here = pose.position;
   const Vec3 from = hasLastPosition_ ? lastPosition_ : here;
   lastPosition_ = here;
   hasLastPosition_ = true;
@@ -70,7 +71,8 @@ void ParticleEmitter::update(float seconds, std::mt19937_64& random) {
   owed_ += emitRate_ * seconds;
   const int count = static_cast<int>(std::floor(owed_));
   owed_ -= static_cast<float>(count);
-  const float turn = emitter ? emitter->worldAngle() : 0.0f;
+  if (count <= 0) return;
+  const float turn = pose.angle;
   const Vec2 carried = sourceVelocity();
   for (int i = 0; i < count; ++i) {
     // Spread over the update: the i-th was released (count - 1 - i) / count of it ago.

@@ -71,6 +71,8 @@ class Physics {
 
   // Bodies currently in the world.
   std::size_t bodyCount() const { return bodies_.size(); }
+  // The Box2D world itself, to look at only (the benchmarks copy it to time a bare step).
+  const b2World& box2dWorld() const { return *world_; }
   // The joints in the world, in creation order (diagnostics and dumps).
   const std::vector<Joint*>& joints() const { return joints_; }
 

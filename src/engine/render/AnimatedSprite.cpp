@@ -11,6 +11,15 @@ AnimatedSprite::Loader& loader() {
   static AnimatedSprite::Loader installed;
   return installed;
 }
+
+// A frame's length as it counts: a negative (or NaN) one counts nothing.
+float counted(float duration) { return duration > 0.0f ? duration : 0.0f; }
+
+float totalOf(const Animation& a) {
+  float total = 0.0f;
+  for (const AnimationFrame& f : a.frames) total += counted(f.duration);
+  return total;
+}
 }  // namespace
 
 void AnimatedSprite::setAnimationLoader(Loader l) { loader() = std::move(l); }
@@ -35,22 +44,20 @@ void AnimatedSprite::restart() {
 }
 
 float AnimatedSprite::duration() {
-  float total = 0.0f;
-  if (const AnimationPtr& a = animation())
-    for (const AnimationFrame& f : a->frames) total += std::fmax(0.0f, f.duration);
-  return total;
+  const AnimationPtr& a = animation();
+  return a ? totalOf(*a) : 0.0f;
 }
 
 ShaderPtr AnimatedSprite::currentShader() {
   const AnimationPtr& a = animation();
   if (!a || a->frames.empty()) return nullptr;
-  const float total = duration();
+  const float total = totalOf(*a);
   if (total <= 0.0f) return a->frames.front().shader;
   float t = time;
-  if (a->loop) t = std::fmod(std::fmax(0.0f, t), total);
+  if (a->loop) t = std::fmod(counted(t), total);
   for (const AnimationFrame& f : a->frames) {
     if (t < f.duration) return f.shader;
-    t -= std::fmax(0.0f, f.duration);
+    t -= counted(f.duration);
   }
   return a->frames.back().shader;
 }
@@ -60,7 +67,7 @@ void AnimatedSprite::advance(float seconds) {
   const AnimationPtr& a = animation();
   if (!a) return;
   time += seconds;
-  const float total = duration();
+  const float total = totalOf(*a);
   if (!a->loop && time >= total) {
     time = total;
     playing = false;

@@ -18,11 +18,6 @@ float CameraView::focalLength() const {
 
 float CameraView::scaleAt(float z) const { return focalLength() / depthOf(z); }
 
-Vec2 CameraView::worldToScreen(Vec3 world) const {
-  const float s = scaleAt(world.z);
-  return {screenWidth * 0.5f + (world.x - eye.x) * s, screenHeight * 0.5f - (world.y - eye.y) * s};
-}
-
 Vec3 CameraView::screenToPlane(Vec2 screen, float planeZ) const {
   const float depth = depthOf(planeZ);
   if (depth <= 0.0f) return {eye.x, eye.y, planeZ};

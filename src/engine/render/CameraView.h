@@ -20,7 +20,12 @@ struct CameraView {
   // Pixels per world unit at plane z (the projection scale).
   float scaleAt(float z) const;
   // World point to screen pixel. Points behind the eye are not meaningful: callers cull them.
-  Vec2 worldToScreen(Vec3 world) const;
+  Vec2 worldToScreen(Vec3 world) const { return planeToScreen(world.x, world.y, scaleAt(world.z)); }
+  // A point of a plane to screen pixel, given that plane's scaleAt: a caller projecting many
+  // points works the scale out once per plane (the field of view's tangent once per frame).
+  Vec2 planeToScreen(float x, float y, float scale) const {
+    return {screenWidth * 0.5f + (x - eye.x) * scale, screenHeight * 0.5f - (y - eye.y) * scale};
+  }
   // Where the ray from the eye through a screen pixel meets the plane z = planeZ. An eye on or
   // behind that plane sees it edge-on: the answer is then the point of the plane under the eye.
   Vec3 screenToPlane(Vec2 screen, float planeZ = 0.0f) const;

@@ -3,6 +3,7 @@
 // frame the queue sorts them by their shader's draw order (then by z, far first, then by the
 // order they were added, so equal keys keep a stable, deterministic order), projects them
 // through the active camera and hands them to the platform renderer. Debug lines come last.
+// Its lists keep their room from frame to frame: a steady frame allocates nothing.
 
 #include <cstdint>
 #include <vector>
@@ -45,22 +46,42 @@ class RenderQueue {
   std::size_t itemCount() const { return items_.size(); }
 
  private:
+  // One drawable: its vertices and indices are ranges of the frame's shared lists (indices
+  // counted from its first vertex).
   struct Item {
     ShaderPtr shader;
     float z = 0.0f;
-    std::uint64_t sequence = 0;
-    std::vector<WorldVertex> vertices;
-    std::vector<int> indices;
+    std::uint32_t firstVertex = 0, vertexCount = 0;
+    std::uint32_t firstIndex = 0, indexCount = 0;
+  };
+  // Draw order, z and the order of adding packed so that sorting compares two integers.
+  struct SortKey {
+    std::uint64_t orderAndDepth = 0;
+    std::uint32_t sequence = 0;
+    friend bool operator<(const SortKey& a, const SortKey& b) {
+      return a.orderAndDepth != b.orderAndDepth ? a.orderAndDepth < b.orderAndDepth : a.sequence < b.sequence;
+    }
   };
   struct Line {
-    std::vector<Vec2> points;
+    std::uint32_t firstPoint = 0, pointCount = 0;
     bool closed = false;
     platform::Color color;
   };
+  void addItem(const ShaderPtr& shader, float z, std::uint32_t firstVertex, std::uint32_t firstIndex);
+  void drawBatch();
+
   platform::Renderer& renderer_;
   std::vector<Item> items_;
+  std::vector<WorldVertex> itemVertices_;
+  std::vector<int> itemIndices_;
   std::vector<Line> lines_;
-  std::uint64_t sequence_ = 0;
+  std::vector<Vec2> linePoints_;
+  std::vector<SortKey> order_;
+  // The batch being built for the renderer.
+  std::vector<platform::Vertex> batchVertices_;
+  std::vector<int> batchIndices_;
+  platform::TextureId batchTexture_ = 0;
+  platform::Blend batchBlend_ = platform::Blend::None;
 };
 
 }  // namespace engine

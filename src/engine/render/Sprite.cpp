@@ -9,9 +9,9 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 Sprite::Placement Sprite::placement(Vec2 drawnSize) const {
-  const SceneObject* o = object();
-  const float objectAngle = o->worldAngle();
-  const Vec3 at = o->worldPosition();
+  const SceneObject::Pose pose = object()->worldPose();
+  const float objectAngle = pose.angle;
+  const Vec3 at = pose.position;
   const Vec2 turned = rotate(offset, objectAngle);
   return {{at.x + turned.x, at.y + turned.y, at.z}, drawnSize, objectAngle + rotation * kPi / 180.0f};
 }

@@ -39,7 +39,8 @@ void TextSprite::collectDrawables(RenderQueue& queue) {
   const Placement p = placement(box);
   const platform::Color c = tint();
   // Layout runs in text space (y downward from the box's top-left); the world has y upward.
-  for (const GlyphQuad& q : f->layout(text, {-box.x * 0.5f, -box.y * 0.5f}, scale)) {
+  f->layout(text, {-box.x * 0.5f, -box.y * 0.5f}, scale, 0.0f, layout_);
+  for (const GlyphQuad& q : layout_) {
     const Vec2 local{q.x + q.width * 0.5f, -(q.y + q.height * 0.5f)};
     const Vec2 turned = rotate(local, p.angle);
     queue.addQuad(glyphs_, {p.center.x + turned.x, p.center.y + turned.y, p.center.z}, {q.width, q.height}, p.angle,

@@ -29,6 +29,7 @@ class TextSprite : public Sprite {
   std::string sharedFace_;
   int sharedSize_ = 0;
   ShaderPtr glyphs_;     // the font's atlas, alpha blended
+  std::vector<GlyphQuad> layout_;  // the last frame's glyphs, kept for their room
 };
 
 }  // namespace engine

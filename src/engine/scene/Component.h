@@ -2,13 +2,26 @@
 // The base of every component. A component belongs to one scene object; the engine calls its
 // hooks while the object is in the scene.
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
 class SceneObject;
 class Engine;
 class RenderQueue;
+
+// The per-frame hooks of a component, as bits: the engine's passes over the scene call a hook
+// only on components whose class overrides it.
+enum ComponentHook : std::uint8_t {
+  kHookUpdate = 1,
+  kHookUpdateFixed = 2,
+  kHookRenderGUI = 4,
+  kHookDraw = 8,  // collectDrawables
+  kHookLateUpdate = 16,
+  kAllHooks = 31,
+};
 
 class Component {
  public:
@@ -37,12 +50,30 @@ class Component {
   // Drawables add their world-space geometry here; called once per frame while in the scene.
   virtual void collectDrawables(RenderQueue&) {}
 
+  // The hooks this component's class overrides (all of them while its class is not known).
+  std::uint8_t hooks() const { return hooks_; }
+
  private:
   friend class SceneObject;
   friend class ComponentRegistry;
   std::string className_;
   SceneObject* object_ = nullptr;
   bool inScene_ = false;
+  std::uint8_t hooks_ = kAllHooks;
 };
+
+// The hooks that class T overrides, from its type alone: a hook T inherits from Component
+// itself is the empty default.
+template <typename T>
+constexpr std::uint8_t hooksOf() {
+  static_assert(std::is_base_of_v<Component, T>);
+  std::uint8_t hooks = 0;
+  if (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) hooks |= kHookUpdate;
+  if (!std::is_same_v<decltype(&T::onUpdateFixed), void (Component::*)()>) hooks |= kHookUpdateFixed;
+  if (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
+  if (!std::is_same_v<decltype(&T::onRenderGUI), void (Component::*)()>) hooks |= kHookRenderGUI;
+  if (!std::is_same_v<decltype(&T::collectDrawables), void (Component::*)(RenderQueue&)>) hooks |= kHookDraw;
+  return hooks;
+}
 
 }  // namespace engine

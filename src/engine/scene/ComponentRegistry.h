@@ -80,7 +80,11 @@ class ComponentRegistry {
     ClassInfo& info = classes_[name];
     info.name = name;
     info.base = base;
-    info.make = [] { return std::unique_ptr<Component>(new T()); };
+    info.make = [] {
+      std::unique_ptr<Component> made(new T());
+      made->hooks_ = hooksOf<T>();
+      return made;
+    };
     return ClassBuilder<T>(info);
   }
   bool has(const std::string& name) const { return classes_.count(name) != 0; }

@@ -2,6 +2,7 @@
 // The running scene: the main scene object under which everything of the scene hangs, the
 // pending destructions and the active camera.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/SceneObject.h"
@@ -32,20 +33,46 @@ class Scene {
   Camera* activeCamera() const { return camera_; }
   void setActiveCamera(Camera* camera) { camera_ = camera; }
 
-  // Visits every object in the scene, parents before children, children in order.
+  // Visits every object in the scene, parents before children, children in order. A visit may
+  // add or remove children: an object's children are those it had when its own visit ended.
   template <typename F>
   void forEachObject(F&& f) const {
-    if (root_) visit(*root_, f);
+    walk(0, f);
+  }
+  // As forEachObject, for the objects that have a component overriding hook (a ComponentHook);
+  // subtrees without one are not walked: nothing would be done there.
+  template <typename F>
+  void forEachObjectWith(std::uint8_t hook, F&& f) const {
+    walk(hook, f);
   }
 
  private:
+  // hook 0: every object.
   template <typename F>
-  static void visit(SceneObject& object, F& f) {
-    if (!object.inScene()) return;
-    f(object);
-    // Copy: a visit may add or remove children.
-    const std::vector<ObjectPtr> children = object.children();
-    for (const auto& child : children) visit(*child, f);
+  void walk(std::uint8_t hook, F& f) const {
+    if (!root_) return;
+    const ObjectPtr root = root_;  // a visit may replace the root
+    visit(*root, hook, f);
+  }
+  template <typename F>
+  static void visit(SceneObject& object, std::uint8_t hook, F& f) {
+    if (!object.inScene() || (hook != 0 && !(object.hooksBelow() & hook))) return;
+    if (hook == 0 || (object.hooks() & hook)) f(object);
+    // The list is read in place until it changes (SceneObject::ChildWalk); what it held stays
+    // alive in the snapshot.
+    SceneObject::ChildWalk walk;
+    walk.outer = object.walks_;
+    object.walks_ = &walk;
+    struct Unhook {
+      SceneObject& object;
+      SceneObject::ChildWalk& walk;
+      ~Unhook() { object.walks_ = walk.outer; }
+    } unhook{object, walk};
+    for (std::size_t i = 0;; ++i) {
+      const std::vector<ObjectPtr>& children = walk.copied ? walk.snapshot : object.children_;
+      if (i >= children.size()) break;
+      visit(*children[i], hook, f);
+    }
   }
   struct PendingDestruction {
     ObjectPtr object;

@@ -15,7 +15,21 @@ void SceneObject::addChild(const ObjectPtr& child) {
   ObjectPtr keep = child;  // the old parent may hold the last reference
   if (child->parent_) child->parent_->removeChild(child.get());
   child->parent_ = this;
+  keepChildrenForWalks();
   children_.push_back(child);
+  addHooksBelow(child->hooksBelow_);
+}
+
+void SceneObject::addHooksBelow(std::uint8_t hooks) {
+  for (SceneObject* at = this; at && (at->hooksBelow_ & hooks) != hooks; at = at->parent_) at->hooksBelow_ |= hooks;
+}
+
+void SceneObject::keepChildrenForWalks() {
+  for (ChildWalk* walk = walks_; walk; walk = walk->outer)
+    if (!walk->copied) {
+      walk->snapshot = children_;
+      walk->copied = true;
+    }
 }
 
 void SceneObject::removeChild(SceneObject* child) {
@@ -25,6 +39,7 @@ void SceneObject::removeChild(SceneObject* child) {
   ObjectPtr keep = *it;
   if (keep->inScene_) keep->leaveScene();
   keep->parent_ = nullptr;
+  keepChildrenForWalks();
   children_.erase(std::find(children_.begin(), children_.end(), keep));
 }
 
@@ -65,12 +80,16 @@ void SceneObject::setOrientation(const Quat& q) {
   angle_ = quatAngle(q);
 }
 
-Vec3 SceneObject::worldPosition() const {
-  if (!parent_) return position_;
-  const Vec3 base = parent_->worldPosition();
-  if (ignoreParentOrientation_) return base + position_;
-  const Vec2 turned = rotate({position_.x, position_.y}, parent_->worldAngle());
-  return {base.x + turned.x, base.y + turned.y, base.z + position_.z};
+Vec3 SceneObject::worldPosition() const { return worldPose().position; }
+
+SceneObject::Pose SceneObject::worldPose() const {
+  if (!parent_) return {position_, angle_};
+  // One walk up the parents gives both: the parent's angle is worked out once, not once per level.
+  const Pose base = parent_->worldPose();
+  if (ignoreParentOrientation_) return {base.position + position_, angle_};
+  const Vec2 turned = rotate({position_.x, position_.y}, base.angle);
+  return {{base.position.x + turned.x, base.position.y + turned.y, base.position.z + position_.z},
+          base.angle + angle_};
 }
 
 float SceneObject::worldAngle() const {
@@ -105,6 +124,8 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
   components_.push_back(std::move(component));
   Component* added = components_.back().get();
+  hooks_ |= added->hooks_;
+  addHooksBelow(added->hooks_);
   if (inScene_) {
     added->inScene_ = true;
     added->onEnterScene();

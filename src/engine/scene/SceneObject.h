@@ -3,8 +3,10 @@
 // pointers, so an object destroyed by the scene stays valid (and out of the scene) for as long
 // as somebody still points at it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,15 +53,29 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   bool visible() const { return visible_; }
   void setVisible(bool on) { visible_ = on; }
 
+  // The hooks (ComponentHook) some component of this object overrides, and some component of
+  // this object or of an object below it: scene passes skip what has none of theirs. The second
+  // may keep the hooks of components since removed with their objects.
+  std::uint8_t hooks() const { return hooks_; }
+  std::uint8_t hooksBelow() const { return hooksBelow_; }
+
   Vec3 worldPosition() const;
   float worldAngle() const;
+  struct Pose {
+    Vec3 position;
+    float angle = 0.0f;
+  };
+  // worldPosition() and worldAngle() in one.
+  Pose worldPose() const;
   void setWorldPosition(const Vec3& p);
   void setWorldAngle(float radians);
 
   // Components, in the order they were added. The object owns them.
   Component* addComponent(std::unique_ptr<Component> component);
+  // A component whose class is T itself is known to override only hooksOf<T>.
   template <typename T>
   T* add(std::unique_ptr<T> component) {
+    if (component && typeid(*component) == typeid(T)) static_cast<Component&>(*component).hooks_ = hooksOf<T>();
     return static_cast<T*>(addComponent(std::move(component)));
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -88,11 +104,23 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 
  private:
   friend class Scene;
+  // A walk over this object's children in progress (Scene::forEachObject). The walk reads the
+  // list in place; the first change to the list while it walks copies the list as it was into
+  // the walk's snapshot, which the walk then follows, so a walk sees the children it started
+  // with at no cost while nothing changes.
+  struct ChildWalk {
+    ChildWalk* outer = nullptr;  // an enclosing walk over the same object
+    std::vector<ObjectPtr> snapshot;
+    bool copied = false;
+  };
   explicit SceneObject(std::string name) : name_(std::move(name)) {}
+  // Called before children_ changes: every walk in progress keeps the list as it was.
+  void keepChildrenForWalks();
   std::string name_;
   std::string prefab_;
   SceneObject* parent_ = nullptr;
   std::vector<ObjectPtr> children_;
+  ChildWalk* walks_ = nullptr;  // the innermost walk over children_ in progress
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 position_;
   float angle_ = 0.0f;
@@ -101,6 +129,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   bool visible_ = true;
   bool inScene_ = false;
   bool destroyed_ = false;
+  std::uint8_t hooks_ = 0;
+  std::uint8_t hooksBelow_ = 0;
+  // Adds hooks to this object's hooksBelow and its ancestors'.
+  void addHooksBelow(std::uint8_t hooks);
 };
 
 }  // namespace engine

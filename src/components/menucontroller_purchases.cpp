@@ -1,0 +1,130 @@
+// Purchases of gems and Doviro: the request handed to the store behind "Connecting...", and each
+// outcome the store reports turned into a message, a change of the saved game and a sound.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "components/menucontroller.h"
+#include "engine/Engine.h"
+#include "entities/herofigure.h"
+#include "frame/sound.h"
+#include "services/achievements.h"
+#include "state/analytics.h"
+#include "state/gamestate.h"
+#include "state/purchases.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr const char* kConnecting = "Connecting...";
+// The BlackBerry tablet's store knows every product under its id with this suffix.
+const std::string kPlaybookSuffix = "playbook";
+
+bool onPlaybook() { return Engine::instance().platform().deviceKind() == "Playbook"; }
+
+void markBuyer() { state::savedgame().set("converted", 1); }
+
+// heroLocked with nobody locked, for a saved game that lacks the list.
+TablePtr unlockedHeroes() {
+  auto locks = std::make_shared<Table>();
+  locks->append(false);
+  locks->append(false);
+  return locks;
+}
+
+}  // namespace
+
+int CMenuController::gemsOfProduct(const std::string& productId) {
+  if (productId == "gems_tiny") return 10;
+  if (productId == "gems_small") return 24;
+  if (productId == "gems_medium") return 54;
+  if (productId == "gems_large") return 140;
+  if (productId == "gems_huge") return 300;
+  return 0;
+}
+
+void CMenuController::showConnecting(const std::string& analyticsEvent,
+                                     const platform::AnalyticsParameters& parameters) {
+  messageText = kConnecting;
+  pushState(state::GameState::message);
+  state::sendAnalytics(analyticsEvent, parameters);
+}
+
+void CMenuController::replaceWaitingMessage() {
+  if (messageText == kConnecting && state::currentState() == state::GameState::message) popState();
+}
+
+void CMenuController::buyGems(const std::string& productId) {
+  if (!paymentsPossible()) return;
+  state::gamestate().set("initIAPTime", Engine::instance().worldTime());
+  const std::string asked = onPlaybook() ? productId + kPlaybookSuffix : productId;
+  Engine::instance().platform().store().buy(asked);
+  showConnecting("Buy Gems", {{"id", asked}});
+}
+
+void CMenuController::buyComplete(const std::string& productId) {
+  replaceWaitingMessage();
+  messageText = "Payment Success!";
+  pushState(state::GameState::message);
+  state::sendAnalytics("Buy Success", {{"item", productId}});
+
+  std::string product = productId;
+  if (onPlaybook()) product = product.size() >= kPlaybookSuffix.size() ? product.substr(0, product.size() - kPlaybookSuffix.size()) : "";
+  CTrackedTable& saved = state::savedgame();
+
+  if (product == "doviro") {
+    if (!entities::isHeroLocked(entities::doviroHero)) {
+      // Bought again, or restored while she is already there: nothing to give.
+      popState();
+      state::finishDelivery(state::creditDelivery(productId));
+      return;
+    }
+    services::updateAch(services::achievementId("ACH_UNLOCK_DOVIRO"), 100.0, true);
+    sound().play("bonus_item");
+    if (const TablePtr locks = saved.get("heroLocked").table())
+      locks->set(entities::doviroHero, false);
+    else
+      saved.set("heroLocked", unlockedHeroes());
+    markBuyer();
+    saved.set("usedContinues", saved.amount("usedContinues") + 1.0);
+    const std::optional<std::string> delivery = state::creditDelivery(productId);
+    state::save();
+    state::finishDelivery(delivery);
+    // The menu, rebuilt behind the white fade, shows her unlocked.
+    resetGameToMenu();
+    return;
+  }
+
+  saved.set("continues", saved.amount("continues") + gemsOfProduct(product));
+  markBuyer();
+  sound().play("bonus_item");
+  const std::optional<std::string> delivery = state::creditDelivery(productId);
+  state::save();
+  state::finishDelivery(delivery);
+  popStateLater("buyComplete");
+}
+
+void CMenuController::tellOutcome(const std::string& text, const std::string& analyticsEvent) {
+  replaceWaitingMessage();
+  showTimedMessage(text);
+  state::sendAnalytics(analyticsEvent);
+}
+
+void CMenuController::buyRestoreCompleted() {
+  // Silent unless the player waits for it: after a restored Doviro the menu is already back.
+  if (messageText != kConnecting || state::currentState() != state::GameState::message) return;
+  tellOutcome("Purchases restore completed!", "Purchases restore completed");
+}
+
+void CMenuController::buyRestoreFailed() { tellOutcome("Purchases restore failed :(", "Purchases restore failed"); }
+
+void CMenuController::buyCanceled() { tellOutcome("Payment canceled :(", "Buy canceled"); }
+
+void CMenuController::buyFailed() { tellOutcome("Payment failed :(", "Buy failed"); }
+
+}  // namespace frame
