@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nlohmann::json document;
   try {
     document = entities::readVehicleFile(text);
-  } catch (const nlohmann::json::exception&) {
+  } catch (const entities::VehicleFileError&) {
     return 0;
   }
   if (!document.is_array()) return 0;
@@ -44,12 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kind.def && kind.def->gadgetClass != record.value("class", std::string())) __builtin_trap();
     readFields(record);
   }
-  std::string written;
-  try {
-    written = entities::writeVehicleFile(document.get<std::vector<nlohmann::json>>());
-  } catch (const nlohmann::json::type_error&) {
-    return 0;  // texts that are not valid UTF-8 cannot be written back
-  }
+  // Texts that are not UTF-8 are written with U+FFFD in their place: what is written reads back.
+  const std::string written = entities::writeVehicleFile(document.get<std::vector<nlohmann::json>>());
   const nlohmann::json back = entities::readVehicleFile(written);
   if (!back.is_array() || back.size() != document.size()) __builtin_trap();
   if (entities::writeVehicleFile(back.get<std::vector<nlohmann::json>>()) != written) __builtin_trap();

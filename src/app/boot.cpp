@@ -23,6 +23,11 @@ using engine::Engine;
 
 namespace {
 
+std::string& bootFailureText() {
+  static std::string text;
+  return text;
+}
+
 void runCore(Engine& engine) {
   platform::logLine("-- Core: init --");
   registerEngineClasses(engine.components());
@@ -40,8 +45,17 @@ void runBench() {
   mthread().run(
       [] {
         yield();
-        init_stage_two();
-        core::replaceScene("scenes/menu.scene");
+        // A data file that breaks the start-up would leave the loading screen up for good: the
+        // failure is kept for the main loop, which tells the player and ends the launch.
+        try {
+          init_stage_two();
+          core::replaceScene("scenes/menu.scene");
+        } catch (const std::exception& e) {
+          bootFailureText() = e.what();
+          throw;
+        }
+        if (!globalMenuController)
+          bootFailureText() = "the menu scene scenes/menu.scene did not start its game controller";
       },
       "boot");
   platform::logLine("--  bench: finished  --");
@@ -74,6 +88,8 @@ void boot(Engine& engine) {
   // before the first frame draws.
   runBoot(engine);
 }
+
+const std::string& bootFailure() { return bootFailureText(); }
 
 void shutdown(Engine& engine) {
   if (engine.scene().root()) engine.scene().root()->leaveScene();

@@ -159,8 +159,13 @@ BotRuns::Step BotRuns::beforeFrame() {
     touchUp_ = false;
   }
   CMenuController* controller = globalMenuController;
-  if (!controller) return Step::Playing;  // still starting up
   const double now = engine::Engine::instance().worldTime();
+  if (!controller) {
+    // Still starting up, or the start-up broke and left the loading screen up.
+    if (now <= stuckSeconds) return Step::Playing;
+    platform::logLine("Bot stuck\tstart-up");
+    return Step::Stuck;
+  }
   const GameState state = state::currentState();
   if (state != state_) entered(state);
   const bool settled = now - enteredAt_ >= settleSeconds && now - lastPress_ >= pressAgainSeconds;
@@ -230,8 +235,10 @@ BotRuns::Step BotRuns::beforeFrame() {
     if (settled) pressKey(restartKey);
   }
 
-  const bool pressing = state == GameState::menu || state == GameState::chooseVehicle || state == GameState::gameOver || state == GameState::paused;
-  if (pressing && now - enteredAt_ > stuckSeconds) {
+  // Whatever the screen (one the bot does not know how to leave, such as "not enough coins"),
+  // it ends the bot's play once it has stayed too long.
+  const double allowed = state == GameState::flight ? maxRunSeconds + stuckSeconds : stuckSeconds;
+  if (now - enteredAt_ > allowed) {
     platform::log("Bot stuck", state::name(state));
     return Step::Stuck;
   }

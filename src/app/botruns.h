@@ -43,7 +43,9 @@ class BotRuns {
   static constexpr double maxRunSeconds = 600.0;
   // World seconds without a new greatest distance after which a run is ended.
   static constexpr double stallSeconds = 30.0;
-  // World seconds one screen may stay up while the bot presses it before the bot gives up.
+  // World seconds one screen may stay up before the bot gives up: any screen but the run's, which
+  // the bot ends itself after maxRunSeconds and may stay up that much longer; and the start-up,
+  // until the menu's controller is there.
   static constexpr double stuckSeconds = 30.0;
 
  private:

@@ -130,7 +130,7 @@ std::uint64_t stateHash() {
                 {"gamestate", tableToJson(state::gamestate().getTable())}};
   // FNV-1a over the canonical text.
   std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : state.dump()) {
+  for (unsigned char c : state.dump(-1, ' ', false, json::error_handler_t::replace)) {
     h ^= c;
     h *= 1099511628211ull;
   }

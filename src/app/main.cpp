@@ -206,6 +206,12 @@ int main(int argc, char** argv) {
         exitCode = 128 + signal;
         break;
       }
+      if (!frame::bootFailure().empty()) {
+        platform::logLine("Cannot start: " + frame::bootFailure());
+        if (!options.config.headless) platform->showAlert("Aerobolt cannot start", frame::bootFailure());
+        exitCode = 1;
+        break;
+      }
       if (runner) {
         const auto status = runner->beforeFrame();
         if (status == frame::script::ScriptRunner::Status::Failed) {

@@ -1,6 +1,9 @@
 #include "app/script.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +29,7 @@ const std::vector<CommandSpec>& commandTable() {
       {"vehicle", {Arg::Word, Arg::OptNumber, Arg::OptNumber},
        "vehicle ID [X Y]: loads a craft over the test stand's ground, shifted by (X, Y), in flight"},
       {"bot", {Arg::OnOff}, "bot on|off: the bot flies the craft in flight, pressing its keys"},
-      {"window", {Arg::Word}, "window WxH: resizes the window to W by H pixels"},
+      {"window", {Arg::Size}, "window WxH: resizes the window to W by H pixels"},
       {"store", {Arg::Word, Arg::Rest},
        "store next approve|cancel|fail, or store event NAME [ID]: the sandbox store's next answer, or a store event"},
       {"dialog", {Arg::Int}, "dialog N: answers the dialog waiting for an answer with its button N (0 the first)"},
@@ -38,18 +41,29 @@ const std::vector<CommandSpec>& commandTable() {
 
 namespace {
 
+// The largest magnitude a script's number may have: far beyond any screen, world or time the
+// game knows, and well inside float's range, so every conversion of it is sound.
+constexpr double kLargestNumber = 1e9;
+
+// The largest window side a script may ask for, in pixels.
+constexpr int kLargestWindowSide = 16384;
+
+// A whole number within int's range.
 bool isInt(const std::string& w) {
   if (w.empty()) return false;
   char* end = nullptr;
-  std::strtol(w.c_str(), &end, 10);
-  return *end == '\0';
+  errno = 0;
+  const long n = std::strtol(w.c_str(), &end, 10);
+  // The whole word, also when it holds a zero byte (a script is any bytes).
+  return end == w.c_str() + w.size() && errno == 0 && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
+// A finite number no larger than kLargestNumber (nan, inf and 1e400 are not).
 bool isNumber(const std::string& w) {
   if (w.empty()) return false;
   char* end = nullptr;
-  std::strtod(w.c_str(), &end);
-  return *end == '\0';
+  const double d = std::strtod(w.c_str(), &end);
+  return end == w.c_str() + w.size() && std::isfinite(d) && std::fabs(d) <= kLargestNumber;
 }
 
 // A coordinate word split into its edge ("" for a plain number) and the number after it.
@@ -80,17 +94,27 @@ bool oneOf(const std::string& w, std::initializer_list<const char*> options) {
 std::optional<std::string> check(Arg kind, const std::string& w) {
   switch (kind) {
     case Arg::Int:
-      return isInt(w) ? std::nullopt : std::optional<std::string>("a whole number");
+      return isInt(w) ? std::nullopt : std::optional<std::string>("a whole number from -2147483648 to 2147483647");
     case Arg::Number:
     case Arg::OptNumber:
-      return isNumber(w) ? std::nullopt : std::optional<std::string>("a number");
+      return isNumber(w) ? std::nullopt : std::optional<std::string>("a finite number from -1e9 to 1e9");
     case Arg::X:
     case Arg::Y: {
       const EdgeOffset split = splitEdge(w);
       const bool edgeFits = split.edge.empty() ||
                             (kind == Arg::X ? oneOf(split.edge, {"left", "right"}) : oneOf(split.edge, {"top", "bottom"}));
       if (edgeFits && isNumber(split.number)) return std::nullopt;
-      return kind == Arg::X ? "a number, left+N or right-N" : "a number, top+N or bottom-N";
+      return kind == Arg::X ? "a number, left+N or right-N (N finite, from -1e9 to 1e9)"
+                            : "a number, top+N or bottom-N (N finite, from -1e9 to 1e9)";
+    }
+    case Arg::Size: {
+      const std::size_t x = w.find('x');
+      const auto side = [](const std::string& n) {
+        return !n.empty() && n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos &&
+               std::stoi(n) >= 1 && std::stoi(n) <= kLargestWindowSide;
+      };
+      if (x != std::string::npos && side(w.substr(0, x)) && side(w.substr(x + 1))) return std::nullopt;
+      return "WIDTHxHEIGHT, each from 1 to 16384 pixels";
     }
     case Arg::Word:
     case Arg::Rest:
@@ -238,7 +262,7 @@ bool compare(const json* actual, const std::string& op, const std::string& liter
   else if (op == "<=") ok = order <= 0;
   else if (op == ">") ok = order > 0;
   else if (op == ">=") ok = order >= 0;
-  if (!ok) message = "is " + actual->dump();
+  if (!ok) message = "is " + actual->dump(-1, ' ', false, json::error_handler_t::replace);
   return ok;
 }
 

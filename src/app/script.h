@@ -28,7 +28,8 @@ ParseResult parse(const std::string& text);
 // OptNumber: a number that may be left out, together with every argument after it.
 // X, Y: a GUI coordinate, either a number or measured from a screen edge: "left+N" or
 // "right-N" across, "top+N" or "bottom-N" down (N a number; the sign may be either).
-enum class Arg { Int, Number, OptNumber, X, Y, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest };
+// Size: "WxH", two whole numbers of pixels.
+enum class Arg { Int, Number, OptNumber, X, Y, Size, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest };
 
 struct CommandSpec {
   const char* name;

@@ -122,7 +122,8 @@ bool ScriptRunner::execute(const Command& c) {
     platform::log("Screenshot", a[0]);
   } else if (c.name == "dump") {
     std::ofstream out(a[0]);
-    out << dump_().dump(2) << '\n';
+    // Stored texts may hold any bytes: what is not UTF-8 is written as U+FFFD.
+    out << dump_().dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     if (!out) return fail("cannot write dump " + a[0]);
   } else if (c.name == "expect") {
     const json dumped = dump_();

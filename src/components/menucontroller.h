@@ -503,6 +503,11 @@ class CMenuController : public CGameComponent,
   bool buttonJoined(const ButtonEntry& entry) const;
   void drawPauseScreen();
   void drawMessage();
+  // A save that failed (or a save folder that cannot be used) is told in a band at the top of
+  // whatever screen is up, for a few seconds after each failure.
+  void drawSaveNotice();
+  int saveNoticeShown_ = 0;
+  double saveNoticeUntil_ = -1.0;
   void drawNoCoins();
   void drawNoGems();
   void drawGemShop();

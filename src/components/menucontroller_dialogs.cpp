@@ -39,6 +39,12 @@ constexpr float kMessageBandHeight = 600.0f;
 constexpr float kDialogBandAlpha = 0.7f;
 constexpr float kMessageScale = 1.7f;
 
+// The band that tells the player a save failed: across the top, for a few seconds.
+constexpr double kSaveNoticeSeconds = 4.0;
+constexpr float kSaveNoticeTop = 40.0f;
+constexpr float kSaveNoticeHeight = 110.0f;
+constexpr float kSaveNoticeScale = 1.2f;
+
 constexpr float kShortBandHeight = 700.0f;
 constexpr float kShortTitleY = -300.0f;
 constexpr float kShortTitleScale = 1.8f;
@@ -174,6 +180,23 @@ void CMenuController::drawMessage() {
   gameFontNS->setScale(kMessageScale);
   drawString(gameFontNS, messageText, static_cast<float>(Screen.min.x), -kMessageBandHeight / 2.0f,
              static_cast<float>(Screen.max.x - Screen.min.x), kMessageBandHeight, "center", "middle");
+}
+
+void CMenuController::drawSaveNotice() {
+  const state::SaveNotice& notice = state::saveNotice();
+  const double now = Engine::instance().worldTime();
+  if (notice.count != saveNoticeShown_) {
+    saveNoticeShown_ = notice.count;
+    saveNoticeUntil_ = now + kSaveNoticeSeconds;
+  }
+  if (now >= saveNoticeUntil_) return;
+  const float top = static_cast<float>(Screen.min.y) + kSaveNoticeTop;
+  band(white, top, kSaveNoticeHeight, kDialogBandAlpha);
+  if (!gameFontNS) return;
+  gameFontNS->setScale(kSaveNoticeScale);
+  drawStringFit(gameFontNS, notice.text, static_cast<float>(Screen.min.x) + kEdgeGapInBand, top,
+                static_cast<float>(Screen.max.x - Screen.min.x) - 2.0f * kEdgeGapInBand, kSaveNoticeHeight, "center",
+                "middle");
 }
 
 void CMenuController::drawNoCoins() {

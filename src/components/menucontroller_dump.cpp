@@ -1,7 +1,9 @@
 // The controller's fields in the state dump of automation scripts.
 
 #include "components/menucontroller.h"
+#include "engine/Engine.h"
 #include "engine/render/Shader.h"
+#include "state/savedgame.h"
 
 namespace frame {
 
@@ -55,6 +57,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"currentGameHero", currentGameHero},
       {"gemTaken", gemTaken},
       {"messageText", messageText},
+      {"saveNotice", engine::Engine::instance().worldTime() < saveNoticeUntil_ ? state::saveNotice().text : std::string()},
       {"drawPeep", drawPeep},
       {"peepPos", vec(peepPos)},
       {"peepRadius", peepRadius},

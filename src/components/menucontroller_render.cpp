@@ -114,6 +114,7 @@ void CMenuController::onRenderGUI() {
     case GameState::resettingToMenu:
       break;
   }
+  drawSaveNotice();
 
   // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.
   doMousePointer();

@@ -30,7 +30,8 @@ std::unique_ptr<CGadget> gadgetfactory_Create(const json& record, const std::opt
                                                const RunLink* run) {
   if (!record.is_object()) throw GadgetRecordError("a part record is not an object");
   const GadgetKind kind = gadgetKindOf(record);
-  if (kind.className.empty()) throw GadgetRecordError("the part record names no class: " + record.dump());
+  if (kind.className.empty()) throw GadgetRecordError("the part record names no class: " +
+                                                     record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   const auto maker = makers().find(kind.className);
   if (maker == makers().end()) throw GadgetRecordError("unknown part class " + kind.className);
   std::unique_ptr<CGadget> gadget = maker->second();

@@ -3,6 +3,8 @@
 // writer orders the records by part name; the reader keeps the file's order, in which the parts
 // are built.
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,21 @@ namespace entities {
 // The data path of a craft's vehicle file.
 std::string vehicleFilePath(const std::string& id);
 
-// Decodes the text of a vehicle file. Throws nlohmann::json::exception for text that is not
-// JSON; the document may still be something other than a list, which assembles nothing.
+// A craft has at most this many parts (the catalogue's largest has 17): every pair of parts is
+// tested for overlap and may be joined, so the work grows with the square of the count.
+inline constexpr std::size_t kMaxVehicleParts = 100;
+// Every number of a part record lies within this (world units, radians, seconds, densities):
+// far beyond any craft, and small enough that the physics' floats stay sound.
+inline constexpr double kLargestVehicleNumber = 1e6;
+
+struct VehicleFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Decodes the text of a vehicle file. Throws VehicleFileError, with what was wrong and in which
+// part, for text that is not JSON (or too large or deep), for more than kMaxVehicleParts parts,
+// and for a number that is not finite, beyond kLargestVehicleNumber, or a negative density or
+// damping; the document may still be something other than a list, which assembles nothing.
 nlohmann::json readVehicleFile(const std::string& text);
 
 // Sorts the records by their "name", ascending (records without one first, in their order), and

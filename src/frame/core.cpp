@@ -1,11 +1,13 @@
 #include "frame/core.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Textures.h"
+#include "frame/jsondocument.h"
 #include "platform/Log.h"
 
 namespace frame::core {
@@ -22,16 +24,37 @@ namespace {
 struct CoreState {
   std::map<std::string, Description> prefabCache;
   std::string shaderListPath = "shaders/system.mtl";
+  bool shaderListChecked = false;  // its records without a name have been reported
   ShaderMaker mas;
   std::map<std::string, InitStep> initSteps;
   std::vector<std::string> recorded;
   int fileReads = 0;
+  // The prefabs being built, outermost first: a prefab met again inside itself is refused.
+  std::vector<std::string> building;
+  int builtObjects = 0;  // objects made since the outermost prefab being built began
 };
 
 CoreState& state() {
   static CoreState s;
   return s;
 }
+
+// One description's build with the prefabs it includes makes at most this many objects (the menu
+// scene makes a few hundred), so that prefabs that include each other several times over (a
+// diamond of includes) cannot make work that grows as a power of their depth.
+constexpr int kMaxObjectsPerBuild = 20000;
+
+// Marks a prefab as being built for as long as the guard lives.
+class BuildingGuard {
+ public:
+  explicit BuildingGuard(const std::string& path) {
+    if (state().building.empty()) state().builtObjects = 0;
+    state().building.push_back(path);
+  }
+  ~BuildingGuard() { state().building.pop_back(); }
+  BuildingGuard(const BuildingGuard&) = delete;
+  BuildingGuard& operator=(const BuildingGuard&) = delete;
+};
 
 // The value of pi the descriptions' angles are converted with.
 constexpr double kDescriptionPi = 3.14159;
@@ -40,8 +63,9 @@ std::optional<engine::Value> toNumberVector(const json& v) {
   if (!v.is_array() || v.size() < 2 || v.size() > 4) return std::nullopt;
   float n[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return std::nullopt;
-    n[i] = v[i].get<float>();
+    const std::optional<float> f = finiteFloat(v[i]);
+    if (!f) return std::nullopt;
+    n[i] = *f;
   }
   if (v.size() == 2) return engine::Value{engine::Vec2{n[0], n[1]}};
   if (v.size() == 3) return engine::Value{engine::Vec3{n[0], n[1], n[2]}};
@@ -62,17 +86,47 @@ std::shared_ptr<I> buildInterpolator(const json& argument, Read read) {
   return interpolator;
 }
 
+// The first n numbers of a list into out; false (out unchanged) unless the list has them all,
+// finite and within float's range.
+bool readFloats(const json& v, std::size_t n, float* out) {
+  if (!v.is_array() || v.size() < n) return false;
+  float read[4] = {0, 0, 0, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::optional<float> f = finiteFloat(v[i]);
+    if (!f) return false;
+    read[i] = *f;
+  }
+  std::copy(read, read + n, out);
+  return true;
+}
+
 engine::Vec3 readVec3(const json& v) {
-  engine::Vec3 out;
-  if (v.is_array() && v.size() >= 3) out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-  return out;
+  float n[3] = {0, 0, 0};
+  readFloats(v, 3, n);
+  return {n[0], n[1], n[2]};
 }
 
 engine::Vec4 readVec4(const json& v) {
-  engine::Vec4 out;
-  if (v.is_array() && v.size() >= 4)
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
-  return out;
+  float n[4] = {0, 0, 0, 0};
+  readFloats(v, 4, n);
+  return {n[0], n[1], n[2], n[3]};
+}
+
+// A description field that is there but not what the record needs: logged, and the field is
+// left out (its default stays).
+void badField(const std::string& owner, const char* key, const char* wanted, const json& value) {
+  platform::log("Bad description field", owner + "." + key, std::string("wants ") + wanted, value.type_name());
+}
+
+// A field that is a list of exactly n numbers, read into out: true when it is there and reads;
+// there and wrong, it is logged.
+bool numberListField(const json& record, const char* key, std::size_t n, const std::string& owner, float* out) {
+  const auto it = record.find(key);
+  if (it == record.end()) return false;
+  if (it->is_array() && it->size() == n && readFloats(*it, n, out)) return true;
+  const std::string wanted = "a list of " + std::to_string(n) + " numbers";
+  badField(owner, key, wanted.c_str(), *it);
+  return false;
 }
 
 // The typed value of a one-entry record, or nothing for a kind that assigns nothing.
@@ -93,7 +147,11 @@ std::optional<engine::Value> typedValue(const json& record) {
 }
 
 std::optional<engine::Value> settingValue(const json& v) {
-  if (v.is_number()) return engine::Value{v.get<double>()};
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return engine::Value{d};
+  }
   if (v.is_boolean()) return engine::Value{v.get<bool>()};
   if (v.is_string()) return engine::Value{v.get<std::string>()};
   if (v.is_array()) return toNumberVector(v);
@@ -117,6 +175,19 @@ std::optional<json> readShaderList() {
     platform::log(state().shaderListPath, "is not a list of shader records");
     return std::nullopt;
   }
+  // A record no name can find is reported once per list, not at every look-up that reads it.
+  if (list && !state().shaderListChecked) {
+    state().shaderListChecked = true;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const json& record = (*list)[i];
+      const std::string owner = state().shaderListPath + " record " + std::to_string(i + 1);
+      if (!record.is_object())
+        platform::log("Bad description field", owner, "wants a record", record.type_name());
+      else if (auto n = record.find("name"); n == record.end() || !n->is_string())
+        platform::log("Bad description field", owner + ".name", "wants a text",
+                      n == record.end() ? "missing" : n->type_name());
+    }
+  }
   return list;
 }
 
@@ -135,11 +206,9 @@ std::optional<json> readDescriptionFile(const std::string& path) {
     platform::log(path, "not found");
     return std::nullopt;
   }
-  json parsed = json::parse(*text, nullptr, false);
-  if (parsed.is_discarded()) {
-    platform::log(path, "does not read");
-    return std::nullopt;
-  }
+  std::string why;
+  std::optional<json> parsed = parseBoundedJson(*text, why);
+  if (!parsed) platform::log(path, "does not read:", why);
   return parsed;
 }
 
@@ -193,20 +262,41 @@ ObjectMap createPrefab(const ObjectPtr& parent, const Description& description) 
 }
 
 ObjectPtr createSceneObject(const json& record) {
-  ObjectPtr object = SceneObject::create(textOf(record, "name"));
-  if (auto p = record.find("position"); p != record.end() && p->is_array() && p->size() == 3)
-    object->setPosition(readVec3(*p));
-  if (auto o = record.find("orientation"); o != record.end() && o->is_array() && o->size() == 4) {
-    const engine::Vec4 q = readVec4(*o);
-    object->setOrientation({q.x, q.y, q.z, q.w});
+  const std::string name = textOf(record, "name");
+  if (auto n = record.find("name"); n != record.end() && !n->is_string()) badField(name, "name", "a text", *n);
+  ObjectPtr object = SceneObject::create(name);
+  if (!state().building.empty()) ++state().builtObjects;
+  if (float n[3]; numberListField(record, "position", 3, name, n)) object->setPosition({n[0], n[1], n[2]});
+  if (float q[4]; numberListField(record, "orientation", 4, name, q)) object->setOrientation({q[0], q[1], q[2], q[3]});
+  if (auto a = record.find("angle"); a != record.end()) {
+    if (const std::optional<float> degrees = finiteFloat(*a))
+      object->setAngle(static_cast<float>(*degrees * kDescriptionPi / 180.0));
+    else
+      badField(name, "angle", "a number", *a);
   }
-  if (auto a = record.find("angle"); a != record.end() && a->is_number())
-    object->setAngle(static_cast<float>(a->get<double>() * kDescriptionPi / 180.0));
-  if (auto p = record.find("prefab"); p != record.end() && p->is_string()) {
-    const std::string path = p->get<std::string>();
-    createPrefab(object, loadPrefab(path));
-    object->setPrefab(path);
+  if (auto p = record.find("prefab"); p != record.end()) {
+    if (p->is_string()) {
+      const std::string path = p->get<std::string>();
+      const std::vector<std::string>& building = state().building;
+      if (std::find(building.begin(), building.end(), path) != building.end()) {
+        // A prefab that includes itself, directly or through others, would never end.
+        std::string loop;
+        for (auto it = std::find(building.begin(), building.end(), path); it != building.end(); ++it)
+          loop += *it + " -> ";
+        platform::logLine("ERROR: Prefab '" + path + "' includes itself: " + loop + path);
+      } else if (!building.empty() && state().builtObjects > kMaxObjectsPerBuild) {
+        platform::logLine("ERROR: Prefab '" + path + "' not built: '" + building.front() + "' makes more than " +
+                          std::to_string(kMaxObjectsPerBuild) + " objects");
+      } else {
+        BuildingGuard guard(path);
+        createPrefab(object, loadPrefab(path));
+      }
+      object->setPrefab(path);
+    } else {
+      badField(name, "prefab", "a text", *p);
+    }
   }
+  if (auto c = record.find("components"); c != record.end() && !c->is_object()) badField(name, "components", "a record", *c);
   if (auto c = record.find("components"); c != record.end() && c->is_object()) {
     for (const auto& [className, settings] : c->items()) {
       std::unique_ptr<engine::Component> component = createComponent(className);
@@ -229,7 +319,7 @@ void setupComponent(engine::Component& component, const json& settings) {
     if (key == "__init__") {
       auto it = value.is_string() ? state().initSteps.find(value.get<std::string>()) : state().initSteps.end();
       if (it == state().initSteps.end())
-        platform::log("Unknown construction step", value.dump());
+        platform::log("Unknown construction step", value.is_string() ? value.get<std::string>() : value.type_name());
       else
         init = &it->second;
       continue;
@@ -237,7 +327,8 @@ void setupComponent(engine::Component& component, const json& settings) {
     std::optional<engine::Value> v = settingValue(value);
     if (!v) continue;
     if (!registry.set(component, key, *v))
-      platform::log("Cannot set member", component.className() + "." + key, value.dump());
+      platform::log("Cannot set member", component.className() + "." + key,
+                    value.is_primitive() ? value.dump(-1, ' ', false, json::error_handler_t::replace) : value.type_name());
   }
   if (init) (*init)(component);
 }
@@ -247,7 +338,11 @@ SpawnResult spawn(const std::string& path, const SpawnOptions& options) {
   Description description = loadPrefab(path);
   if (!description) return result;
   ObjectPtr parent = options.wrapperName.empty() ? root() : SceneObject::create(options.wrapperName);
-  ObjectMap top = createPrefab(parent, description);
+  ObjectMap top;
+  {
+    BuildingGuard guard(path);
+    top = createPrefab(parent, description);
+  }
   for (const auto& [name, object] : top) {
     if (options.position) object->setPosition(*options.position);
     if (options.orientation) object->setOrientation(*options.orientation);
@@ -297,7 +392,10 @@ Description loadScene(const std::string& path, const ObjectPtr& parent) {
   } else {
     platform::log("ATACHING TO ", target->name());
   }
-  createPrefab(target, description);
+  {
+    BuildingGuard guard(path);
+    createPrefab(target, description);
+  }
   target->enterScene();
   const std::vector<ObjectPtr> children = target->children();
   for (const auto& child : children) child->enterScene();
@@ -335,21 +433,38 @@ engine::AnimationPtr loadAnim(const std::string& path, ShaderMaker maker) {
     platform::log(path, "not found");
     return nullptr;
   }
-  json doc = json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("frames") || !doc["frames"].is_array()) {
+  std::string why;
+  const std::optional<json> doc = parseBoundedJson(*text, why);
+  // Every field is checked before any frame's shader is made, so a damaged file makes none.
+  auto corrupted = [&](const std::string& detail) {
     platform::logLine("ERROR: Animation file '" + path + "' corrupted!");
+    platform::log(path, detail);
     return nullptr;
-  }
+  };
+  if (!doc) return corrupted(why);
+  const json* frames = doc->is_object() && doc->contains("frames") ? &(*doc)["frames"] : nullptr;
+  if (!frames || !frames->is_array()) return corrupted("has no list of frames");
   auto animation = std::make_shared<engine::Animation>();
-  animation->loop = doc.value("loop", true);
-  for (const json& frame : doc["frames"]) {
-    if (!frame.is_object() || !frame.contains("texture") || !frame["texture"].is_string()) {
-      platform::logLine("ERROR: Animation file '" + path + "' corrupted!");
-      return nullptr;
+  if (auto loop = doc->find("loop"); loop != doc->end()) {
+    if (!loop->is_boolean()) return corrupted("\"loop\" is not true or false");
+    animation->loop = loop->get<bool>();
+  }
+  std::vector<std::pair<std::string, float>> read;
+  for (const json& frame : *frames) {
+    if (!frame.is_object() || !frame.contains("texture") || !frame["texture"].is_string())
+      return corrupted("a frame has no texture");
+    float duration = 0.1f;
+    if (auto d = frame.find("duration"); d != frame.end()) {
+      const std::optional<float> seconds = finiteFloat(*d);
+      if (!seconds || *seconds < 0.0f) return corrupted("a frame's duration is not a number of seconds");
+      duration = *seconds;
     }
+    read.emplace_back(frame["texture"].get<std::string>(), duration);
+  }
+  for (const auto& [texture, duration] : read) {
     engine::AnimationFrame f;
-    f.shader = s.mas(frame["texture"].get<std::string>());
-    f.duration = frame.value("duration", 0.1f);
+    f.shader = s.mas(texture);
+    f.duration = duration;
     animation->frames.push_back(std::move(f));
   }
   return animation;
@@ -389,23 +504,37 @@ ShaderPtr createShader(const json& record) {
     shader->texture->clamp = c->get<bool>();
     Engine::instance().platform().renderer().setTextureClamp(shader->texture->id, shader->texture->clamp);
   }
-  shader->blend = blendFromName(record.value("blendMode", std::string("none")));
+  const std::string owner = "shader " + shader->name;
+  for (const char* key : {"name", "texture"})
+    if (auto t = record.find(key); t != record.end() && !t->is_string()) badField(owner, key, "a text", *t);
+  for (const char* key : {"clamp", "depthTest", "bindArrays", "texCoordGen"})
+    if (auto b = record.find(key); b != record.end() && !b->is_boolean()) badField(owner, key, "true or false", *b);
+  if (auto b = record.find("blendMode"); b != record.end() && !b->is_string()) badField(owner, "blendMode", "a text", *b);
+  shader->blend = blendFromName(textOf(record, "blendMode").empty() ? "none" : textOf(record, "blendMode"));
   if (auto d = record.find("depthTest"); d != record.end() && d->is_boolean()) shader->depthTest = d->get<bool>();
-  if (auto t = record.find("translation"); t != record.end() && t->is_array() && t->size() == 2)
-    shader->translation = {(*t)[0].get<float>(), (*t)[1].get<float>()};
-  if (auto r = record.find("rotation"); r != record.end() && r->is_number())
-    shader->rotation = static_cast<float>(r->get<double>() * kDescriptionPi / 180.0);
-  if (auto sc = record.find("scale"); sc != record.end() && sc->is_array() && sc->size() == 2)
-    shader->scale = {(*sc)[0].get<float>(), (*sc)[1].get<float>()};
+  if (float n[2]; numberListField(record, "translation", 2, owner, n)) shader->translation = {n[0], n[1]};
+  if (auto r = record.find("rotation"); r != record.end()) {
+    if (const std::optional<float> degrees = finiteFloat(*r))
+      shader->rotation = static_cast<float>(*degrees * kDescriptionPi / 180.0);
+    else
+      badField(owner, "rotation", "a number", *r);
+  }
+  if (float n[2]; numberListField(record, "scale", 2, owner, n)) shader->scale = {n[0], n[1]};
   if (auto b = record.find("bindArrays"); b != record.end() && b->is_boolean()) shader->bindArrays = b->get<bool>();
   if (auto g = record.find("texCoordGen"); g != record.end() && g->is_boolean()) shader->texCoordGen = g->get<bool>();
-  if (auto o = record.find("order"); o != record.end() && o->is_number()) shader->order = o->get<int>();
+  if (auto o = record.find("order"); o != record.end()) {
+    if (const std::optional<int> order = boundedInt(*o, -1000000, 1000000))
+      shader->order = *order;
+    else
+      badField(owner, "order", "a whole number", *o);
+  }
   Engine::instance().shaders().add(shader);
   return shader;
 }
 
 bool loadShaders(const std::string& path) {
   state().shaderListPath = path;
+  state().shaderListChecked = false;
   std::optional<json> list = readShaderList();
   if (!list) {
     platform::log("ERROR: shader list", path, "missing or unreadable");

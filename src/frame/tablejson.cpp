@@ -10,24 +10,35 @@ using nlohmann::json;
 
 namespace {
 
-json convert(const Value& value, std::set<const Table*>& path);
+// The tables on the way down (path) and those already written (written). A table that holds
+// itself is "<cycle>" inside itself; one reached again elsewhere (shared by several entries) is
+// written the first time only and "<shared>" after, so the dump stays in proportion to the
+// data however its tables are shared.
+struct Seen {
+  std::set<const Table*> path;
+  std::set<const Table*> written;
+};
 
-json convertTable(const Table& table, std::set<const Table*>& path) {
-  if (!path.insert(&table).second) return "<cycle>";
+json convert(const Value& value, Seen& seen);
+
+json convertTable(const Table& table, Seen& seen) {
+  if (seen.path.count(&table)) return "<cycle>";
+  if (!seen.written.insert(&table).second) return "<shared>";
+  seen.path.insert(&table);
   const auto entries = table.entries();
   const bool isList = !entries.empty() && table.length() == entries.size();
   json out = isList ? json::array() : json::object();
   for (const auto& [key, value] : entries) {
     if (isList)
-      out.push_back(convert(value, path));
+      out.push_back(convert(value, seen));
     else
-      out[key.isNumber() ? json(key.number()).dump() : key.text()] = convert(value, path);
+      out[key.isNumber() ? json(key.number()).dump() : key.text()] = convert(value, seen);
   }
-  path.erase(&table);
+  seen.path.erase(&table);
   return out;
 }
 
-json convert(const Value& value, std::set<const Table*>& path) {
+json convert(const Value& value, Seen& seen) {
   switch (value.kind()) {
     case Value::Kind::Nil:
       return nullptr;
@@ -38,7 +49,7 @@ json convert(const Value& value, std::set<const Table*>& path) {
     case Value::Kind::Boolean:
       return value.boolean();
     case Value::Kind::Table:
-      return convertTable(*value.table(), path);
+      return convertTable(*value.table(), seen);
     case Value::Kind::Object:
       return "<object>";
   }
@@ -49,13 +60,13 @@ json convert(const Value& value, std::set<const Table*>& path) {
 
 json tableToJson(const TablePtr& table) {
   if (!table) return nullptr;
-  std::set<const Table*> path;
-  return convertTable(*table, path);
+  Seen seen;
+  return convertTable(*table, seen);
 }
 
 json valueToJson(const Value& value) {
-  std::set<const Table*> path;
-  return convert(value, path);
+  Seen seen;
+  return convert(value, seen);
 }
 
 json stackToJson(const Value& stack) {

@@ -1,7 +1,8 @@
 #pragma once
 // JSON views of the game's tables for the state dump: a table whose keys are exactly 1..n is a
 // JSON array, any other a JSON object (number keys written as text). A table met again on the
-// way down (a cycle) is written as the text "<cycle>"; game objects as "<object>".
+// way down (a cycle) is written as the text "<cycle>", one met again elsewhere (shared) as
+// "<shared>" after its first place; game objects as "<object>".
 
 #include <nlohmann/json.hpp>
 

@@ -9,6 +9,9 @@
 namespace platform {
 
 void logLine(const std::string& line);
+// The text as the log writes it: well-formed UTF-8, tabs and line feeds unchanged; every other
+// control byte and every byte that is not part of a UTF-8 character as \xNN.
+std::string printableText(const std::string& text);
 // Opens (truncates) the log file; an empty path closes it.
 bool openLogFile(const std::string& path);
 // The most recent lines, oldest first (at most `recentLogCapacity`).

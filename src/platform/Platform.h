@@ -178,6 +178,14 @@ class KeyValueStore {
   virtual void set(const std::string& key, const std::string& value) = 0;
   // Makes every set since the last commit durable. False (and logged) on failure.
   virtual bool commit() = 0;
+  // The value the key held before its last committed write, when the store keeps one.
+  virtual std::optional<std::string> previous(const std::string& /*key*/) const { return std::nullopt; }
+  // Moves the key's stored value aside, kept under a name made with label, where no key reads
+  // it; the key then holds nothing (until set). False when it cannot.
+  virtual bool setAside(const std::string& /*key*/, const std::string& /*label*/) { return false; }
+  // Why the store cannot keep anything (its directory missing, not a directory, read-only), or
+  // nothing when it can.
+  virtual std::optional<std::string> problem() const { return std::nullopt; }
 };
 
 struct Config {

@@ -51,6 +51,16 @@ void resetSavedGame(const frame::TablePtr& record, const SaveContext& context);
 void save();
 void save(platform::KeyValueStore& store);
 
+// What the player is told about saving. count goes up each time a save cannot be written (the
+// values stay pending in the store and the next save tries again) and once at start when the
+// store says it cannot keep anything; text is what the screen shows. A later save that is
+// written changes nothing here: the count only tells the screen that there is news to show.
+struct SaveNotice {
+  int count = 0;
+  std::string text;
+};
+const SaveNotice& saveNotice();
+
 // The cloud half of save: given the text just stored locally, synchronises the cloud store and
 // stores that text under "savedgame" there. Set by the cloud set-up once the cloud store reports
 // itself enabled; until then (and with an empty function) the cloud is disabled and save stores

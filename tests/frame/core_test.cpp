@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/particles/ParticleEmitter.h"
+#include "engine/render/AnimatedSprite.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Sprite.h"
 #include "frame/core.h"
@@ -165,6 +167,145 @@ TEST_F(Descriptions, ReplaceSceneKeepsResourcesOnlyWhenAsked) {
   frame::core::replaceScene("scenes.scene");
   EXPECT_LT(engine_->shaders().count(), shaders);
   EXPECT_NE(frame::core::root()->find("only"), nullptr);
+}
+
+// Damaged descriptions: every case builds what it can, logs what was wrong and never throws,
+// aborts or loops.
+TEST_F(Descriptions, PrefabsThatIncludeThemselvesAreRefusedWithTheLoop) {
+  write("prefabs/self.prefab", R"([{"name": "a", "prefab": "prefabs/self.prefab"}])");
+  write("prefabs/ping.prefab", R"([{"name": "p", "prefab": "prefabs/pong.prefab"}])");
+  write("prefabs/pong.prefab", R"([{"name": "q", "prefab": "prefabs/ping.prefab"}])");
+  struct Case {
+    const char* path;
+    const char* line;
+  } cases[] = {
+      {"prefabs/self.prefab", "ERROR: Prefab 'prefabs/self.prefab' includes itself: prefabs/self.prefab -> prefabs/self.prefab"},
+      {"prefabs/ping.prefab",
+       "ERROR: Prefab 'prefabs/ping.prefab' includes itself: prefabs/ping.prefab -> prefabs/pong.prefab -> "
+       "prefabs/ping.prefab"},
+  };
+  for (const auto& c : cases) {
+    auto result = frame::core::spawn(c.path);
+    ASSERT_TRUE(result.ok) << c.path;
+    EXPECT_TRUE(logged(c.line)) << c.path;
+  }
+  // The objects up to the loop are built.
+  EXPECT_NE(frame::core::root()->find("q"), nullptr);
+}
+
+TEST_F(Descriptions, IncludesThatMultiplyStopAtABoundedNumberOfObjects) {
+  // Each level includes the next ten times: 10^6 objects at the sixth level.
+  for (int level = 0; level < 6; ++level) {
+    std::string records = "[";
+    for (int i = 0; i < 10; ++i)
+      records += std::string(i ? "," : "") + R"({"name": "o)" + std::to_string(i) + R"(", "prefab": "prefabs/level)" +
+                 std::to_string(level + 1) + R"(.prefab"})";
+    write("prefabs/level" + std::to_string(level) + ".prefab", records + "]");
+  }
+  write("prefabs/level6.prefab", R"([{"name": "leaf"}])");
+  ASSERT_TRUE(frame::core::spawn("prefabs/level0.prefab").ok);
+  bool refused = false;
+  for (const auto& l : platform::recentLogLines())
+    refused |= l.find("not built: 'prefabs/level0.prefab' makes more than 20000 objects") != std::string::npos;
+  EXPECT_TRUE(refused);
+}
+
+TEST_F(Descriptions, FieldsOfTheWrongTypeAreLoggedAndLeftOut) {
+  write("prefabs/types.prefab", R"([
+    {"name": "a", "position": [null, 0, 0], "orientation": "up", "angle": "right", "prefab": 7, "components": []},
+    {"name": "b", "position": [1e300, 0, 0], "angle": 1e300},
+    {"name": 5, "position": [1, 2, 3],
+     "components": {"Sprite": {"size": [1e40, 1], "alpha": 1e300, "__init__": [1, 2]},
+                    "ParticleEmitter": {"emitRate": 1e30, "life": 1, "emit": true}}},
+    "not a record"
+  ])");
+  auto result = frame::core::spawn("prefabs/types.prefab");
+  ASSERT_TRUE(result.ok);
+  ASSERT_EQ(result.objects.count("a"), 1u);
+  EXPECT_EQ(result.objects["a"]->position(), (engine::Vec3{0, 0, 0}));
+  EXPECT_EQ(result.objects["a"]->angle(), 0.0f);
+  EXPECT_EQ(result.objects["b"]->position(), (engine::Vec3{0, 0, 0}));
+  for (const char* line : {"Bad description field\ta.position\twants a list of 3 numbers\tarray",
+                           "Bad description field\ta.orientation\twants a list of 4 numbers\tstring",
+                           "Bad description field\ta.angle\twants a number\tstring",
+                           "Bad description field\ta.prefab\twants a text\tnumber",
+                           "Bad description field\ta.components\twants a record\tarray",
+                           "Bad description field\tb.position\twants a list of 3 numbers\tarray",
+                           "Bad description field\tb.angle\twants a number\tnumber",
+                           "Bad description field\t.name\twants a text\tnumber",
+                           "Error: object record is not a record", "Unknown construction step\tarray"})
+    EXPECT_TRUE(logged(line)) << line;
+  // A rate beyond any screen's worth releases one burst per update, not an unbounded count.
+  ASSERT_EQ(result.objects.count(""), 1u);
+  auto* emitter = result.objects[""]->get<engine::ParticleEmitter>();
+  ASSERT_NE(emitter, nullptr);
+  EXPECT_EQ(emitter->emitRate(), 1e30f);
+  std::mt19937_64 random(1);
+  emitter->update(1.0f, random);
+  EXPECT_LE(emitter->particleCount(), 1000u);
+}
+
+TEST_F(Descriptions, ShaderRecordsOfTheWrongTypeMakeAShaderWithTheirDefaults) {
+  write("shaders/system.mtl", R"([
+    {"name": "blend", "texture": "textures/white.png", "blendMode": 3},
+    {"name": "moved", "texture": "textures/white.png", "translation": "left", "scale": [1, "x"], "rotation": [1],
+     "order": 1e300},
+    {"name": "huge", "texture": 5, "order": -1e10, "clamp": "yes", "depthTest": 1},
+    7
+  ])");
+  ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
+  const engine::ShaderPtr blend = frame::core::getShader("blend");
+  EXPECT_EQ(blend->blend, platform::Blend::None);
+  const engine::ShaderPtr moved = frame::core::getShader("moved");
+  EXPECT_EQ(moved->order, engine::Shader{}.order);
+  EXPECT_EQ(moved->translation, engine::Shader{}.translation);
+  EXPECT_EQ(frame::core::getShader("huge")->order, engine::Shader{}.order);
+  for (const char* line : {"Bad description field\tshader blend.blendMode\twants a text\tnumber",
+                           "Bad description field\tshader moved.translation\twants a list of 2 numbers\tstring",
+                           "Bad description field\tshader moved.scale\twants a list of 2 numbers\tarray",
+                           "Bad description field\tshader moved.rotation\twants a number\tarray",
+                           "Bad description field\tshader moved.order\twants a whole number\tnumber",
+                           "Bad description field\tshader huge.order\twants a whole number\tnumber"})
+    EXPECT_TRUE(logged(line)) << line;
+}
+
+TEST_F(Descriptions, DamagedAnimationsGiveNothing) {
+  fs::create_directories(dir_ / "anims");
+  const std::string frame = R"({"texture": "textures/white.png", "duration": 0.2})";
+  struct Case {
+    const char* file;
+    std::string text;
+    bool reads;
+  } cases[] = {
+      {"anims/good.anim", R"({"loop": false, "frames": [)" + frame + "]}", true},
+      {"anims/loop.anim", R"({"loop": 1, "frames": [)" + frame + "]}", false},
+      {"anims/duration.anim", R"({"frames": [{"texture": "textures/white.png", "duration": "long"}]})", false},
+      {"anims/negative.anim", R"({"frames": [{"texture": "textures/white.png", "duration": -1}]})", false},
+      {"anims/huge.anim", R"({"frames": [{"texture": "textures/white.png", "duration": 1e300}]})", false},
+      {"anims/texture.anim", R"({"frames": [{"texture": 3}]})", false},
+      {"anims/list.anim", R"([1, 2])", false},
+      {"anims/deep.anim", std::string(100000, '[') + std::string(100000, ']'), false},
+      {"anims/cut.anim", R"({"frames": [)", false},
+  };
+  for (const auto& c : cases) {
+    write(c.file, c.text);
+    const engine::AnimationPtr animation = frame::core::loadAnim(c.file);
+    EXPECT_EQ(animation != nullptr, c.reads) << c.file;
+    if (!c.reads) {
+      EXPECT_TRUE(logged(std::string("ERROR: Animation file '") + c.file + "' corrupted!")) << c.file;
+    }
+  }
+}
+
+TEST_F(Descriptions, DeepAndHugeDescriptionsDoNotRead) {
+  write("prefabs/deep.prefab", std::string(1000000, '[') + std::string(1000000, ']'));
+  write("prefabs/huge.prefab", "[" + std::string(9u << 20, ' ') + "]");
+  for (const char* path : {"prefabs/deep.prefab", "prefabs/huge.prefab"}) {
+    EXPECT_FALSE(frame::core::spawn(path).ok) << path;
+    EXPECT_TRUE(logged(std::string("ERROR: Prefab '") + path + "' not found!")) << path;
+  }
+  EXPECT_TRUE(logged("prefabs/deep.prefab\tdoes not read:\tis nested deeper than 32 levels"));
+  EXPECT_TRUE(logged("prefabs/huge.prefab\tdoes not read:\tis larger than 8388608 bytes"));
 }
 
 }  // namespace

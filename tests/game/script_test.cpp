@@ -48,11 +48,42 @@ TEST(ScriptParse, ReportsTheLineOfTheFirstError) {
       {"tap 0 right-10\n", "line 1: 'right-10' should be a number, top+N or bottom-N"},
       {"touch began 1 left*2 0\n", "line 1: 'left*2' should be a number, left+N or right-N"},
       {"tap 0 bottom-\n", "line 1: 'bottom-' should be a number, top+N or bottom-N"},
+      // Numbers that read but do not convert, or would never end, are refused with their line.
+      {"frames 99999999999\n", "line 1: '99999999999' should be a whole number"},
+      {"frames 2147483648\n", "line 1: '2147483648' should be a whole number"},
+      {"touch began 99999999999999999999 0 0\n", "line 1: '99999999999999999999' should be a whole number"},
+      {"frames 1\nseconds 1e400\n", "line 2: '1e400' should be a finite number"},
+      {"seconds inf\n", "line 1: 'inf' should be a finite number"},
+      {"seconds -inf\n", "line 1: '-inf' should be a finite number"},
+      {"seconds nan\n", "line 1: 'nan' should be a finite number"},
+      {"seconds 1e300\n", "line 1: '1e300' should be a finite number"},
+      {"tap 1e50 0\n", "line 1: '1e50' should be a number, left+N or right-N"},
+      {"tap 0 bottom-1e40\n", "line 1: 'bottom-1e40' should be a number, top+N or bottom-N"},
+      {"tap left+nan 0\n", "line 1: 'left+nan' should be a number, left+N or right-N"},
+      {"vehicle 6 nan nan\n", "line 1: 'nan' should be a finite number"},
+      {"vehicle 6 0 inf\n", "line 1: 'inf' should be a finite number"},
+      {"ground nan\n", "line 1: 'nan' should be a finite number"},
+      {"ground 1e39\n", "line 1: '1e39' should be a finite number"},
+      {"window 99999999999x5\n", "line 1: '99999999999x5' should be WIDTHxHEIGHT"},
+      {"window 800x0\n", "line 1: '800x0' should be WIDTHxHEIGHT"},
+      {"window 800x\n", "line 1: '800x' should be WIDTHxHEIGHT"},
   };
   for (const auto& c : cases) {
     const auto r = parse(c.text);
     EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << " gave " << r.error;
   }
+  // A number word that starts with, or holds, a zero byte is no number (found by the fuzzer).
+  for (const std::string& text : {std::string("frames \0\0\09u9\n", 12), std::string("seconds 1\0x\n", 12),
+                                 std::string("tap 0 \0\n", 8)}) {
+    const auto r = parse(text);
+    EXPECT_EQ(r.error.rfind("line 1: '", 0), 0u) << r.error;
+  }
+}
+
+TEST(ScriptParse, TakesTheLargestNumbersThatConvert) {
+  const auto r = parse("frames 2147483647\nframes -2147483648\nseconds 1e9\ntap -1e9 bottom-1e9\nground -1e9\n");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.commands.size(), 5u);
 }
 
 TEST(ScriptExpect, ComparesDumpValuesByPath) {

@@ -69,7 +69,44 @@ TEST(VehicleFile, WriterOrdersRecordsByNameAndReaderKeepsTheirOrder) {
   EXPECT_EQ(back[1]["name"], "b");
   EXPECT_EQ(back[2]["name"], "c");
   EXPECT_EQ(entities::vehicleFilePath("s1"), "prefabs/s1.veh");
-  EXPECT_THROW(entities::readVehicleFile("[{\"name\": "), nlohmann::json::exception);
+  EXPECT_THROW(entities::readVehicleFile("[{\"name\": "), entities::VehicleFileError);
+}
+
+TEST(VehicleFile, RefusesNumbersThePhysicsCannotTakeAndCraftsOutOfProportion) {
+  const std::string plank = R"("inherit": "CGadgetStruct", "class": "WoodPlank", "name": "a_beam")";
+  std::string many = "[";
+  for (int i = 0; i < 101; ++i) many += std::string(i ? "," : "") + "{" + plank + "}";
+  many += "]";
+  struct Case {
+    std::string text;
+    const char* message;  // empty: reads
+  } cases[] = {
+      {"[{" + plank + R"(, "size": {"x": 1e300, "y": 40}}])",
+       R"(part 1 "a_beam": "size.x" is not a finite number from -1e6 to 1e6)"},
+      {"[{" + plank + R"(, "position": {"x": 0, "y": -1e7}}])",
+       R"(part 1 "a_beam": "position.y" is not a finite number from -1e6 to 1e6)"},
+      {"[{}, {" + plank + R"(, "density": 1e400}])", "the vehicle file is not JSON"},
+      {"[{}, {" + plank + R"(, "fuel": 1e300}])", R"(part 2 "a_beam": "fuel" is not a finite number)"},
+      {"[{" + plank + R"(, "linearDamping": -1}])", R"(part 1 "a_beam": "linearDamping" is negative)"},
+      {"[{" + plank + R"(, "angularDamping": -0.5}])", R"(part 1 "a_beam": "angularDamping" is negative)"},
+      {"[{" + plank + R"(, "density": -50}])", R"(part 1 "a_beam": "density" is negative)"},
+      {many, "the vehicle file has 101 parts, more than 100"},
+      {std::string(5000, '[') + std::string(5000, ']'), "the vehicle file is nested deeper than 32 levels"},
+      {"", "the vehicle file is not JSON"},
+      {"[{" + plank + R"(, "rotation": -3.5, "size": {"x": 1e6, "y": 40}}])", ""},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    try {
+      entities::readVehicleFile(c.text);
+    } catch (const entities::VehicleFileError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.text.substr(0, 80) << " gave " << message;
+    if (std::string(c.message).empty()) {
+      EXPECT_EQ(message, "");
+    }
+  }
 }
 
 }  // namespace

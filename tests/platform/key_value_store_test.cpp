@@ -124,13 +124,71 @@ TEST(FileKeyValueStore, KillDuringCommitLeavesOldOrNewValue) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    const std::optional<std::string> value = FileKeyValueStore(dir.path()).get("savedgame");
+    const FileKeyValueStore after(dir.path());
+    const std::optional<std::string> value = after.get("savedgame");
     ASSERT_TRUE(value.has_value()) << "round " << round;
     ASSERT_TRUE(isWholeValue(*value)) << "round " << round << ": torn value of " << value->size() << " bytes";
+    // The value before it is kept whole too.
+    if (const std::optional<std::string> previous = after.previous("savedgame")) {
+      ASSERT_TRUE(isWholeValue(*previous)) << "round " << round << ": torn previous value";
+    }
     start = static_cast<unsigned>(std::stoul(value->substr(0, value->find('|')))) + 1;
   }
   for (const auto& entry : fs::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().filename(), "savedgame") << "leftover " << entry.path();
+    EXPECT_TRUE(entry.path().filename() == "savedgame" || entry.path().filename() == "savedgame~prev")
+        << "leftover " << entry.path();
+}
+
+TEST(FileKeyValueStore, KeepsTheValueBeforeTheLastCommitAndSetsDamagedOnesAside) {
+  TempDir dir;
+  FileKeyValueStore store(dir.path());
+  EXPECT_EQ(store.previous("savedgame"), std::nullopt);
+  for (const char* value : {"one", "two", "three"}) {
+    store.set("savedgame", value);
+    ASSERT_TRUE(store.commit());
+  }
+  EXPECT_EQ(store.previous("savedgame"), "two");
+  EXPECT_EQ(FileKeyValueStore(dir.path()).previous("savedgame"), "two");
+  // Set aside: kept under its new name, read by no key; the previous value stays.
+  ASSERT_TRUE(store.setAside("savedgame", "damaged-1"));
+  EXPECT_EQ(store.get("savedgame"), std::nullopt);
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-1"), "three");
+  EXPECT_EQ(store.previous("savedgame"), "two");
+  // A value not yet committed is what get() reads, so it is the one set aside.
+  store.set("savedgame", "pending");
+  ASSERT_TRUE(store.setAside("savedgame", "damaged-2"));
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-2"), "pending");
+  EXPECT_EQ(store.get("savedgame"), std::nullopt);
+  EXPECT_FALSE(store.setAside("savedgame", "damaged-3")) << "nothing stored";
+  EXPECT_FALSE(store.setAside("savedgame", "../escape"));
+}
+
+TEST(FileKeyValueStore, LeavesWhatItDidNotWriteAndNamesWhyItCannotStore) {
+  TempDir dir;
+  platform_test::writeFile(dir.path() / "my notes~tmp", "not ours: no key");
+  fs::create_directories(dir.path() / "savedgame~tmp" / "inside");
+  platform_test::writeFile(dir.path() / "savedgame~tmp" / "inside" / "file", "kept");
+  FileKeyValueStore store(dir.path());
+  EXPECT_TRUE(fs::exists(dir.path() / "my notes~tmp"));
+  EXPECT_TRUE(fs::exists(dir.path() / "savedgame~tmp" / "inside" / "file"));
+  EXPECT_EQ(store.problem(), std::nullopt);
+  // The leftover directory stands where a commit writes: the commit fails and says so.
+  store.set("savedgame", "new");
+  EXPECT_FALSE(store.commit());
+  EXPECT_EQ(store.get("savedgame"), "new") << "kept for the next commit";
+
+  const fs::path file = dir.path() / "a-file";
+  platform_test::writeFile(file, "x");
+  EXPECT_EQ(FileKeyValueStore(file).problem(), "the save path " + file.string() + " is not a directory");
+  if (::geteuid() != 0) {
+    const fs::path readOnly = dir.path() / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::optional<std::string> problem = FileKeyValueStore(readOnly).problem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->rfind("the save directory " + readOnly.string() + " cannot be written", 0), 0u);
+    fs::permissions(readOnly, fs::perms::owner_all);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,24 @@ TEST(Log, JoinsValuesWithTabs) {
   EXPECT_EQ(platform::recentLogLines().back(), "-- Boot: Start --");
 }
 
+TEST(Log, WritesAnyBytesWholeAsUtf8) {
+  struct Case {
+    std::string text, logged;
+  } cases[] = {
+      {std::string("before\0after", 12), "before\\x00after"},  // a zero byte does not end the line
+      {"\x80\xff", "\\x80\\xFF"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},
+      {"\xc3", "\\xC3"},                  // cut inside a character
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xc0\xaf", "\\xC0\\xAF"},          // an overlong form
+      {"tab\tline\nfeed\r\x1b", "tab\tline\nfeed\\x0D\\x1B"},
+  };
+  for (const auto& c : cases) {
+    platform::logLine(c.text);
+    EXPECT_EQ(platform::recentLogLines().back(), c.logged);
+  }
+}
+
 TEST(Log, KeepsOnlyTheMostRecentLines) {
   const std::size_t extra = 25;
   for (std::size_t i = 0; i < platform::recentLogCapacity + extra; ++i) platform::log("line", i);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -183,6 +184,9 @@ TEST_F(SavedGame, ADamagedTextIsLoggedAndReplaced) {
       {"garbage", "\x89PNG\r\n"},
   };
   for (const Case& c : cases) {
+    // A save directory with no previous saved game: the damaged one is all there is.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry);
+    relaunch();
     store->set("savedgame", c.text);
     state::freshStart() = false;
     platform::logLine(kMarker);
@@ -194,9 +198,11 @@ TEST_F(SavedGame, ADamagedTextIsLoggedAndReplaced) {
     EXPECT_EQ(log[2], "ANALYTICS\tSave corruption") << c.name;
     EXPECT_EQ(log[3].rfind("FATAL: saved game corrupt:\t", 0), 0u) << c.name;
     EXPECT_GT(log[3].size(), std::string("FATAL: saved game corrupt:\t").size()) << c.name;
-    EXPECT_EQ(log[4], c.text) << c.name;
+    EXPECT_EQ(log[4], platform::printableText(c.text)) << c.name;
     EXPECT_EQ(log[5], "-----------") << c.name;
-    EXPECT_EQ(log[6], "Initializing savedgame!") << c.name;
+    EXPECT_EQ(log[6], "Set aside\tsavedgame\tsavedgame~damaged-20080301T000000") << c.name;
+    EXPECT_EQ(log[7], "Initializing savedgame!") << c.name;
+    EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-20080301T000000"), c.text) << c.name;
     // The new saved game is stored and committed at once, and reads.
     relaunch();
     EXPECT_TRUE(frame::retrieveTable(*store, "savedgame").value.isTable()) << c.name;
@@ -245,9 +251,74 @@ TEST_F(SavedGame, NumbersTheTextCannotHoldNeverMakeTheSaveUnreadable) {
   const frame::CTrackedTable loaded = state::init_savedgame(context());
   EXPECT_FALSE(state::freshStart());
   EXPECT_EQ(loaded.get("continues"), Value(17));
-  EXPECT_GT(loaded.amount("totalGameTime"), 1e308);
-  EXPECT_LT(loaded.amount("totalBamboo"), -1e308);
+  // Beyond int's range a stored number is clamped to it on load, before anything converts it.
+  EXPECT_EQ(loaded.amount("totalGameTime"), 2147483647.0);
+  EXPECT_EQ(loaded.amount("totalBamboo"), -2147483647.0);
   EXPECT_EQ(loaded.get("gemprob"), Value(0));
+}
+
+TEST_F(SavedGame, NumbersNoGameWroteAreSetRightOnLoad) {
+  storeRecord({{"saveVersion", 3},
+               {"selectedVehicle", 1e308},
+               {"gas", frame::newTable()},
+               {"continues", "ten"},
+               {"totalCoins", -1e300},
+               {"bucket", true},
+               {"ratedVersion", "1.2"},
+               {"tutorPlayed", true},
+               {"custom", 5e20}});
+  const frame::CTrackedTable saved = state::init_savedgame(context());
+  EXPECT_FALSE(state::freshStart());
+  EXPECT_EQ(saved.get("selectedVehicle"), Value(2147483647.0));
+  EXPECT_EQ(saved.get("gas"), Value(5));
+  EXPECT_EQ(saved.get("continues"), Value(10));
+  EXPECT_EQ(saved.get("totalCoins"), Value(-2147483647.0));
+  EXPECT_EQ(saved.get("bucket"), Value(42));
+  EXPECT_EQ(saved.get("ratedVersion"), Value("1.2")) << "a version text is the game's own";
+  EXPECT_EQ(saved.get("tutorPlayed"), Value(true));
+  EXPECT_EQ(saved.get("custom"), Value(2147483647.0));
+  const std::vector<std::string> log = logSinceStart();
+  for (const char* line : {"Saved game repaired:\tselectedVehicle\twas\t1e+308", "Saved game repaired:\tgas\twas not a number",
+                           "Saved game repaired:\tcontinues\twas not a number"})
+    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+}
+
+TEST_F(SavedGame, ADamagedSavedGameGivesWayToThePreviousOne) {
+  // Two saves of the game's own, then the current file is damaged on the disk.
+  state::savedgame() = state::init_savedgame(context());
+  state::savedgame().set("totalCoins", 250);
+  state::save(*store);
+  state::savedgame().set("totalCoins", 300);
+  state::save(*store);
+  std::string damaged = platform_test::readFile(dir.path() / "savedgame");
+  damaged.resize(damaged.size() / 2);  // cut off, as a full disk leaves a file written by hand
+  damaged += std::string(3, '\0');
+  platform_test::writeFile(dir.path() / "savedgame", damaged);
+
+  relaunch();
+  state::freshStart() = false;
+  platform::logLine(kMarker);
+  const frame::CTrackedTable loaded = state::init_savedgame(context());
+  EXPECT_FALSE(state::freshStart());
+  EXPECT_EQ(loaded.get("totalCoins"), Value(250)) << "the save before the damaged one";
+  const std::vector<std::string> log = logSinceStart();
+  EXPECT_NE(std::find(log.begin(), log.end(), "ANALYTICS\tSave corruption"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "Loaded the previous saved game"), log.end());
+  // The damaged text is kept, whole, and the log shows all of it (its zero byte escaped).
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-20080301T000000"), damaged);
+  EXPECT_NE(std::find(log.begin(), log.end(), platform::printableText(damaged)), log.end());
+  // The previous one is the current one now, for the next launch too.
+  relaunch();
+  EXPECT_EQ(state::init_savedgame(context()).get("totalCoins"), Value(250));
+  EXPECT_FALSE(state::freshStart());
+
+  // Neither reads: a new saved game, with both damaged texts left on the disk.
+  platform_test::writeFile(dir.path() / "savedgame", "garbage");
+  platform_test::writeFile(dir.path() / "savedgame~prev", "garbage too");
+  relaunch();
+  EXPECT_EQ(state::init_savedgame(context()).get("totalCoins"), Value(0));
+  EXPECT_TRUE(state::freshStart());
+  EXPECT_EQ(platform_test::readFile(dir.path() / "savedgame~damaged-20080301T000000"), "garbage");
 }
 
 TEST(GameState, IsATrackedRecordReadingZero) {

@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 
+// The most particles one update releases.
+constexpr float kMaxBurst = 1000.0f;
+
 // A real in [0, 1) from the top 24 bits: the same numbers on every standard library.
 float unit(std::mt19937_64& random) { return static_cast<float>(random() >> 40) * (1.0f / 16777216.0f); }
 
@@ -68,7 +71,9 @@ void ParticleEmitter::update(float seconds, std::mt19937_64& random) {
     owed_ = 0.0f;
     return;
   }
+  // However high the rate, one update releases at most a burst's worth (the rest is dropped).
   owed_ += emitRate_ * seconds;
+  if (!(owed_ < kMaxBurst)) owed_ = kMaxBurst;
   const int count = static_cast<int>(std::floor(owed_));
   owed_ -= static_cast<float>(count);
   if (count <= 0) return;

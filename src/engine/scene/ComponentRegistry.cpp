@@ -1,5 +1,8 @@
 #include "engine/scene/ComponentRegistry.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/Log.h"
 
 namespace engine {
@@ -17,16 +20,24 @@ bool takeExact(T& out, const Value& v) {
 }
 }  // namespace
 
+// Numbers from descriptions reach members only when the member's type holds them: a float
+// member takes finite numbers within float's range, an int member finite ones within int's.
 bool assignValue(float& out, const Value& v) {
-  if (const double* d = std::get_if<double>(&v)) {
+  if (const double* d = std::get_if<double>(&v); d && std::isfinite(*d) &&
+                                                 std::fabs(*d) <= std::numeric_limits<float>::max()) {
     out = static_cast<float>(*d);
     return true;
   }
   return false;
 }
-bool assignValue(double& out, const Value& v) { return takeExact(out, v); }
+bool assignValue(double& out, const Value& v) {
+  const double* d = std::get_if<double>(&v);
+  return d && std::isfinite(*d) && takeExact(out, v);
+}
 bool assignValue(int& out, const Value& v) {
-  if (const double* d = std::get_if<double>(&v)) {
+  if (const double* d = std::get_if<double>(&v); d && std::isfinite(*d) &&
+                                                 *d >= std::numeric_limits<int>::min() &&
+                                                 *d <= std::numeric_limits<int>::max()) {
     out = static_cast<int>(*d);
     return true;
   }
