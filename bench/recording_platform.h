@@ -128,6 +128,7 @@ class RecordingPlatform final : public platform::Platform {
   platform::KeyValueStore& localStore() override { return real_.localStore(); }
   platform::GameService& gameService() override { return real_.gameService(); }
   platform::Store& store() override { return real_.store(); }
+  platform::Folder& replayFolder() override { return real_.replayFolder(); }
   platform::Analytics& analytics() override { return real_.analytics(); }
   platform::Notifications& notifications() override { return real_.notifications(); }
   platform::CloudStore& cloud() override { return real_.cloud(); }
@@ -167,6 +168,7 @@ class RecordingPlatform final : public platform::Platform {
   bool hasKeyboard() const override { return real_.hasKeyboard(); }
   int processorCount() const override { return real_.processorCount(); }
   const std::string& bundleVersion() const override { return real_.bundleVersion(); }
+  const std::string& buildIdentity() const override { return real_.buildIdentity(); }
   std::uint64_t seed() const override { return real_.seed(); }
 
  private:

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         case frame::script::Arg::Number:
         case frame::script::Arg::OptNumber:
-          if (!std::isfinite(std::stof(word))) __builtin_trap();
+          if (!std::isfinite(std::strtof(word.c_str(), nullptr))) __builtin_trap();
           break;
         case frame::script::Arg::X:
         case frame::script::Arg::Y:

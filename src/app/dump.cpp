@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/replayplayer.h"
 #include "engine/Engine.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
@@ -10,6 +11,7 @@
 #include "frame/Screen.h"
 #include "frame/tablejson.h"
 #include "platform/Log.h"
+#include "services/replays.h"
 #include "services/servicesdump.h"
 #include "state/cloud.h"
 #include "state/gamestate.h"
@@ -108,6 +110,19 @@ json buildDump() {
                       {"anchorB", {tidy(b.x), tidy(b.y)}}});
   }
   dump["joints"] = joints;
+  dump["replays"] = services::replays().dumpJson();
+  const ReplayPlayer& player = replayPlayer();
+  const ReplayPlayer::Result& played = player.result();
+  dump["playback"] = {{"active", player.active()},
+                      {"frame", player.frame()},
+                      {"frames", player.frameCount()},
+                      {"paused", player.paused()},
+                      {"speed", player.speed()},
+                      {"name", played.name},
+                      {"finished", played.finished},
+                      {"matched", played.matched},
+                      {"score", played.score},
+                      {"problem", played.problem}};
   dump["services"] = services::servicesDump();
   const platform::MixReport mix = engine.sound().mixReport();
   dump["audio"] = {{"frames", mix.frames},

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -19,12 +20,15 @@
 #include "app/boot.h"
 #include "app/bot.h"
 #include "app/dump.h"
+#include "app/replaycommand.h"
 #include "app/script.h"
 #include "app/scriptrunner.h"
 #include "frame/systemevents.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "services/settings.h"
+#include "platform/VideoEncoder.h"
+#include "services/replayfile.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -36,6 +40,11 @@ struct Options {
   bool bot = false;  // the bot plays: flies in scripts, or works the screens for botRuns runs
   int botRuns = 1;
   int botCraft = 0;  // 1..14; 0: the saved game's choice
+  std::string replay;  // a recorded run to play
+  std::string videoOut;  // --render-replay: the video file to write
+  int videoWidth = 0, videoHeight = 0;  // 0: the recording's screen size
+  int videoFps = 30;
+  bool render = false;
 };
 
 void usage(std::FILE* to) {
@@ -43,7 +52,8 @@ void usage(std::FILE* to) {
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
                "                [--save-dir DIR] [--cloud-dir DIR] [--device KIND] [--seed N] [--window WxH]\n"
                "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav] [--store sandbox|desktop]\n"
-               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--setting NAME=VALUE]... [--help]\n");
+               "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--setting NAME=VALUE]... [--replay FILE]\n"
+               "                [--render-replay FILE --out VIDEO [--size WxH] [--fps N]] [--help]\n");
 }
 
 enum class Parsed { Run, Help, Bad };
@@ -91,9 +101,28 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       o.config.seed = std::strtoull(v.c_str(), &end, 10);
       if (*end != '\0') return Parsed::Bad;
       o.seedGiven = true;
+    } else if (a == "--replay" || a == "--render-replay") {
+      if (!value(o.replay)) return Parsed::Bad;
+      if (a == "--render-replay") o.config.headless = o.render = true;
+    } else if (a == "--out") {
+      if (!value(o.videoOut)) return Parsed::Bad;
+    } else if (a == "--fps") {
+      if (!value(v)) return Parsed::Bad;
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (*end != '\0' || n < 1 || n > 120) return Parsed::Bad;
+      o.videoFps = static_cast<int>(n);
+    } else if (a == "--size") {
+      if (!value(v)) return Parsed::Bad;
+      int w = 0, h = 0;
+      char x = 0;
+      std::istringstream in(v);
+      if (!(in >> w >> x >> h) || x != 'x' || w < 16 || h < 16 || w > 8192 || h > 8192) return Parsed::Bad;
+      o.videoWidth = w;
+      o.videoHeight = h;
     } else if (a == "--setting") {
       // An app setting for this launch, over data/settings.json and the save folder's own.
-      if (!value(v) || !services::parseLaunchSetting(v)) return Parsed::Bad;
+      if (!value(v) || !state::parseLaunchSetting(v)) return Parsed::Bad;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-runs" || a == "--bot-craft") {
@@ -114,6 +143,8 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
       return Parsed::Bad;
     }
   }
+  // A video needs its replay and its file, and neither goes without the other.
+  if (o.render == o.videoOut.empty()) return Parsed::Bad;
   return Parsed::Run;
 }
 
@@ -142,10 +173,42 @@ int main(int argc, char** argv) {
     case Parsed::Run: break;
   }
   if (!options.seedGiven) options.config.seed = options.config.headless ? 1 : static_cast<std::uint64_t>(std::time(nullptr));
-  // The bot playing on its own never touches the player's saved game: without a save folder
-  // it plays on a throw-away one.
+  // A replay flies on the screen and device it was recorded on.
+  std::optional<services::Recording> replay;
+  platform::VideoEncoder::Settings videoSettings;
+  std::unique_ptr<platform::VideoEncoder> video;
+  std::string soundFile;
+  if (!options.replay.empty()) {
+    std::ifstream in(options.replay, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    services::RecordingRead read = services::readRecording(text.str());
+    if (!in || !read.recording) {
+      std::fprintf(stderr, "%s: %s\n", options.replay.c_str(), in ? read.error.c_str() : "cannot read the file");
+      return 1;
+    }
+    replay = std::move(read.recording);
+    if (!options.videoOut.empty()) {
+      // The replay is drawn at its own screen's size; ffmpeg scales it to the video's.
+      std::string error;
+      videoSettings = {options.videoOut, replay->screenWidth, replay->screenHeight, options.videoWidth,
+                       options.videoHeight, options.videoFps};
+      if (!platform::programAvailable("ffmpeg")) {
+        std::fprintf(stderr, "ffmpeg is not installed (the Debian package ffmpeg): no video can be written\n");
+        return 1;
+      }
+      soundFile = options.videoOut + "-sound~.wav";
+      options.config.pacedAudio = true;
+      options.config.audioRecording = soundFile;
+    }
+    options.config.windowWidth = replay->screenWidth;
+    options.config.windowHeight = replay->screenHeight;
+    options.config.deviceKind = replay->device;
+  }
+  // The bot playing on its own, or a replay, never touches the player's saved game: without a
+  // save folder it plays on a throw-away one.
   std::filesystem::path throwAwaySave;
-  if (options.bot && options.script.empty() && options.config.saveDir.empty()) {
+  if (((options.bot && options.script.empty()) || replay) && options.config.saveDir.empty()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "aerobolt-bot-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       std::fprintf(stderr, "cannot make a save folder for the bot\n");
@@ -180,11 +243,27 @@ int main(int argc, char** argv) {
   if (!platform) return 1;
 
   int exitCode = 0;
+  double soundOffset = 0.0;
   {
     engine::Engine engine(*platform);
     frame::boot(engine);
 
     frame::Bot bot;
+    std::optional<frame::ReplayCommand> replayCommand;
+    if (replay) {
+      // Headless, nobody looks at the replay: only its outcome counts.
+      if (options.config.headless && options.videoOut.empty()) platform->renderer().setDrawing(false);
+      replayCommand.emplace(std::move(*replay), options.replay, !options.config.headless);
+      if (!options.videoOut.empty()) {
+        std::string error;
+        video = platform::VideoEncoder::start(videoSettings, error);
+        if (!video) {
+          std::fprintf(stderr, "%s: %s\n", options.videoOut.c_str(), error.c_str());
+          exitCode = 1;
+        }
+        replayCommand->recordVideo(video.get(), options.videoFps);
+      }
+    }
     std::unique_ptr<frame::script::ScriptRunner> runner;
     if (!options.script.empty()) {
       runner = std::make_unique<frame::script::ScriptRunner>(engine, std::move(script.commands), frame::buildDump,
@@ -198,7 +277,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream hashes;
     if (!options.frameHashes.empty()) hashes.open(options.frameHashes);
-    while (true) {
+    while (exitCode == 0) {
       if (stopSignal != 0) {
         const int signal = stopSignal;
         catchStopSignals(false);  // a second one ends the game at once
@@ -221,6 +300,14 @@ int main(int argc, char** argv) {
         }
         if (status == frame::script::ScriptRunner::Status::Finished) break;
       }
+      if (replayCommand) {
+        const auto status = replayCommand->beforeFrame();
+        if (status == frame::ReplayCommand::Status::Failed) {
+          exitCode = 1;
+          break;
+        }
+        if (status == frame::ReplayCommand::Status::Finished) break;
+      }
       const auto botStatus = bot.beforeFrame();
       if (botStatus == frame::Bot::Status::Failed) {
         exitCode = 1;
@@ -230,9 +317,22 @@ int main(int argc, char** argv) {
       if (!engine.runFrame()) break;
       if (hashes.is_open()) hashes << engine.frameNumber() << ' ' << std::hex << frame::stateHash() << std::dec << '\n';
     }
+    if (replayCommand) soundOffset = replayCommand->soundOffset();
     frame::shutdown(engine);
   }
   platform.reset();
+  if (video) {
+    // The mixed sound is written as the platform goes; now it joins the picture.
+    std::string error;
+    if (exitCode == 0 && video->finish(soundFile, soundOffset, error)) {
+      std::printf("Video\t%s\tframes\t%d\n", options.videoOut.c_str(), video->frames());
+    } else if (exitCode == 0) {
+      std::fprintf(stderr, "%s: %s\n", options.videoOut.c_str(), error.c_str());
+      exitCode = 1;
+    }
+    video.reset();
+    std::filesystem::remove(soundFile);
+  }
   platform::openLogFile("");
   if (!throwAwaySave.empty()) std::filesystem::remove_all(throwAwaySave);
   return exitCode;

@@ -19,7 +19,6 @@
 #include "services/adverts.h"
 #include "services/experiments.h"
 #include "services/leaderboard.h"
-#include "services/settings.h"
 #include "platform/Log.h"
 #include "frame/table.h"
 #include "frame/tabletracked.h"
@@ -27,6 +26,7 @@
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 #include "state/services.h"
+#include "state/settings.h"
 #include "state/systemcallback.h"
 
 namespace frame {
@@ -61,7 +61,7 @@ void init_stage_one() {
   state::gamestate() = track(std::make_shared<Table>());
   state::setState(state::GameState::gameOver);
   state::savedgame() = state::init_savedgame();
-  services::loadSettings();
+  state::loadSettings();
   services::initLeaderboardIds(engine.platform().deviceKind());
   if (const char* setting = experimentUrlSetting(engine.platform().deviceKind())) services::initABTesting(setting);
   state::init_cloud();

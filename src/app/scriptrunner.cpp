@@ -85,7 +85,7 @@ bool ScriptRunner::execute(const Command& c) {
   if (c.name == "frames") {
     waitFrames_ = std::max(0, std::stoi(a[0]));
   } else if (c.name == "seconds") {
-    waitUntil_ = engine_.worldTime() + std::stod(a[0]);
+    waitUntil_ = engine_.worldTime() + std::strtod(a[0].c_str(), nullptr);
   } else if (c.name == "touch") {
     sendTouch(a[0], std::stoi(a[1]), guiX(a[2]), guiY(a[3]));
     waitFrames_ = 1;
@@ -135,10 +135,10 @@ bool ScriptRunner::execute(const Command& c) {
     if (!engine_.platform().files().exists(a[0])) return fail("no scene " + a[0]);
     frame::core::replaceScene(a[0]);
   } else if (c.name == "ground") {
-    flyTestStand().setGround(std::stof(a[0]));
+    flyTestStand().setGround(std::strtof(a[0].c_str(), nullptr));
   } else if (c.name == "vehicle") {
     std::optional<engine::Vec2> offset;
-    if (a.size() == 3) offset = engine::Vec2{std::stof(a[1]), std::stof(a[2])};
+    if (a.size() == 3) offset = engine::Vec2{std::strtof(a[1].c_str(), nullptr), std::strtof(a[2].c_str(), nullptr)};
     // A catalogue craft is seen from its run distance; any other file from the default one.
     const auto& ids = entities::supportedVehicles();
     const auto it = std::find(ids.begin(), ids.end(), a[0]);

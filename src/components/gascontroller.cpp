@@ -62,7 +62,7 @@ void CMenuController::drawGems(float y) {
   gui.setButtonPressedSkin(nullptr);
   // A quick second tap arrives as a double click; it asks for the shop just the same.
   const engine::ButtonState tap = gui.button(x, y, shelfWidth, shelfHeight, "");
-  if (tap == engine::ButtonState::Clicked || tap == engine::ButtonState::DoubleClicked) {
+  if (engine::isClick(tap)) {
     keyBlop();
     pushState(state::GameState::suggestBuy);
   }

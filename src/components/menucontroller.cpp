@@ -25,6 +25,7 @@
 #include "services/adverts.h"
 #include "state/analytics.h"
 #include "state/gamestate.h"
+#include "services/replays.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -348,7 +349,7 @@ void CMenuController::pauseGame() {
   state::setState(state::GameState::paused);
   Engine& engine = Engine::instance();
   engine.sound().stopMusic();
-  // The platform records no gameplay video, so there is no recording to pause.
+  if (services::replaysOn()) services::replays().pause();
   engine.physics().setEnabled(false);
 }
 
@@ -357,6 +358,7 @@ void CMenuController::resumeGame() {
   state::setState(state::GameState::flight);
   Engine& engine = Engine::instance();
   engine.sound().playMusic(kFlightMusic);
+  if (services::replaysOn()) services::replays().resume();
   engine.physics().setEnabled(true);
 }
 

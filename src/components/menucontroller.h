@@ -38,6 +38,10 @@ class Sprite;
 struct ContactInfo;
 }  // namespace engine
 
+namespace services {
+struct Recording;
+}  // namespace services
+
 namespace frame {
 
 class CAction;
@@ -161,6 +165,11 @@ class CMenuController : public CGameComponent,
   // camera on its hero, "flight" begins and the peep-hole opens. fromSelection: the vehicle
   // selection is on screen and is shut down first.
   void startGame(bool fromSelection);
+  // The run's world from its first moment, in a task of the scheduler, with the peep-hole
+  // closed: the craft loaded and welded with the camera on
+  // its hero, "flight", the start's pickables, the peep-hole opening and the tour of a first
+  // run. A recording given flies its run again: its random source, hero, craft and vehicle file.
+  void beginRun(const std::weak_ptr<engine::SceneObject>& self, const services::Recording* replay);
   // "flight": start time now, maxDistance 0, physics on, flight gravity (none while the first
   // run's tour is still to come).
   void startFlight();
@@ -205,6 +214,21 @@ class CMenuController : public CGameComponent,
   // The game-over panel: banner, score and best score, back, restart and share. Inside
   // onRenderGUI, in "gameover".
   void drawGameOver();
+
+  // ---- recorded runs ----
+  // The main menu's rocking camera on "iPhone" and "iPad": opens the gallery. Inside
+  // onRenderGUI only.
+  void drawReplayCamera();
+  // From "menu" only: the gallery of recorded runs ("gallery").
+  void openGallery();
+  // The game-over panel's camera with "View Replay" while replays are on and the run was
+  // recorded: plays it. Inside onRenderGUI only.
+  void drawViewReplay();
+  // Every frame of "gallery". Inside onRenderGUI only.
+  void stateGallery();
+  // Plays the recording of the replays folder named so, and comes back to returnState; a
+  // damaged or refused one is said so there.
+  void playRecording(const std::string& name, state::GameState returnState);
 
   // ---- online services ----
   // Once per run, just before the panel: the rating request when it is due, otherwise the

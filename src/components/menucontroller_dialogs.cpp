@@ -6,6 +6,7 @@
 
 #include "components/gascontroller.h"
 #include "components/menucontroller.h"
+#include "components/textbutton.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -86,10 +87,6 @@ constexpr float kRowCoinSide = 56.0f;
 constexpr float kRowCoinInset = 30.0f;
 constexpr platform::Color kRowCountColour{1.0f, 0.9f, 0.7f, 1.0f};
 
-bool isClick(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
-}
-
 bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }
 
 bool controllerConnected() { return Engine::instance().input().controllerCount() > 0; }
@@ -127,19 +124,7 @@ void shortOfDialog(const engine::ShaderPtr& white, const std::string& what, cons
 bool CMenuController::textButton(const std::string& label, const engine::GuiRect& picture,
                                  const engine::GuiRect& press, float scale, const engine::ShaderPtr& background,
                                  platform::Color tint) {
-  engine::Gui& gui = Engine::instance().gui();
-  gui.setColor(tint.r, tint.g, tint.b, tint.a);
-  gui.rect(picture.x, picture.y, picture.width, picture.height, background);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.setButtonSkin(nullptr);
-  gui.setButtonPressedSkin(nullptr);
-  const bool clicked = isClick(gui.button(press.x, press.y, press.width, press.height, ""));
-  if (gameFontNS) {
-    gameFontNS->setScale(scale);
-    gui.setFont(gameFontNS);
-    gui.label(picture.x, picture.y, picture.width, picture.height, label);
-  }
-  return clicked;
+  return drawTextButton(label, picture, press, scale, background, tint);
 }
 
 void CMenuController::drawPauseScreen() {

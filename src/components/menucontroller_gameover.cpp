@@ -128,7 +128,7 @@ void CMenuController::drawGameOver() {
   }
   if (gameFontNS) gameFontNS->setScale(1.0f);
 
-  // The replay button waits for a replay service.
+  drawViewReplay();
   if (back) {
     keyBlop();
     cleanUp();

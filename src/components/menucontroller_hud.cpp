@@ -45,10 +45,6 @@ platform::Color warningRed(double t) {
   return {1.0f, 0.1f, 0.1f, static_cast<float>(1.0 + 0.5 * std::sin(10.0 * t))};
 }
 
-bool isClick(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
-}
-
 }  // namespace
 
 void CMenuController::drawPauseButton() {

@@ -47,10 +47,6 @@ constexpr float kMoreGamesScale = 2.0f;
 // The maker's vendor page in BlackBerry World, where "More games" leads.
 const char* const kVendorPageUrl = "appworld://vendor/aerobolt";
 
-bool isClick(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
-}
-
 }  // namespace
 
 PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine::Vec2 max) {
@@ -106,6 +102,9 @@ void CMenuController::onRenderGUI() {
       break;
     case GameState::options:
       stateOptions();
+      break;
+    case GameState::gallery:
+      stateGallery();
       break;
     case GameState::paused:
       drawPauseScreen();
@@ -167,8 +166,7 @@ void CMenuController::drawMainMenu() {
     keyBlop();
     startChooseVehicle();
   }
-  // The replay camera of "iPhone" and "iPad" opens the gallery of recorded runs; this
-  // platform records none, so it is not offered.
+  drawReplayCamera();
 }
 
 void CMenuController::drawWhiteFade() {

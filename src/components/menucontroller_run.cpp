@@ -2,6 +2,7 @@
 // fixed step while the run's world exists, the lightning and the camera shake.
 
 #include <cmath>
+#include <sstream>
 
 #include "frame/GUIButton.h"
 #include "components/memberproperties.h"
@@ -21,7 +22,9 @@
 #include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "platform/Log.h"
+#include "entities/vehiclefile.h"
 #include "services/adverts.h"
+#include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -60,7 +63,6 @@ void CMenuController::startGame(bool fromSelection) {
 }
 
 void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self) {
-  Engine& engine = Engine::instance();
   drawPeep = true;
   peepPos = {0.0f, 0.0f};
   peepRadius = kPeepClosedFrom;
@@ -76,22 +78,44 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
   sleep(kSelectionGoneSeconds);
   if (self.expired()) return;
 
-  const std::vector<CGUIButton*> buttons = getButtons();
-  for (CGUIButton* button : buttons) button->active = false;
+  for (CGUIButton* button : getButtons()) button->active = false;
   heroFigures.destroyFigures();
+  peep.stop();
+  beginRun(self, nullptr);
+}
+
+void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, const services::Recording* replay) {
+  Engine& engine = Engine::instance();
+  const std::vector<CGUIButton*> buttons = getButtons();
+  // A replayed run's random source goes on from where the run's went on from.
+  if (replay) {
+    std::istringstream random(replay->random);
+    random >> engine.random();
+  }
 
   CTrackedTable& saved = state::savedgame();
+  state::gamestate().set("score", 0);
   state::gamestate().set("gameCoins", 0);
   currentGameHero = saved.amount("selectedHero") == 2 && !entities::isHeroLocked(2) ? 2 : 1;
-
   int craft = static_cast<int>(saved.amount("selectedVehicle"));
+  if (replay) {
+    currentGameHero = replay->hero;
+    craft = replay->craft;
+  }
   if (!entities::isVehicleIndex(craft)) {
     platform::log("No craft", craft, "flying craft 1");
     craft = 1;
   }
   // A game controller plugged in since the menu came up brings its key hints for the buttons.
   loadShaders();
-  editorVehicleDoLoad(entities::supportedVehicle(craft));
+  const std::string id = entities::supportedVehicle(craft);
+  const std::string text = replay ? replay->vehicleText
+                                  : engine.platform().files().readFile(entities::vehicleFilePath(id)).value_or("");
+  services::replays().runBegins({craft, id, text, currentGameHero});
+  if (replay)
+    editorVehicleDoLoadText(entities::vehicleFilePath(id), text);
+  else
+    editorVehicleDoLoad(id);
 
   cameraTarget.reset();
   if (tobbin && tobbin->so) {
@@ -133,8 +157,8 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
   pickables::addCoinBlock(obstacles, 4, kStartSign.x, kStartSign.y, 1);
   relinkLastObs();
 
-  peep.to = engine::Value{double{kPeepOpenTo}};
-  peep.easing = EASING_IN;
+  CAnimatePropertyAction peep(std::make_shared<MemberProperties>(*this, self), "peepRadius",
+                              engine::Value{double{kPeepOpenTo}}, kPeepSeconds, EASING_IN);
   peep.start();
   sleep(kPeepSeconds);
   if (self.expired()) return;
@@ -154,7 +178,7 @@ void CMenuController::startFlight() {
   engine.physics().setEnabled(true);
   const bool tourToCome = state::savedgame().isZero("tutorPlayed");
   engine.physics().setGravity(tourToCome ? engine::Vec2{} : entities::CGadget::flightGravity);
-  // No gameplay video is recorded on this platform.
+  services::replays().start();
   platform::log("ANALYTICS", "Start Game", "vehicle", state::savedgame().amount("selectedVehicle"));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "services/adverts.h"
 #include "services/leaderboard.h"
+#include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -91,6 +92,10 @@ void CMenuController::tobbinTouchDown() {
         if (self.expired()) return;
         doReviewRequest();
         state::setState(state::GameState::gameOver);
+        // A run played back ends its playback here; its score was sent when it was flown.
+        const bool playedBack = state::replayPlaying();
+        services::replays().stop(static_cast<int>(score));
+        if (playedBack) return;
         // No gameplay video is recorded here.
         // The score reaches the board a second after the panel, whatever the player does then.
         const platform::ScoreDetails details = runDetails();

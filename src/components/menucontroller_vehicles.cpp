@@ -104,7 +104,6 @@ constexpr float kUnlockWidth = 300.0f;
 constexpr float kUnlockHeight = 90.0f;
 constexpr float kBackSide = 200.0f;
 
-
 // The craft on show; a saved index that names no craft shows the first.
 int selectedIndex() {
   const int index = static_cast<int>(state::savedgame().amount("selectedVehicle"));
@@ -120,10 +119,6 @@ bool isOwned(int index) {
 double screenWidthOverHeight() {
   if (Screen.aspect && *Screen.aspect > 0.0) return *Screen.aspect;
   return Screen.height > 0.0 && Screen.width > 0.0 ? Screen.width / Screen.height : 0.75;
-}
-
-bool isClick(engine::ButtonState state) {
-  return state == engine::ButtonState::Clicked || state == engine::ButtonState::DoubleClicked;
 }
 
 // A button without skin or label over area.

@@ -1,7 +1,9 @@
 #include "engine/Engine.h"
 
 #include <cassert>
+#include <cmath>
 
+#include "engine/FrameSource.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -53,33 +55,87 @@ double Engine::randomUnit() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(random_);
 }
 
+void Engine::setClock(const ClockState& clock) {
+  worldTime_ = clock.worldTime;
+  frameLength_ = clock.frameLength;
+  accumulator_ = clock.accumulator;
+}
+
+void Engine::deliver(const platform::Event& event) {
+  if (tap_) tap_->eventDelivered(event);
+  if (eventHook_ && eventHook_(event)) return;
+  if (event.kind == platform::Event::Kind::KeyDown && event.name == "f9") debugDraw_ = !debugDraw_;
+  input_->handle(event);
+}
+
 void Engine::handleEvents() {
-  input_->beginFrame();
   platform::Event event;
   while (platform_.pollEvent(event)) {
-    if (event.kind == platform::Event::Kind::Quit) quit_ = true;
-    if (eventHook_ && eventHook_(event)) continue;
-    if (event.kind == platform::Event::Kind::KeyDown && event.name == "f9") debugDraw_ = !debugDraw_;
-    input_->handle(event);
+    if (event.kind == platform::Event::Kind::Quit) {
+      quit_ = true;
+    } else if (source_) {
+      // A replay's world hears only the recording; the source hears the player.
+      source_->platformEvent(event);
+      continue;
+    }
+    deliver(event);
   }
 }
 
 bool Engine::runFrame() {
   const platform::Timestamp now = platform_.timestamp();
+  double measured = 1.0 / 60.0;
   if (firstFrame_ || platform_.steppedClock()) {
     // A stepped clock advances exactly 1/60 s a frame, so a script replays the same world.
-    frameLength_ = 1.0 / 60.0;
     firstFrame_ = false;
   } else {
-    frameLength_ = std::min(kMaxFrameLength, std::max(0.0, platform::Platform::interval(lastFrame_, now)));
+    // Whole microseconds, so that a recording writes the frame's length exactly.
+    const double seconds = std::min(kMaxFrameLength, std::max(0.0, platform::Platform::interval(lastFrame_, now)));
+    measured = std::round(seconds * 1e6) / 1e6;
   }
   lastFrame_ = now;
+  if (!source_) {
+    advance(measured, nullptr, false);
+    return !quit_;
+  }
+  handleEvents();
+  const int frames = source_ ? source_->framesNow(measured) : 1;
+  if (frames <= 0) {
+    holdFrame();
+    return !quit_;
+  }
+  platform::Renderer& renderer = platform_.renderer();
+  const bool drawing = renderer.drawing();
+  std::vector<platform::Event> events;
+  for (int i = 0; i < frames && source_; ++i) {
+    const bool last = i + 1 == frames;
+    events.clear();
+    const double seconds = source_->nextFrame(events);
+    // Only the last frame of a fast stretch is drawn; the others still run their GUI.
+    renderer.setDrawing(drawing && last);
+    advance(seconds, &events, last);
+  }
+  renderer.setDrawing(drawing);
+  return !quit_;
+}
+
+void Engine::advance(double seconds, const std::vector<platform::Event>* events, bool overlay) {
+  frameLength_ = seconds;
   worldTime_ += frameLength_;
   ++frameNumber_;
+  if (tap_) tap_->frameBegun(frameLength_);
 
-  handleEvents();
-  // Web answers and dialog answers reach the game here, between input and the components.
-  platform_.deliverCallbacks();
+  input_->beginFrame();
+  if (events) {
+    // The platform's own events of this call went to the source before the first frame.
+    for (const platform::Event& event : *events) deliver(event);
+  } else {
+    handleEvents();
+  }
+  // Web answers and dialog answers reach the game here, between input and the components. While
+  // a source drives the frames they wait, like the platform's events: the run played back never
+  // had them.
+  if (!events) platform_.deliverCallbacks();
 
   scene_.forEachObjectWith(kHookUpdate, [](SceneObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i)
@@ -109,11 +165,17 @@ bool Engine::runFrame() {
       if (o.components()[i]->inScene()) o.components()[i]->onLateUpdate();
   });
 
-  drawFrame();
-  return !quit_;
+  drawFrame(overlay);
 }
 
-void Engine::drawFrame() {
+void Engine::holdFrame() {
+  gui_->beginFrame();
+  if (source_) source_->drawOverlay();
+  gui_->endFrame();
+  platform_.renderer().present();
+}
+
+void Engine::drawFrame(bool overlay) {
   platform::Renderer& renderer = platform_.renderer();
   // With drawing off nothing of the world is collected; the GUI still runs, for its buttons.
   if (renderer.drawing()) {
@@ -133,6 +195,7 @@ void Engine::drawFrame() {
     for (std::size_t i = 0; i < o.components().size(); ++i)
       if (o.components()[i]->inScene()) o.components()[i]->onRenderGUI();
   });
+  if (overlay && source_) source_->drawOverlay();
   gui_->endFrame();
   renderer.present();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -21,6 +22,15 @@ class Gui;
 class Input;
 class SoundEnvironment;
 class Physics;
+class FrameTap;
+class FrameSource;
+
+// The world clock: what a replay puts back to fly a run again exactly.
+struct ClockState {
+  double worldTime = 0.0;
+  double frameLength = 1.0 / 60.0;
+  double accumulator = 0.0;  // world time not yet consumed by fixed steps
+};
 
 class Engine {
  public:
@@ -58,6 +68,17 @@ class Engine {
   double fixedStep() const { return fixedStep_; }
   void setFixedStep(double seconds) { fixedStep_ = seconds; }
   std::uint64_t frameNumber() const { return frameNumber_; }
+  ClockState clock() const { return {worldTime_, frameLength_, accumulator_}; }
+  // Replays only: puts the world clock where a recorded run found it. Tasks sleeping on the old
+  // clock wake by the new one. Not inside a fixed step.
+  void setClock(const ClockState& clock);
+
+  // Watches every frame's length and events (FrameSource.h); null stops. The caller keeps it.
+  void setFrameTap(FrameTap* tap) { tap_ = tap; }
+  FrameTap* frameTap() const { return tap_; }
+  // Drives the frames from a recording (FrameSource.h); null gives them back to the platform.
+  void setFrameSource(FrameSource* source) { source_ = source; }
+  FrameSource* frameSource() const { return source_; }
 
   // The colour the frame is cleared to; none: the previous frame is drawn over.
   void setClearColor(std::optional<platform::Color> color) { clearColor_ = color; }
@@ -79,7 +100,13 @@ class Engine {
 
  private:
   void handleEvents();
-  void drawFrame();
+  void deliver(const platform::Event& event);
+  // One frame of the given length: events (the platform's, or those given), updates, fixed
+  // steps, the frame pass, destructions and drawing.
+  void advance(double seconds, const std::vector<platform::Event>* events, bool overlay);
+  void drawFrame(bool overlay);
+  // No world time passes: the last picture again with the source's overlay over it.
+  void holdFrame();
   platform::Platform& platform_;
   ComponentRegistry components_;
   Scene scene_;
@@ -102,6 +129,8 @@ class Engine {
   std::function<void()> framePass_;
   std::function<bool(const platform::Event&)> eventHook_;
   bool quit_ = false;
+  FrameTap* tap_ = nullptr;
+  FrameSource* source_ = nullptr;
   bool debugDraw_ = false;
 };
 

@@ -63,6 +63,17 @@ void VehicleOwner::editorVehicleDoLoad(const std::string& id, std::optional<engi
   }
 }
 
+void VehicleOwner::editorVehicleDoLoadText(const std::string& path, const std::string& text) {
+  try {
+    platform::logLine("load vehicle: " + path);
+    const json document = readVehicleFile(text);
+    engine::Engine::instance().physics().recreate();
+    loadVehicle(document, std::nullopt, true);
+  } catch (const std::exception& e) {
+    showVehicleError(e.what());
+  }
+}
+
 std::optional<std::vector<CGadget*>> VehicleOwner::loadVehicle(const json& document, std::optional<engine::Vec2> offset,
                                                                 bool weld) {
   deleteVehicle();

@@ -39,6 +39,8 @@ class VehicleOwner : public RunLink {
   // Parts are always joined. A missing file is logged and leaves the craft as it is; a file that
   // does not read is shown in the error alert.
   void editorVehicleDoLoad(const std::string& id, std::optional<engine::Vec2> offset = std::nullopt);
+  // The same from the text of a vehicle file (a recorded run's craft); path names it in the log.
+  void editorVehicleDoLoadText(const std::string& path, const std::string& text);
   // Deletes the craft, then builds one from a decoded document (a list of part records; anything
   // else builds nothing), shifted by offset, its overlapping parts joined when weld is set.
   // Returns the parts in document order, or none after an error, which is logged and shown in

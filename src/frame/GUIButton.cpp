@@ -68,7 +68,7 @@ void CGUIButton::onRenderGUI() {
 
   if (disabled) return;
   const bool held = answer == engine::ButtonState::Held;
-  if (answer == engine::ButtonState::Clicked || answer == engine::ButtonState::DoubleClicked) {
+  if (engine::isClick(answer)) {
     animator->stop();
     zoom = 0.0f;
     // Read at the moment of the click: a handler may have been set since the last frame.

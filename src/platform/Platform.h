@@ -188,6 +188,21 @@ class KeyValueStore {
   virtual std::optional<std::string> problem() const { return std::nullopt; }
 };
 
+// A folder of files the game writes, lists and removes itself, inside the save directory. Names
+// are made of A-Z, a-z, 0-9, '_', '.' and '-'; others are refused.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  // The files there, sorted by name.
+  virtual std::vector<std::string> names() const = 0;
+  virtual std::optional<std::string> read(const std::string& name) const = 0;
+  // Crash safe: the old file or the new one, never a piece. False (and logged) on failure.
+  virtual bool write(const std::string& name, const std::string& text) = 0;
+  virtual bool remove(const std::string& name) = 0;
+  // Where the file lies on the machine, for the player to find; empty when refused.
+  virtual std::string hostPath(const std::string& name) const = 0;
+};
+
 struct Config {
   bool headless = false;
   bool steppedClock = false;  // each frame exactly 1/60 s, also in a window (always headless)
@@ -224,6 +239,8 @@ class Platform {
   virtual GameService& gameService() = 0;
   // In-app purchases: on the desktop a store that is not available, or the sandbox store.
   virtual Store& store() = 0;
+  // The recorded runs: the folder "replays" of the save directory.
+  virtual Folder& replayFolder() = 0;
   // Analytics events: on the desktop one JSON line each in a file of the save directory.
   virtual Analytics& analytics() = 0;
   // Local notifications: on the desktop shown by its notification service while the game runs,
@@ -306,6 +323,9 @@ class Platform {
   virtual bool hasKeyboard() const = 0;
   virtual int processorCount() const = 0;
   virtual const std::string& bundleVersion() const = 0;
+  // What tells this build from every other: the bundle version and a digest of the program
+  // itself. A recorded run plays back exactly only in the build that made it.
+  virtual const std::string& buildIdentity() const = 0;
   virtual std::uint64_t seed() const = 0;
 };
 

@@ -4,7 +4,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/SandboxStore.h"
@@ -89,6 +93,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   if (!saves) return nullptr;
   log("Save directory", saves->string());
   p->store_ = std::make_unique<FileKeyValueStore>(*saves);
+  p->replays_ = std::make_unique<FileFolder>(*saves / "replays");
   SdlPlatform* self = p.get();
   p->gameService_ = std::make_unique<LocalGameService>(*p->store_, "gameservice",
                                                        [self] { return self->wallTimestamp().seconds; });
@@ -310,6 +315,30 @@ void SdlPlatform::windowEvent(const SDL_WindowEvent& e) {
     default:
       return;
   }
+}
+
+const std::string& SdlPlatform::buildIdentity() const {
+  if (buildIdentity_.empty()) {
+    // FNV-1a over the program's bytes, eight at a time: a few milliseconds, once.
+    std::uint64_t h = 1469598103934665603ull;
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    std::vector<char> chunk(1 << 20);
+    while (in) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      const std::size_t n = static_cast<std::size_t>(in.gcount());
+      std::size_t i = 0;
+      for (; i + 8 <= n; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, chunk.data() + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+      }
+      for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(chunk[i])) * 1099511628211ull;
+    }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
+    buildIdentity_ = bundleVersion_ + "-" + digest;
+  }
+  return buildIdentity_;
 }
 
 void SdlPlatform::toggleFullscreen() {

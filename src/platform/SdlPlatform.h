@@ -14,6 +14,7 @@
 #include "platform/DataFileSystem.h"
 #include "platform/DialogQueue.h"
 #include "platform/FileAnalytics.h"
+#include "platform/FileFolder.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/FolderCloudStore.h"
 #include "platform/FontRasteriser.h"
@@ -44,6 +45,7 @@ class SdlPlatform final : public Platform {
   Store& store() override { return *purchaseStore_; }
   Analytics& analytics() override { return *analytics_; }
   Notifications& notifications() override;
+  Folder& replayFolder() override { return *replays_; }
   CloudStore& cloud() override { return *cloud_; }
 
   bool pollEvent(Event& event) override;
@@ -79,6 +81,7 @@ class SdlPlatform final : public Platform {
   bool hasKeyboard() const override { return config_.keyboard; }
   int processorCount() const override { return processorCount_; }
   const std::string& bundleVersion() const override { return bundleVersion_; }
+  const std::string& buildIdentity() const override;
   std::uint64_t seed() const override { return config_.seed; }
 
  private:
@@ -103,6 +106,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<FileKeyValueStore> store_;
   std::unique_ptr<Store> purchaseStore_;
   std::unique_ptr<FileAnalytics> analytics_;
+  std::unique_ptr<FileFolder> replays_;
+  mutable std::string buildIdentity_;  // worked out on first use
   std::unique_ptr<LocalGameService> gameService_;
   std::unique_ptr<FolderCloudStore> cloud_;
   std::unique_ptr<SdlRenderer> renderer_;

@@ -151,7 +151,9 @@ void updateAch(const std::optional<std::string>& identifier, double percentage, 
   const double percent = std::min(percentage, 100.0);
   // Progress never goes back and is never reported twice.
   if (!(percent > storedProgress(*identifier))) return;
-  const std::optional<std::string> answer = gameService().updateAchievement(*identifier, percent, false);
+  // A run played back again earns nothing on the game service.
+  const std::optional<std::string> answer =
+      state::replayPlaying() ? std::nullopt : gameService().updateAchievement(*identifier, percent, false);
   progressRecord()->set(*identifier, percent);
   if (announce && percent == 100.0) runNotification(answer);
 }

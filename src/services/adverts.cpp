@@ -31,6 +31,8 @@ void setAdvertService(AdvertService* s) { service = s; }
 AdvertService& advertService() { return service ? *service : houseAdvert(); }
 
 bool showInterstitial(const std::string& place) {
+  // A run played back shows no advert: it would not have been part of the recorded run.
+  if (state::replayPlaying()) return false;
   if (!interstitialCall()) return direct(place);
   return interstitialCall()(place);
 }
@@ -45,6 +47,8 @@ void init_ads() {
 }
 
 void showAd(const std::string& place, double interval) {
+  // Nor does it move the adverts' clocks of the saved game.
+  if (state::replayPlaying()) return;
   frame::CTrackedTable& saved = state::savedgame();
   const std::string key = "lastAdAt_" + place;
   const double now = engine::Engine::instance().platform().secondsSince2000();

@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "frame/table.h"
 #include "platform/Log.h"
-#include "services/settings.h"
 #include "state/savedgame.h"
+#include "state/settings.h"
 
 namespace services {
 
@@ -51,7 +51,7 @@ frame::Value toValue(const json& v) {
 
 // The request's time limit: the setting when it is a number of seconds above 0.
 double requestTimeout() {
-  const std::string& text = setting("experimentTimeoutSeconds");
+  const std::string& text = state::setting("experimentTimeoutSeconds");
   char* end = nullptr;
   const double seconds = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || !(seconds > 0.0) || !std::isfinite(seconds)) {
@@ -147,9 +147,13 @@ void applyExperimentAnswer(bool success, const std::string& body, int status, fr
 }
 
 void initABTesting(const std::string& urlSetting) {
-  const std::string& url = setting(urlSetting);
+  const std::string& url = state::setting(urlSetting);
   if (url.empty()) {
     platform::log("Experiments: no address set, not requesting", urlSetting);
+    return;
+  }
+  if (state::replayPlaying()) {
+    platform::log("Experiments: a replay plays, not requesting");
     return;
   }
   platform::log("Experiments: requesting", url);

@@ -3,7 +3,8 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 #include "services/boardscreen.h"
-#include "services/settings.h"
+#include "state/savedgame.h"
+#include "state/settings.h"
 
 namespace services {
 
@@ -26,9 +27,9 @@ const std::map<int, std::string>& leaderboardIds() { return ids(); }
 void initLeaderboardIds(const std::string& deviceKind) {
   ids().clear();
   if (deviceKind == "Android")
-    ids()[1] = setting("leaderboardIdAndroid");
+    ids()[1] = state::setting("leaderboardIdAndroid");
   else if (deviceKind == "iPhone" || deviceKind == "iPad")
-    ids()[1] = setting("leaderboardIdIos");
+    ids()[1] = state::setting("leaderboardIdIos");
   else
     ids()[1] = "1";
 }
@@ -36,7 +37,8 @@ void initLeaderboardIds(const std::string& deviceKind) {
 void submitScore(int board, double score, const platform::ScoreDetails& details) {
   const std::string* id = identifierOf(board);
   platform::log("Leaderboard submit", board, id ? *id : "");
-  if (!id) return;
+  // A run played back was submitted when it was flown.
+  if (!id || state::replayPlaying()) return;
   engine::Engine::instance().platform().gameService().submitScore(*id, score, details);
 }
 

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "platform/Log.h"
-#include "services/settings.h"
 #include "state/savedgame.h"
+#include "state/settings.h"
 
 namespace services {
 
@@ -43,12 +43,13 @@ bool reviewRequestDue(const frame::CTrackedTable& saved, const std::string& bund
 
 bool makeReviewRequestIfDue() {
   platform::Platform& p = engine::Engine::instance().platform();
-  if (!reviewRequestDue(state::savedgame(), p.bundleVersion())) return false;
+  // A run played back asks for no rating: its saved game is the recording's.
+  if (state::replayPlaying() || !reviewRequestDue(state::savedgame(), p.bundleVersion())) return false;
   if (ownDialog(p.deviceKind())) {
     showRatingDialog();
   } else {
     platform::log("Review request");
-    p.requestReview(setting("reviewPage"));
+    p.requestReview(state::setting("reviewPage"));
   }
   return true;
 }
@@ -60,9 +61,9 @@ void showRatingDialog() {
 }
 
 std::string ratePage(const std::string& deviceKind) {
-  if (deviceKind == "BB10 Phone") return setting("ratePageBB10Phone");
-  if (deviceKind == "Playbook") return setting("ratePagePlaybook");
-  return setting("ratePageAndroid");
+  if (deviceKind == "BB10 Phone") return state::setting("ratePageBB10Phone");
+  if (deviceKind == "Playbook") return state::setting("ratePagePlaybook");
+  return state::setting("ratePageAndroid");
 }
 
 void answerRatingDialog(int answer) {

@@ -1,6 +1,8 @@
 #include "state/cloud.h"
 
+#include <array>
 #include <sstream>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "frame/tablestore.h"
@@ -109,8 +111,28 @@ void init_cloud(platform::CloudStore& cloud) {
   (void)cloud.get(kSaveKey);
 }
 
+namespace {
+// Copies that arrived while a replay played, in order.
+std::vector<std::array<std::string, 3>>& heldNotices() {
+  static std::vector<std::array<std::string, 3>> held;
+  return held;
+}
+}  // namespace
+
 void cloud_callback(const std::string& event, const std::string& key, const std::string& value) {
+  // A replay's saved game is its recording's copy: the cloud's waits for the player's own.
+  if (replayPlaying()) {
+    platform::log("cloud_callback held during a replay", event, key);
+    heldNotices().push_back({event, key, value});
+    return;
+  }
   cloud_callback(gameCloudContext(), event, key, value);
+}
+
+void releaseHeldCloudNotices() {
+  std::vector<std::array<std::string, 3>> held = std::move(heldNotices());
+  heldNotices().clear();
+  for (const auto& [event, key, value] : held) cloud_callback(event, key, value);
 }
 
 void cloud_callback(const CloudContext& context, const std::string& event, const std::string& key,

@@ -43,8 +43,11 @@ CloudContext gameCloudContext();
 void init_cloud();
 void init_cloud(platform::CloudStore& cloud);
 
-// The cloud store's notification: value is the text now under key in the cloud.
+// The cloud store's notification: value is the text now under key in the cloud. While a replay
+// plays (replayPlaying) it is held, and merged once releaseHeldCloudNotices is called.
 void cloud_callback(const std::string& event, const std::string& key, const std::string& value);
+// The notifications held during a replay, merged in the order they came.
+void releaseHeldCloudNotices();
 void cloud_callback(const CloudContext& context, const std::string& event, const std::string& key,
                     const std::string& value);
 

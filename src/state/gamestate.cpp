@@ -9,7 +9,7 @@ namespace state {
 
 namespace {
 
-constexpr std::array<std::pair<GameState, const char*>, 16> kNames{{
+constexpr std::array<std::pair<GameState, const char*>, 17> kNames{{
     {GameState::none, ""},
     {GameState::menu, "menu"},
     {GameState::menuFade, "menufade"},
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<GameState, const char*>, 16> kNames{{
     {GameState::message, "message"},
     {GameState::noCoins, "nocoins"},
     {GameState::noGems, "nogems"},
+    {GameState::gallery, "gallery"},
     {GameState::suggestBuy, "suggestbuy"},
 }};
 

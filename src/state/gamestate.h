@@ -35,6 +35,7 @@ enum class GameState {
   message,          // "message": a message over the screen below it
   noCoins,          // "nocoins": the not-enough-coins dialog
   noGems,           // "nogems": the not-enough-gems dialog
+  gallery,          // "gallery": the recorded runs
   suggestBuy,       // "suggestbuy": the gem shop (the last: the tests walk the states up to it)
 };
 

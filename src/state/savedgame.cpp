@@ -267,7 +267,13 @@ void save() {
   save(engine::Engine::instance().platform().localStore());
 }
 
+bool& replayPlaying() {
+  static bool playing = false;
+  return playing;
+}
+
 void save(platform::KeyValueStore& store) {
+  if (replayPlaying()) return;
   platform::logLine("***** Save game *****");
   frame::storeTable(store, kSaveKey, Value(savedgame().getTable()));
   commitOrTell(store);

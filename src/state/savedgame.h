@@ -46,6 +46,10 @@ frame::CTrackedTable init_savedgame(const SaveContext& context);
 void resetSavedGame(const frame::TablePtr& record);
 void resetSavedGame(const frame::TablePtr& record, const SaveContext& context);
 
+// True while a recorded run plays back: savedgame() is then the recording's copy of the saved
+// game, which save never stores, and nothing of the run reaches the game service.
+bool& replayPlaying();
+
 // Stores savedgame() locally under "savedgame" and commits, then hands the stored text to the
 // cloud when a cloud copy is set up.
 void save();

@@ -109,6 +109,15 @@ class Store : public platform::KeyValueStore {
   std::map<std::string, std::string> values;
 };
 
+class Folder : public platform::Folder {
+ public:
+  std::vector<std::string> names() const override { return {}; }
+  std::optional<std::string> read(const std::string&) const override { return std::nullopt; }
+  bool write(const std::string&, const std::string&) override { return false; }
+  bool remove(const std::string&) override { return false; }
+  std::string hostPath(const std::string&) const override { return {}; }
+};
+
 class GameService : public platform::GameService {
  public:
   void describeAchievement(const std::string&, const std::string&) override {}
@@ -204,6 +213,8 @@ class Platform : public platform::Platform {
   bool hasKeyboard() const override { return false; }
   int processorCount() const override { return 1; }
   const std::string& bundleVersion() const override { return kind_; }
+  const std::string& buildIdentity() const override { return kind_; }
+  platform::Folder& replayFolder() override { return replays_; }
   std::uint64_t seed() const override { return 1; }
 
   Renderer& fakeRenderer() { return renderer_; }
@@ -218,6 +229,7 @@ class Platform : public platform::Platform {
   Audio audio_;
   Files files_;
   Store store_;
+  Folder replays_;
   GameService gameService_;
   platform::NoStore purchaseStore_;
   platform::NoAnalytics analytics_;

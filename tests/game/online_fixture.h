@@ -10,15 +10,15 @@
 #include "run_fixture.h"
 #include "services/adverts.h"
 #include "services/boardscreen.h"
-#include "services/settings.h"
+#include "state/settings.h"
 
 namespace online_test {
 
 class OnlineGame : public run_test::RunGame {
  protected:
   void startOnline(const economy_test::Boot& boot = {}, const std::map<std::string, std::string>& settings = {}) {
-    services::clearLaunchSettings();
-    for (const auto& [name, value] : settings) services::setLaunchSetting(name, value);
+    state::clearLaunchSettings();
+    for (const auto& [name, value] : settings) state::setLaunchSetting(name, value);
     services::resetAdverts();
     services::boardScreen().close();
     markLog();
@@ -35,7 +35,7 @@ class OnlineGame : public run_test::RunGame {
 
   void TearDown() override {
     RunGame::TearDown();
-    services::clearLaunchSettings();
+    state::clearLaunchSettings();
     services::resetAdverts();
     services::boardScreen().close();
   }

@@ -242,6 +242,9 @@ def group_saves(r):
         if previous is not None and damaged:
             kept = False
             for entry in os.listdir(save):
+                # Folders of the save directory (the recorded runs) hold no saved game.
+                if os.path.isdir(os.path.join(save, entry)):
+                    continue
                 with open(os.path.join(save, entry), "rb") as f:
                     kept |= b"4321" in f.read()
             if not kept:

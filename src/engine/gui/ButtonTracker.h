@@ -15,6 +15,11 @@ namespace engine {
 
 enum class ButtonState { Idle, Held, Clicked, DoubleClicked };
 
+// A tap a screen acts on: a click, or the second of a quick pair (which must not be lost).
+inline bool isClick(ButtonState state) {
+  return state == ButtonState::Clicked || state == ButtonState::DoubleClicked;
+}
+
 struct GuiRect {
   float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;  // top-left and size, GUI units
   bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }

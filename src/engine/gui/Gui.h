@@ -100,6 +100,8 @@ class Gui {
   // forget clicks too old to pair, and the skins are cleared at the end.
   void beginFrame();
   void endFrame();
+  // Forgets the clicks kept for double clicks: a replay starts on a clock of its own.
+  void forgetClicks() { buttons_ = ButtonTracker{}; }
 
  private:
   using Corners = std::array<Vec2, 4>;  // top-left, top-right, bottom-right, bottom-left

@@ -26,6 +26,22 @@ struct Touch {
 
 class Input {
  public:
+  // Everything the input holds between frames and in this one: a replay starts its run with
+  // the input its run started with.
+  struct State {
+    std::map<int, Touch> touches;
+    std::set<std::string> held;
+    std::set<std::string> pressed;
+    std::set<int> controllers;
+  };
+  State state() const { return {touches_, held_, pressed_, controllers_}; }
+  void restore(const State& state) {
+    touches_ = state.touches;
+    held_ = state.held;
+    pressed_ = state.pressed;
+    controllers_ = state.controllers;
+  }
+
   // Starts a frame: touches that ended last frame go, the this-frame flags clear.
   void beginFrame();
   // Takes one platform event; events that are not input are ignored.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/settings.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -12,11 +12,11 @@ const char* const kDefaults = R"({"abConfigUrlIos": "", "leaderboardIdIos": "com
 
 TEST(Settings, LaterLayersOverrideEarlierOnesNameByName) {
   const std::string install = R"({"abConfigUrlIos": "https://install/ab", "reviewPage": "https://install/review"})";
-  const auto merged = services::mergeSettings(kDefaults, &install, {{"abConfigUrlIos", "http://127.0.0.1:9/ab"}});
+  const auto merged = state::mergeSettings(kDefaults, &install, {{"abConfigUrlIos", "http://127.0.0.1:9/ab"}});
   EXPECT_EQ(merged.at("abConfigUrlIos"), "http://127.0.0.1:9/ab") << "the launch wins";
   EXPECT_EQ(merged.at("reviewPage"), "https://install/review") << "then the install";
   EXPECT_EQ(merged.at("leaderboardIdIos"), "com.game.board") << "then the defaults";
-  const auto plain = services::mergeSettings(kDefaults, nullptr, {});
+  const auto plain = state::mergeSettings(kDefaults, nullptr, {});
   EXPECT_EQ(plain.at("abConfigUrlIos"), "") << "unset by default: nothing is fetched";
 }
 
@@ -30,21 +30,21 @@ TEST(Settings, UnknownNamesWrongValuesAndUnreadableFilesAreLeftOut) {
       {"[1, 2]", {{"leaderboardIdAndroid", "unknown here"}}},
   };
   for (const auto& c : cases) {
-    const auto merged = services::mergeSettings(kDefaults, &c.install, c.launch);
+    const auto merged = state::mergeSettings(kDefaults, &c.install, c.launch);
     EXPECT_EQ(merged.size(), 3u) << c.install;
     EXPECT_EQ(merged.at("reviewPage"), "https://a") << c.install;
     EXPECT_FALSE(merged.contains("abConfigUrlIOS"));
   }
-  EXPECT_TRUE(services::mergeSettings("broken", nullptr, {}).empty());
+  EXPECT_TRUE(state::mergeSettings("broken", nullptr, {}).empty());
 }
 
 TEST(Settings, ALaunchSettingIsNameEqualsValue) {
-  services::clearLaunchSettings();
-  EXPECT_TRUE(services::parseLaunchSetting("abConfigUrlIos=http://127.0.0.1:8/x?a=b"));
-  EXPECT_TRUE(services::parseLaunchSetting("reviewPage="));
-  EXPECT_FALSE(services::parseLaunchSetting("=value"));
-  EXPECT_FALSE(services::parseLaunchSetting("novalue"));
-  services::clearLaunchSettings();
+  state::clearLaunchSettings();
+  EXPECT_TRUE(state::parseLaunchSetting("abConfigUrlIos=http://127.0.0.1:8/x?a=b"));
+  EXPECT_TRUE(state::parseLaunchSetting("reviewPage="));
+  EXPECT_FALSE(state::parseLaunchSetting("=value"));
+  EXPECT_FALSE(state::parseLaunchSetting("novalue"));
+  state::clearLaunchSettings();
 }
 
 }  // namespace

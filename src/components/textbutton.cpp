@@ -1,0 +1,26 @@
+#include "components/textbutton.h"
+
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "frame/fonts.h"
+
+namespace frame {
+
+bool drawTextButton(const std::string& label, const engine::GuiRect& picture, const engine::GuiRect& press,
+                    float scale, const engine::ShaderPtr& background, platform::Color tint) {
+  engine::Gui& gui = engine::Engine::instance().gui();
+  gui.setColor(tint.r, tint.g, tint.b, tint.a);
+  gui.rect(picture.x, picture.y, picture.width, picture.height, background);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  const engine::ButtonState state = gui.button(press.x, press.y, press.width, press.height, "");
+  if (gameFontNS) {
+    gameFontNS->setScale(scale);
+    gui.setFont(gameFontNS);
+    gui.label(picture.x, picture.y, picture.width, picture.height, label);
+  }
+  return engine::isClick(state);
+}
+
+}  // namespace frame

@@ -1,0 +1,48 @@
+# Each craft's run, flown by the bot and recorded, plays back to the same score and final world
+# hash (every checkpoint on the way matching). With XVFB_RUN the run is flown and watched again
+# in the window, and also played back headless.
+file(REMOVE_RECURSE ${WORK})
+if(XVFB_RUN)
+  # The X and GL client libraries leave their own allocations at exit, so leaks are not counted
+  # in the window (as in the other window tests).
+  set(xvfb ${XVFB_RUN} -a -s "-screen 0 1280x1100x24" env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER -u SDL_AUDIODRIVER
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
+endif()
+foreach(craft ${CRAFTS})
+  set(dir ${WORK}/${craft})
+  file(MAKE_DIRECTORY ${dir}/save)
+  if(XVFB_RUN)
+    set(fly ${xvfb} ${GAME} --bot --bot-runs 1 --bot-craft ${craft})
+  else()
+    set(fly ${GAME} --headless --bot --bot-runs 1 --bot-craft ${craft} --seed ${craft})
+  endif()
+  execute_process(COMMAND ${fly} --save-dir ${dir}/save --log ${dir}/fly.log
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "craft ${craft}: the bot's run failed (exit ${rc}), see ${dir}/fly.log")
+  endif()
+  file(STRINGS ${dir}/fly.log recorded REGEX "^Run recorded\t")
+  if(NOT recorded MATCHES "^Run recorded\t([^\t]+)\tscore\t([0-9]+)\thash\t([0-9a-f]+)$")
+    message(FATAL_ERROR "craft ${craft}: no run recorded, see ${dir}/fly.log")
+  endif()
+  set(file ${CMAKE_MATCH_1})
+  set(expected "Replay\t${file}\tscore\t${CMAKE_MATCH_2}\thash\t${CMAKE_MATCH_3}")
+  set(players headless)
+  if(XVFB_RUN)
+    list(APPEND players window)
+  endif()
+  foreach(player ${players})
+    if(player STREQUAL "window")
+      set(play ${xvfb} ${GAME} --replay ${file})
+    else()
+      set(play ${GAME} --headless --replay ${file})
+    endif()
+    execute_process(COMMAND ${play} --log ${dir}/${player}.log
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+    string(STRIP "${out}" out)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
+      message(FATAL_ERROR "craft ${craft}, ${player}: the replay gave (exit ${rc})\n${out}${err}\nfor\n${expected}")
+    endif()
+    message(STATUS "craft ${craft}, ${player}: ${out}")
+  endforeach()
+endforeach()
