@@ -14,7 +14,6 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
 #include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
@@ -219,7 +218,7 @@ void CMenuController::drawNoGems() {
                   kDialogButtonY + kWideButtonHeight + kHintGap, kHintWidth, kHintHeight);
   if (buy) {
     keyBlop();
-    pushState("suggestbuy");
+    pushState(state::GameState::suggestBuy);
   } else if (close) {
     keyBlop();
     popState();
