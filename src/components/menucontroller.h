@@ -226,8 +226,6 @@ class CMenuController : public CGameComponent,
   // The game-over panel's camera with "View Replay" while replays are on and the run was
   // recorded: plays it. Inside onRenderGUI only.
   void drawViewReplay();
-  // Every frame of "gallery". Inside onRenderGUI only.
-  void stateGallery();
   // Plays the recording of the replays folder named so, and comes back to returnState; a
   // damaged or refused one is said so there.
   void playRecording(const std::string& name, state::GameState returnState);
@@ -375,8 +373,8 @@ class CMenuController : public CGameComponent,
   double aspect = 0.0;
 
   engine::ShaderPtr white;
-  engine::ShaderPtr longButtonShader, redButtonShader, backButton, playButtonShader, startButtonShader;
-  engine::ShaderPtr pauseButtonShader, restartButtonShader, gemShader, doviroShader, cloudShader;
+  engine::ShaderPtr longButtonShader, backButton, playButtonShader, startButtonShader;
+  engine::ShaderPtr gemShader, cloudShader;
   engine::ShaderPtr qButtonShader, oButtonShader, pButtonShader;
   engine::ShaderPtr aButtonShader, bButtonShader, lbButtonShader, rbButtonShader;
   engine::ShaderPtr titleShader, leftButton, rightButton, facebookShader, twitterShader;
@@ -477,9 +475,6 @@ class CMenuController : public CGameComponent,
   std::weak_ptr<engine::SceneObject> tourBubble_;  // the bubble the tour shows now
 
   // ---- screens and dialogs (private) ----
-  void drawPauseButton();
-  // Score, thruster buttons, the end-of-run check, the warnings and the run's coins.
-  void drawFlightHud();
   // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
   // less: the craft can fly no further.
   bool craftIsSpent() const;

@@ -85,19 +85,9 @@ void CMenuController::onRenderGUI() {
       case GameState::menuFade:
         drawMainMenu();
         break;
-      case GameState::flight:
-        drawPauseButton();
-        drawFlightHud();
-        break;
-      case GameState::tobbinTouched:
-        drawFlightHud();
-        break;
       case GameState::chooseVehicle:
       case GameState::vehiclesFade:
         renderChooseVehicle();
-        break;
-      case GameState::gallery:
-        stateGallery();
         break;
       default:
         break;

@@ -5,6 +5,8 @@
 
 #include "components/dialogscreens.h"
 #include "components/doviroscreen.h"
+#include "components/flighthud.h"
+#include "components/galleryscreen.h"
 #include "components/gameoverscreen.h"
 #include "components/gemshopscreen.h"
 #include "components/menucontroller.h"
@@ -30,6 +32,8 @@ void CMenuController::makeScreens() {
   addScreen<NoCoinsScreen>({GameState::noCoins});
   addScreen<NoGemsScreen>({GameState::noGems});
   addScreen<GemShopScreen>({GameState::suggestBuy});
+  addScreen<FlightHud>({GameState::flight, GameState::tobbinTouched});
+  addScreen<GalleryScreen>({GameState::gallery});
 }
 
 void CMenuController::loadScreens() {
