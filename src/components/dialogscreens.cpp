@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "components/keyhint.h"
 #include "components/menucontroller.h"
 #include "components/textbutton.h"
 #include "engine/Engine.h"
@@ -10,6 +11,7 @@
 #include "frame/fonts.h"
 #include "frame/sound.h"
 #include "frame/util.h"
+#include "state/controls.h"
 #include "state/gamestate.h"
 
 namespace frame {
@@ -79,15 +81,26 @@ void PauseScreen::draw() {
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonPressedSkin(nullptr);
   gui.setButtonSkin(restart_);
+  using state::Control;
   const bool end = isClick(gui.button(leftX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
-                   keyPressed("joystick b");
+                   state::controlPadPressed(Control::Back);
   gui.setButtonSkin(resume_);
-  const bool resume = isClick(gui.button(rightX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
-                      keyPressed("joystick a") || keyPressed(escapeKey);
-  if (controllerConnected()) {
+  // Resuming is the safe answer: the focus starts there, as the controller's confirm button does.
+  const bool resume =
+      isClick(gui.button(rightX, top, kPauseButtonWidth, kPauseButtonHeight, "", engine::Focus::Main)) ||
+      state::controlPadPressed(Control::Confirm) || state::controlKeyPressed(Control::Pause);
+  if (keyHintsShown()) {
     const float hintY = top + kPauseButtonHeight + kHintGap;
-    gui.rect(leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight, game().keyIcon("xboxB"));
-    gui.rect(rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight, game().keyIcon("xboxA"));
+    // The keyboard's way back to the run is the pause key again.
+    const bool pad = Engine::instance().input().controllerCount() > 0 &&
+                     Engine::instance().input().lastDevice() != engine::InputDevice::Keyboard;
+    drawControlHint(Control::Back, leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight);
+    if (pad)
+      drawControlHint(Control::Confirm, rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth,
+                      kHintHeight);
+    else
+      drawControlHint(Control::Pause, rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth,
+                      kHintHeight);
   }
 
   if (end) {
@@ -119,10 +132,9 @@ void NoCoinsScreen::draw() {
   shortOfDialog(white_, "coins", "Collect more by flying!");
   const engine::GuiRect closeAt{kCentredButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
   const bool close = drawTextButton("Close", closeAt, closeAt, kTextButtonScale, closeButton_) ||
-                     keyPressed("joystick b") || keyPressed(escapeKey);
-  if (controllerConnected())
-    Engine::instance().gui().rect(kCentredButtonX + kWideButtonWidth + kHintGap, kDialogButtonY, kHintWidth,
-                                  kHintHeight, game().keyIcon("xboxB"));
+                     state::controlPressed(state::Control::Back);
+  drawControlHint(state::Control::Back, kCentredButtonX + kWideButtonWidth + kHintGap, kDialogButtonY, kHintWidth,
+                  kHintHeight);
   if (close) {
     keyBlop();
     game().popState();
@@ -139,14 +151,12 @@ void NoGemsScreen::draw() {
   shortOfDialog(white_, "gems", "Collect more by flying or get some more!");
   const engine::GuiRect buyAt{kLeftButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
   const bool buy = drawTextButton("Buy gems", buyAt, buyAt, kTextButtonScale, buyButton_) ||
-                   keyPressed("joystick a");
+                   state::controlPadPressed(state::Control::Confirm);
   const engine::GuiRect closeAt{kRightButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
   const bool close = drawTextButton("Close", closeAt, closeAt, kTextButtonScale, closeButton_) ||
-                     keyPressed("joystick b") || keyPressed(escapeKey);
-  if (controllerConnected())
-    Engine::instance().gui().rect(kRightButtonX + (kWideButtonWidth - kHintWidth) / 2.0f,
-                                  kDialogButtonY + kWideButtonHeight + kHintGap, kHintWidth, kHintHeight,
-                                  game().keyIcon("xboxB"));
+                     state::controlPressed(state::Control::Back);
+  drawControlHint(state::Control::Back, kRightButtonX + (kWideButtonWidth - kHintWidth) / 2.0f,
+                  kDialogButtonY + kWideButtonHeight + kHintGap, kHintWidth, kHintHeight);
   if (buy) {
     keyBlop();
     game().pushState(state::GameState::suggestBuy);

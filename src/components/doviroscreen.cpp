@@ -11,6 +11,7 @@
 #include "frame/fonts.h"
 #include "frame/sound.h"
 #include "frame/util.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 #include "state/store.h"
 
@@ -82,10 +83,10 @@ void DoviroOfferScreen::draw() {
   gui.rect(left, kBandTop, width, kBandHeight, white_);
 
   const bool close = drawTextButton("Close", {kCloseX, kImageY, kButtonWidth, kImageHeight},
-                                {kCloseX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, closeButton_) ||
-                     Engine::instance().input().keyPressed(escapeKey);
+                                    {kCloseX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, closeButton_) ||
+                     state::controlPressed(state::Control::Back);
   const bool unlock = drawTextButton("Unlock", {kUnlockX, kImageY, kButtonWidth, kImageHeight},
-                                 {kUnlockX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, unlockButton_);
+                                     {kUnlockX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, unlockButton_);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, portrait_);
 

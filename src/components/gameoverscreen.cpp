@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "components/menucontroller.h"
+#include "components/keyhint.h"
 #include "components/runrules.h"
 #include "components/textbutton.h"
 #include "engine/Engine.h"
@@ -15,6 +16,7 @@
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -70,7 +72,6 @@ void GameOverScreen::load() {
 void GameOverScreen::draw() {
   Engine& engine = Engine::instance();
   engine::Gui& gui = engine.gui();
-  engine::Input& input = engine.input();
   const float left = Screen.min.x;
   const float width = Screen.max.x - Screen.min.x;
   const GameOverLayout layout = gameOverLayout();
@@ -109,16 +110,16 @@ void GameOverScreen::draw() {
   const engine::GuiRect& r = layout.restart;
   gui.setButtonPressedSkin(nullptr);
   gui.setButtonSkin(back_);
-  const bool back = isClick(gui.button(b.x, b.y, b.width, b.height, "")) || input.keyPressed("joystick menu 1") ||
-                    input.keyPressed("joystick b") || input.keyPressed(escapeKey);
+  using state::Control;
+  const bool back = isClick(gui.button(b.x, b.y, b.width, b.height, "")) || state::controlPadPressed(Control::Pause) ||
+                    state::controlPressed(Control::Back);
   gui.setButtonSkin(restart_);
-  const bool restart = isClick(gui.button(r.x, r.y, r.width, r.height, "")) || input.keyPressed("joystick a");
+  const bool restart =
+      isClick(gui.button(r.x, r.y, r.width, r.height, "", engine::Focus::Main)) || state::controlPadPressed(Control::Confirm);
   gui.setButtonSkin(nullptr);
 
-  if (input.controllerCount() > 0) {
-    gui.rect(b.x + (b.width - kHintSide) / 2.0f, b.y + b.height, kHintSide, kHintSide, game().keyIcon("xboxB"));
-    gui.rect(r.x + (r.width - kHintSide) / 2.0f, r.y + r.height, kHintSide, kHintSide, game().keyIcon("xboxA"));
-  }
+  drawControlHint(Control::Back, b.x + (b.width - kHintSide) / 2.0f, b.y + b.height, kHintSide, kHintSide);
+  drawControlHint(Control::Confirm, r.x + (r.width - kHintSide) / 2.0f, r.y + r.height, kHintSide, kHintSide);
 
   // Sharing: one button, or one per service on the phone that shares to them by name.
   const std::string& device = engine.platform().deviceKind();

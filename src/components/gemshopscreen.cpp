@@ -11,6 +11,7 @@
 #include "frame/fonts.h"
 #include "frame/sound.h"
 #include "frame/util.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 #include "state/store.h"
 
@@ -107,7 +108,7 @@ void GemShopScreen::draw() {
 
   const engine::GuiRect closeAt{kShopCloseX, kShopCloseY, kWideButtonWidth, kWideButtonHeight};
   const bool close = drawTextButton("Close", closeAt, closeAt, kTextButtonScale, closeButton_) ||
-                     keyPressed(escapeKey);
+                     state::controlPressed(state::Control::Back);
 
   for (const Row& row : rows(!state::savedgame().isZero("offerTier1"))) {
     if (row.product.empty())

@@ -16,6 +16,7 @@
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -179,8 +180,8 @@ void OptionsScreen::draw() {
            white_);
 
   const bool close = drawTextButton("Close", {kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight},
-                                {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButton_) ||
-                     engine.input().keyPressed(escapeKey);
+                                    {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButton_) ||
+                     state::controlPressed(state::Control::Back);
   if (close) keyBlop();
 
   bool restore = false;
