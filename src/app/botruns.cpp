@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "components/menucontroller.h"
+#include "components/runrules.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/RigidBody.h"
@@ -44,8 +45,6 @@ constexpr const char* restartKey = "joystick a";
 constexpr double settleSeconds = 1.0;
 constexpr double pressAgainSeconds = 2.0;
 constexpr double advertTapAgainSeconds = 0.5;
-// A hero this far down has fallen out of the world.
-constexpr double fallLimit = -10000.0;
 // A hero this close to a wall's middle (world units) met the wall.
 constexpr double wallReach = 140.0 + 100.0;
 

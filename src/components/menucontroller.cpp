@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "frame/GUIButton.h"
+#include "components/gamescreen.h"
 #include "components/memberproperties.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -66,19 +67,11 @@ struct ShaderEntry {
 };
 const ShaderEntry kShaderTable[] = {
     {&CMenuController::white, "white", ShaderCondition::Always},
-    {&CMenuController::weldoneShader, "weldone_screen_eyes", ShaderCondition::Always},
-    {&CMenuController::tryagainShader, "gameover_screen_eyes_tryagain", ShaderCondition::Always},
-    {&CMenuController::omgShader, "gameover_screen_eyes_omg", ShaderCondition::Always},
-    {&CMenuController::amazingShader, "gameover_screen_eyes_amazing", ShaderCondition::Always},
     {&CMenuController::longButtonShader, "long_button", ShaderCondition::Always},
-    {&CMenuController::redButtonShader, "redbutton", ShaderCondition::Always},
     {&CMenuController::backButton, "drawingb_icon", ShaderCondition::Always},
     {&CMenuController::playButtonShader, "button_play", ShaderCondition::Always},
     {&CMenuController::startButtonShader, "play_03", ShaderCondition::Always},
-    {&CMenuController::pauseButtonShader, "pause", ShaderCondition::Always},
-    {&CMenuController::restartButtonShader, "restart", ShaderCondition::Always},
     {&CMenuController::gemShader, "ruby", ShaderCondition::Always},
-    {&CMenuController::doviroShader, "doviro", ShaderCondition::Always},
     {&CMenuController::cloudShader, "cloud", ShaderCondition::Always},
     {&CMenuController::qButtonShader, "qkey", ShaderCondition::KeyboardKeys},
     {&CMenuController::oButtonShader, "okey", ShaderCondition::KeyboardKeys},
@@ -123,6 +116,7 @@ double screenAspect(double viewportWidth, double viewportHeight) {
 CMenuController::CMenuController() {
   state::gamestate().set("gpcontroller", Value(static_cast<engine::Component*>(this)));
   state::gamestate().set("states", createStack().table());
+  makeScreens();
 }
 
 CMenuController::~CMenuController() {
@@ -248,6 +242,7 @@ void CMenuController::loadShaders() {
     }
     if (wanted) this->*entry.field = core::getShader(entry.asset);
   }
+  loadScreens();
 }
 
 void CMenuController::makeCameraActive() {

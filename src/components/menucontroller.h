@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "components/runrules.h"
 #include "entities/herofigure.h"
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
@@ -47,6 +49,7 @@ namespace frame {
 class CAction;
 class CCollider2D;
 class CGUIButton;
+class GameScreen;
 
 // Layout values shared by the menu, the run and the selection screens. World units unless said.
 inline constexpr float wallWidth = 280.0f;
@@ -211,9 +214,8 @@ class CMenuController : public CGameComponent,
   // once; in a task the lightning, the run's statistics into the saved game and the banner,
   // then after 2 s the game saved and "gameover". Safe inside a physics callback.
   void tobbinTouchDown();
-  // The game-over panel: banner, score and best score, back, restart and share. Inside
-  // onRenderGUI, in "gameover".
-  void drawGameOver();
+  // The banner the last run earned on the game-over panel; none before the first run ends.
+  std::optional<Banner> banner;
 
   // ---- recorded runs ----
   // The main menu's rocking camera on "iPhone" and "iPad": opens the gallery. Inside
@@ -224,8 +226,6 @@ class CMenuController : public CGameComponent,
   // The game-over panel's camera with "View Replay" while replays are on and the run was
   // recorded: plays it. Inside onRenderGUI only.
   void drawViewReplay();
-  // Every frame of "gallery". Inside onRenderGUI only.
-  void stateGallery();
   // Plays the recording of the replays folder named so, and comes back to returnState; a
   // damaged or refused one is said so there.
   void playRecording(const std::string& name, state::GameState returnState);
@@ -256,16 +256,6 @@ class CMenuController : public CGameComponent,
   // Whether the menu offers "More games": only on a "BB10 Phone" whose screen is not square,
   // once more than 10 games have been played.
   static bool showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed);
-  // One offer row of the gem shop: its GUI y, the gems it gives and the store product (empty:
-  // the exchange of coins for one gem).
-  struct GemShopRow {
-    float y = 0.0f;
-    int gems = 0;
-    std::string product;
-  };
-  // The gem shop's rows, top first: the exchange, the tiny pack only with offerTier1, then the
-  // small, medium and large packs. Rows keep their places whatever the store sells.
-  static std::vector<GemShopRow> gemShopRows(bool offerTier1);
   // The exchange row's click: one gem for gemPrice coins, saved; false (nothing changes) when
   // the coins do not reach gemPrice.
   bool exchangeCoinsForGem();
@@ -358,18 +348,6 @@ class CMenuController : public CGameComponent,
   // the other 1600 units to its side. Nothing while a change is being started, when the hero
   // is already selected, or while no figures stand.
   void bringHeroToFocus(int hero);
-  // The Doviro offer, every frame of "unlockdoviro": Close goes back to the menu, Unlock buys.
-  // Inside onRenderGUI only.
-  void stateUnlockDoviro();
-  // Where the Doviro offer's title is drawn from (GUI x of its left end, its top at -380) and
-  // at which scale, in font, with the "removeads" badge or without it, on a screen from
-  // screenLeft to screenRight.
-  struct DoviroTitle {
-    float x = 0.0f;
-    float scale = 1.0f;
-  };
-  static constexpr const char* doviroTitleText = "Play with ladybug Doviro!";
-  static DoviroTitle doviroTitle(const engine::Font& font, bool badge, float screenLeft, float screenRight);
   // Buys the product "doviro"; without a store the player is told so for 3 s in "message" and
   // returned where the purchase was asked for.
   void buyDoviro();
@@ -382,33 +360,11 @@ class CMenuController : public CGameComponent,
   // viewport; while the menu's world is up, the camera's distance and the hero figures' height
   // follow.
   void screenResized() override;
-  // Doviro's portrait over the settings box on a screen whose top edge is at GUI y screenTop:
-  // 256 square at (158, -680), moved down and made smaller where that top is cut off.
-  static engine::GuiRect optionsPortraitRect(float screenTop);
 
   // ---- options ----
 
   // From the main menu: hides the scene buttons, takes the hero figures down, state "options".
   void showOptions();
-  // The settings screen, every frame of "options": music and sound switches applied to the
-  // mixer at once, replays and notifications on "iPhone" and "iPad", Restore Purchases, the
-  // statistics, and Close, which saves. Inside onRenderGUI only.
-  void stateOptions();
-  // One row of the options' statistics: its label and its value (": " and the figure), each
-  // with the top-left corner it is drawn from (GUI units) and its font scale.
-  struct StatisticsRow {
-    std::string label, value;
-    engine::Vec2 labelAt, valueAt;
-    float labelScale = 1.0f, valueScale = 1.0f;
-  };
-  // The four rows for the saved game's totals in font, shrunk where needed so that no label
-  // runs into its value and no value past 16 units before screenRight.
-  static std::vector<StatisticsRow> statisticsRows(const engine::Font& font, const CTrackedTable& saved,
-                                                   float screenRight);
-  // GUI x of "Restore Purchases" on a device kind; none on "Android" and "Playbook".
-  static std::optional<float> restoreButtonX(const std::string& deviceKind);
-  // The music volume that switching music on gives on a device kind.
-  static double musicOnVolume(const std::string& deviceKind);
 
   std::vector<Obstacle> obstacles;
   float whiteFade = 0.0f;
@@ -416,9 +372,9 @@ class CMenuController : public CGameComponent,
   engine::ObjectPtr camera;
   double aspect = 0.0;
 
-  engine::ShaderPtr white, weldoneShader, tryagainShader, omgShader, amazingShader;
-  engine::ShaderPtr longButtonShader, redButtonShader, backButton, playButtonShader, startButtonShader;
-  engine::ShaderPtr pauseButtonShader, restartButtonShader, gemShader, doviroShader, cloudShader;
+  engine::ShaderPtr white;
+  engine::ShaderPtr longButtonShader, backButton, playButtonShader, startButtonShader;
+  engine::ShaderPtr gemShader, cloudShader;
   engine::ShaderPtr qButtonShader, oButtonShader, pButtonShader;
   engine::ShaderPtr aButtonShader, bButtonShader, lbButtonShader, rbButtonShader;
   engine::ShaderPtr titleShader, leftButton, rightButton, facebookShader, twitterShader;
@@ -449,13 +405,22 @@ class CMenuController : public CGameComponent,
   double strandedSince = -1.0;
   // The angle of each button part when the run's flight began.
   std::map<const entities::CGadget*, double> buttonStartAngles;
-  engine::ShaderPtr bannerShader;
   int scoreDiff = 0;
 
 
- protected:
-  // The key hints the controller loaded at scene entry.
+  // ---- what the screens ask of the game ----
+  // Shows text in "message" for 3 s, then returns to the state it was shown over.
+  void showTimedMessage(const std::string& text);
+  // Whether the store can take a request; when it cannot, the player is told that payments
+  // are disabled (a timed message).
+  bool paymentsPossible();
+  // Hands a request to the store: the world time noted in initIAPTime, "Connecting..." over
+  // the current screen (pushed), and the analytics event.
+  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {});
+  // The key hints the controller loaded at scene entry; the screens draw the pad's too.
   engine::ShaderPtr keyIcon(const std::string& iconName) const override;
+
+ protected:
   // The hero the player picked for the run: the parts of the craft read it when they load.
   int runHero() const override { return currentGameHero; }
 
@@ -499,10 +464,6 @@ class CMenuController : public CGameComponent,
   std::vector<std::pair<CGUIButton*, bool>> overlaidButtons_;
 
   // ---- touch-down and game over (private) ----
-  // Hands the share text to the platform: on the desktop the clipboard, with a short notice.
-  void shareScore();
-  // World time until which the panel shows that the share text was copied.
-  double shareNoticeEnd_ = -1.0;
 
   // ---- tutorial (private) ----
   void runTutorial(const std::weak_ptr<engine::SceneObject>& self);
@@ -514,9 +475,6 @@ class CMenuController : public CGameComponent,
   std::weak_ptr<engine::SceneObject> tourBubble_;  // the bubble the tour shows now
 
   // ---- screens and dialogs (private) ----
-  void drawPauseButton();
-  // Score, thruster buttons, the end-of-run check, the warnings and the run's coins.
-  void drawFlightHud();
   // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
   // less: the craft can fly no further.
   bool craftIsSpent() const;
@@ -525,23 +483,11 @@ class CMenuController : public CGameComponent,
   bool craftIsStranded();
   // Whether the button part is still held to the craft by an intact joint.
   bool buttonJoined(const ButtonEntry& entry) const;
-  void drawPauseScreen();
-  void drawMessage();
   // A save that failed (or a save folder that cannot be used) is told in a band at the top of
   // whatever screen is up, for a few seconds after each failure.
   void drawSaveNotice();
   int saveNoticeShown_ = 0;
   double saveNoticeUntil_ = -1.0;
-  void drawNoCoins();
-  void drawNoGems();
-  void drawGemShop();
-  void drawCoinOffer(float y);
-  bool offerRow(float y, const std::string& count, const std::string& price, bool coins, bool enabled);
-  // A text button: the picture background, tinted, over `picture`, an invisible press area
-  // `press` (often a little taller than the picture) and the label in the game font at scale,
-  // centred on the picture. True on a click; the click sound is the caller's.
-  bool textButton(const std::string& label, const engine::GuiRect& picture, const engine::GuiRect& press,
-                  float scale, const engine::ShaderPtr& background, platform::Color tint = colors::WHITE);
 
   // ---- vehicle selection (private) ----
   // The camera depth and the background side of craft index on this screen.
@@ -564,24 +510,13 @@ class CMenuController : public CGameComponent,
   // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
   // the hero figures taken down.
   void leaveMenuForScreen();
-  // Shows text in "message" for 3 s, then returns to the state it was shown over.
-  void showTimedMessage(const std::string& text);
   // In a task: 3 s later, back to the state on top of the stack.
   void popStateLater(const std::string& taskName);
-  // Whether the store can take a request; when it cannot, the player is told that payments
-  // are disabled (a timed message).
-  bool paymentsPossible();
-  // Hands a request to the store: the world time noted in initIAPTime, "Connecting..." over
-  // the current screen (pushed), and the analytics event.
-  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {});
   // When the "Connecting..." message is up: back to the screen below it first, so that an
   // outcome replaces the waiting message.
   void replaceWaitingMessage();
   // An outcome that gives nothing: it replaces the waiting message and shows text for 3 s.
   void tellOutcome(const std::string& text, const std::string& analyticsEvent);
-  // A store offer row of the gem shop: the gem count and the product's local price; a click
-  // buys it. Nothing when the catalogue lacks the product.
-  void drawStoreOffer(const GemShopRow& row);
   std::vector<std::unique_ptr<CAction>> heroSlides_;  // one per figure
 
   // ---- layout (private) ----
@@ -595,6 +530,18 @@ class CMenuController : public CGameComponent,
 
   // Makes the menu scene's "OptionsButton" open the options.
   void wireOptionsButton();
+
+  // ---- the screens (private) ----
+  // The screens of their own, made with the controller; each game state shows at most one.
+  // Their textures are bound with the controller's (loadShaders).
+  std::vector<std::unique_ptr<GameScreen>> screens_;
+  std::map<state::GameState, GameScreen*> screenOfState_;
+  template <class S>
+  void addScreen(std::initializer_list<state::GameState> states);
+  void makeScreens();
+  void loadScreens();
+  // The screen of a state, or null where the controller draws the state itself.
+  GameScreen* screenFor(state::GameState s) const;
 
   std::unique_ptr<CAction> whiteFadeAction_;
   std::vector<std::unique_ptr<CAction>> buttonFades_;

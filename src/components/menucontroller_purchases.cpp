@@ -1,5 +1,6 @@
-// Purchases of gems and Doviro: the request handed to the store behind "Connecting...", and each
-// outcome the store reports turned into a message, a change of the saved game and a sound.
+// Purchases of gems and Doviro: the request handed to the store behind "Connecting...", each
+// outcome the store reports turned into a message, a change of the saved game and a sound, the
+// coins-for-a-gem exchange and the timed message the purchase screens share.
 
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "entities/herofigure.h"
+#include "frame/mthread.h"
 #include "frame/sound.h"
 #include "services/achievements.h"
 #include "state/analytics.h"
@@ -22,6 +24,8 @@ using engine::Engine;
 namespace {
 
 constexpr const char* kConnecting = "Connecting...";
+constexpr double kMessageSeconds = 3.0;
+const char* const kPaymentsDisabled = "In App payments are disabled :(";
 // The BlackBerry tablet's store knows every product under its id with this suffix.
 const std::string kPlaybookSuffix = "playbook";
 
@@ -126,5 +130,46 @@ void CMenuController::buyRestoreFailed() { tellOutcome("Purchases restore failed
 void CMenuController::buyCanceled() { tellOutcome("Payment canceled :(", "Buy canceled"); }
 
 void CMenuController::buyFailed() { tellOutcome("Payment failed :(", "Buy failed"); }
+
+bool CMenuController::exchangeCoinsForGem() {
+  CTrackedTable& saved = state::savedgame();
+  const double price = saved.amount("gemPrice");
+  if (saved.amount("totalCoins") < price) return false;
+  saved.set("totalCoins", saved.amount("totalCoins") - price);
+  saved.set("continues", saved.amount("continues") + 1.0);
+  sound().play("bonus_item");
+  state::save();
+  return true;
+}
+
+void CMenuController::buyDoviro() {
+  if (!paymentsPossible()) return;
+  state::gamestate().set("initIAPTime", Engine::instance().worldTime());
+  Engine::instance().platform().store().buy("doviro");
+  showConnecting("Buy Doviro");
+}
+
+bool CMenuController::paymentsPossible() {
+  if (Engine::instance().platform().store().available()) return true;
+  showTimedMessage(kPaymentsDisabled);
+  return false;
+}
+
+void CMenuController::showTimedMessage(const std::string& text) {
+  messageText = text;
+  pushState(state::GameState::message);
+  popStateLater("timedMessage");
+}
+
+void CMenuController::popStateLater(const std::string& taskName) {
+  const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
+  mthread().run(
+      [this, self] {
+        sleep(kMessageSeconds);
+        if (self.expired()) return;
+        popState();
+      },
+      taskName);
+}
 
 }  // namespace frame

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/gamescreen.h"
 #include "components/gascontroller.h"
+#include "components/textbutton.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -32,6 +34,14 @@ constexpr float kTitleHighestTop = -620.0f;
 constexpr float kTitleBelowTop = 140.0f;
 constexpr float kEdgeGap = 16.0f;
 constexpr float kWhiteFadeThreshold = 0.01f;
+
+// The band that tells the player a save failed: across the top, for a few seconds.
+constexpr double kSaveNoticeSeconds = 4.0;
+constexpr float kSaveNoticeTop = 40.0f;
+constexpr float kSaveNoticeHeight = 110.0f;
+constexpr float kSaveNoticeScale = 1.2f;
+constexpr float kSaveNoticeAlpha = 0.7f;
+constexpr float kSaveNoticeEdgeGap = 20.0f;
 
 constexpr float kPlayTop = 350.0f;
 constexpr float kPlaySquareTop = 50.0f;
@@ -74,52 +84,22 @@ void CMenuController::onRenderGUI() {
 
   // The screen of the state the frame began in, even when its buttons change the state.
   using state::GameState;
-  switch (state::currentState()) {
-    case GameState::menu:
-    case GameState::menuFade:
-      drawMainMenu();
-      break;
-    case GameState::unlockDoviro:
-      stateUnlockDoviro();
-      break;
-    case GameState::gameOver:
-      drawGameOver();
-      break;
-    case GameState::flight:
-      drawPauseButton();
-      drawFlightHud();
-      break;
-    case GameState::tobbinTouched:
-      drawFlightHud();
-      break;
-    case GameState::noCoins:
-      drawNoCoins();
-      break;
-    case GameState::noGems:
-      drawNoGems();
-      break;
-    case GameState::suggestBuy:
-      drawGemShop();
-      break;
-    case GameState::chooseVehicle:
-    case GameState::vehiclesFade:
-      renderChooseVehicle();
-      break;
-    case GameState::message:
-      drawMessage();
-      break;
-    case GameState::options:
-      stateOptions();
-      break;
-    case GameState::gallery:
-      stateGallery();
-      break;
-    case GameState::paused:
-      drawPauseScreen();
-      break;
-    case GameState::none:
-    case GameState::resettingToMenu:
-      break;
+  const GameState now = state::currentState();
+  if (GameScreen* screen = screenFor(now)) {
+    screen->draw();
+  } else {
+    switch (now) {
+      case GameState::menu:
+      case GameState::menuFade:
+        drawMainMenu();
+        break;
+      case GameState::chooseVehicle:
+      case GameState::vehiclesFade:
+        renderChooseVehicle();
+        break;
+      default:
+        break;
+    }
   }
   drawSaveNotice();
 
@@ -154,7 +134,7 @@ void CMenuController::drawMainMenu() {
   const engine::GuiRect moreGames{-kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
                                   kMoreGamesWidth, kMoreGamesHeight};
   if (showsMoreGames(engine.platform().deviceKind(), square, state::savedgame().amount("gamesPlayed")) &&
-      textButton("More games", moreGames, moreGames, kMoreGamesScale, longButtonShader)) {
+      drawTextButton("More games", moreGames, moreGames, kMoreGamesScale, longButtonShader)) {
     keyBlop();
     if (!engine.platform().openUrl(kVendorPageUrl)) platform::log("Could not open", kVendorPageUrl);
   }
@@ -194,6 +174,23 @@ void CMenuController::drawPeepHole(float x, float y, float r) {
   gui.rectOnPixels(rects.hole.x, rects.hole.y, rects.hole.width, rects.hole.height, peephole);
   for (const engine::GuiRect& band : rects.bands)
     if (band.width > 0.0f && band.height > 0.0f) gui.rectOnPixels(band.x, band.y, band.width, band.height, white);
+}
+
+void CMenuController::drawSaveNotice() {
+  const state::SaveNotice& notice = state::saveNotice();
+  const double now = Engine::instance().worldTime();
+  if (notice.count != saveNoticeShown_) {
+    saveNoticeShown_ = notice.count;
+    saveNoticeUntil_ = now + kSaveNoticeSeconds;
+  }
+  if (now >= saveNoticeUntil_) return;
+  const float top = static_cast<float>(Screen.min.y) + kSaveNoticeTop;
+  screenBand(white, top, kSaveNoticeHeight, kSaveNoticeAlpha);
+  if (!gameFontNS) return;
+  gameFontNS->setScale(kSaveNoticeScale);
+  drawStringFit(gameFontNS, notice.text, static_cast<float>(Screen.min.x) + kSaveNoticeEdgeGap, top,
+                static_cast<float>(Screen.max.x - Screen.min.x) - 2.0f * kSaveNoticeEdgeGap, kSaveNoticeHeight, "center",
+                "middle");
 }
 
 }  // namespace frame

@@ -1,6 +1,6 @@
 // The recorded runs on the controller's screens: the main menu's rocking camera that opens the
-// gallery, the game-over panel's "View Replay", the gallery screen, and playing a recording
-// from either, back to where it was opened.
+// gallery, the game-over panel's "View Replay", and playing a recording from either, back to
+// where it was opened.
 
 #include <cmath>
 
@@ -74,29 +74,6 @@ void CMenuController::drawViewReplay() {
   if (!view) return;
   keyBlop();
   playRecording(*last, state::GameState::gameOver);
-}
-
-void CMenuController::stateGallery() {
-  ReplayGallery& gallery = replayGallery();
-  const ReplayGallery::Ask ask = gallery.draw(longButtonShader, redButtonShader, white);
-  switch (ask.kind) {
-    case ReplayGallery::Ask::Kind::Back:
-      keyBlop();
-      resetGameToMenu();
-      break;
-    case ReplayGallery::Ask::Kind::Play:
-      keyBlop();
-      playRecording(ask.name, state::GameState::gallery);
-      break;
-    case ReplayGallery::Ask::Kind::Video: {
-      keyBlop();
-      const std::string file = Engine::instance().platform().replayFolder().hostPath(ask.name);
-      gallery.setNotice(services::startVideoExport(file));
-      break;
-    }
-    case ReplayGallery::Ask::Kind::None:
-      break;
-  }
 }
 
 void CMenuController::playRecording(const std::string& name, state::GameState returnState) {

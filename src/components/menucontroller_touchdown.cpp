@@ -76,12 +76,7 @@ void CMenuController::tobbinTouchDown() {
         platform::log("ANALYTICS", "Game Over", "score", score, "gems", gemTaken, "vehicle",
                       saved.amount("selectedVehicle"));
 
-        switch (bannerFor(scoreDiff)) {
-          case Banner::WellDone: bannerShader = weldoneShader; break;
-          case Banner::Omg: bannerShader = omgShader; break;
-          case Banner::Amazing: bannerShader = amazingShader; break;
-          case Banner::TryAgain: bannerShader = tryagainShader; break;
-        }
+        banner = bannerFor(scoreDiff);
 
         sleep(kPanelAfterSeconds);
         state::save();

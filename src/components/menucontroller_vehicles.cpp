@@ -8,6 +8,7 @@
 
 #include "components/gascontroller.h"
 #include "components/menucontroller.h"
+#include "components/textbutton.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -447,7 +448,7 @@ void CMenuController::doVehicleSelection() {
   const CTrackedTable& saved = state::savedgame();
   if (getGas() > 0.0 && saved.amount("gamesPlayed") > 0.0 && index == 1) {
     const bool tutorial =
-        textButton("Tutorial", {kTutorialX, bottom - kTutorialImageAboveBottom, kTutorialWidth, kTutorialImageHeight},
+        drawTextButton("Tutorial", {kTutorialX, bottom - kTutorialImageAboveBottom, kTutorialWidth, kTutorialImageHeight},
                    {kTutorialX, bottom - kTutorialButtonAboveBottom, kTutorialWidth, kTutorialButtonHeight},
                    kTutorialScale, longButtonShader);
     if (tutorial && answers) {

@@ -22,10 +22,14 @@
 #include "frame/fonts.h"
 #include "state/gamestate.h"
 #include "state/systemcallback.h"
+#include "components/optionsscreen.h"
+#include "components/doviroscreen.h"
 
 namespace {
 
 using frame::CMenuController;
+using frame::DoviroOfferScreen;
+using frame::OptionsScreen;
 using frame::Screen;
 
 // The game booted headless to its menu on a screen of width x height pixels.
@@ -115,7 +119,7 @@ TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
     EXPECT_TRUE(insideScreen(row.right->picture, "right hero arrow"));
 
     // The options box: Doviro's portrait over it and Close at its foot.
-    EXPECT_TRUE(insideScreen(CMenuController::optionsPortraitRect(static_cast<float>(Screen.min.y)), "portrait"));
+    EXPECT_TRUE(insideScreen(OptionsScreen::portraitRect(static_cast<float>(Screen.min.y)), "portrait"));
     EXPECT_TRUE(insideScreen({-210.6f, 365.0f, 421.2f, 131.4f}, "Close"));
 
   });
@@ -137,7 +141,7 @@ TEST(OptionsPortrait, ShrinksIntoTheRoomAboveTheTitleRule) {
       {-512.0f, -512.0f, 97.0f},   // square
   };
   for (const auto& c : cases) {
-    const engine::GuiRect r = CMenuController::optionsPortraitRect(c.screenTop);
+    const engine::GuiRect r = OptionsScreen::portraitRect(c.screenTop);
     EXPECT_FLOAT_EQ(r.x, 158.0f) << c.screenTop;
     EXPECT_FLOAT_EQ(r.y, c.top) << c.screenTop;
     EXPECT_FLOAT_EQ(r.width, c.side) << c.screenTop;
@@ -221,9 +225,9 @@ TEST_F(LayoutGame, StatisticsRowsStayInsideTheScreenAndOffTheirValues) {
       saved.set("totalGameTime", total);
       saved.set("totalGameTimeDoviro", total);
       saved.set("totalBamboo", total * 1000.0);
-      const auto rows = CMenuController::statisticsRows(font, saved, static_cast<float>(Screen.max.x));
+      const auto rows = OptionsScreen::statisticsRows(font, saved, static_cast<float>(Screen.max.x));
       ASSERT_EQ(rows.size(), 4u);
-      for (const CMenuController::StatisticsRow& row : rows) {
+      for (const OptionsScreen::StatisticsRow& row : rows) {
         SCOPED_TRACE(row.label + row.value);
         const engine::Vec2 label = font.measure(row.label, row.labelScale);
         const engine::Vec2 value = font.measure(row.value, row.valueScale);
@@ -271,8 +275,8 @@ TEST_F(LayoutGame, DoviroTitleStandsClearOfTheBadge) {
     const float left = static_cast<float>(Screen.min.x), right = static_cast<float>(Screen.max.x);
     const engine::GuiRect badge{left, -405.0f, 400.0f, 400.0f};
     for (bool withBadge : {true, false}) {
-      const CMenuController::DoviroTitle title = CMenuController::doviroTitle(font, withBadge, left, right);
-      const engine::Vec2 size = font.measure(CMenuController::doviroTitleText, title.scale);
+      const DoviroOfferScreen::Title title = DoviroOfferScreen::title(font, withBadge, left, right);
+      const engine::Vec2 size = font.measure(DoviroOfferScreen::titleText, title.scale);
       const engine::GuiRect drawn{title.x, -380.0f, size.x, size.y};
       if (withBadge) {
         EXPECT_FALSE(near(drawn, badge, 8.0f)) << describe(drawn);

@@ -9,6 +9,7 @@
 #include "engine/sound/SoundEnvironment.h"
 #include "frame/tablestore.h"
 #include "heroes_fixture.h"
+#include "components/optionsscreen.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(Options, RestoreAndTheRecordingSwitchesStandWhereTheDeviceHasThem) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.device);
-    EXPECT_EQ(frame::CMenuController::restoreButtonX(k.device), k.restoreX);
+    EXPECT_EQ(frame::OptionsScreen::restoreButtonX(k.device), k.restoreX);
     open(k.device);
     tapThenRest(kReplays);
     EXPECT_EQ(state::savedgame().amount("disableReplays"), k.switches ? 1.0 : 0.0);
@@ -104,7 +105,7 @@ TEST_F(Options, MusicOffAndOnAgainTakesTheDevicesVolumeAndTheMixerFollows) {
   } cases[] = {{"iPad", 0.5}, {"iPhone", 0.5}, {"Android", 0.9}, {"BB10 Phone", 0.9}, {"Playbook", 0.9}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.device);
-    EXPECT_EQ(frame::CMenuController::musicOnVolume(k.device), k.on);
+    EXPECT_EQ(frame::OptionsScreen::musicOnVolume(k.device), k.on);
     open(k.device);
     ASSERT_EQ(state::savedgame().amount("musicVolume"), 0.5) << "a new saved game";
     tapThenRest(kMusic);

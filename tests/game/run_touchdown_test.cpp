@@ -89,7 +89,7 @@ TEST_F(TouchDown, TobbinRunAddsToTobbinsTotalsOnce) {
   EXPECT_EQ(t.timeDoviro, 50);
   EXPECT_EQ(t.gemsDoviro, 2);
   EXPECT_EQ(controller()->scoreDiff, 3);
-  EXPECT_EQ(controller()->bannerShader, controller()->weldoneShader);
+  EXPECT_EQ(controller()->banner, frame::Banner::WellDone);
   // The game was saved: a fresh load sees the run.
   EXPECT_EQ(state::init_savedgame().amount("gamesPlayed"), 5);
   EXPECT_EQ(state::init_savedgame().amount("hiscore"), 12);
@@ -114,7 +114,7 @@ TEST_F(TouchDown, DoviroRunAddsToDovirosTotals) {
   EXPECT_EQ(t.gemsTobbin, 3);
   EXPECT_EQ(t.bamboo, 34);
   EXPECT_EQ(controller()->scoreDiff, -5);
-  EXPECT_EQ(controller()->bannerShader, controller()->tryagainShader);
+  EXPECT_EQ(controller()->banner, frame::Banner::TryAgain);
 }
 
 TEST_F(TouchDown, LockedDoviroSelectedFliesTobbin) {

@@ -9,10 +9,12 @@
 
 #include "components/menucontroller.h"
 #include "entities/craftcatalogue.h"
+#include "components/gemshopscreen.h"
 
 namespace {
 
 using frame::CMenuController;
+using frame::GemShopScreen;
 
 TEST(PlayButton, StandsAt350OrIsRaisedToKeep128BelowIt) {
   const struct {
@@ -72,7 +74,7 @@ TEST(GemShop, RowsByOfferTier) {
   const std::vector<Row> tier = {{-260, 1, ""},          {-110, 10, "gems_tiny"}, {40, 24, "gems_small"},
                                  {190, 54, "gems_medium"}, {340, 140, "gems_large"}};
   for (bool offerTier1 : {false, true}) {
-    const std::vector<CMenuController::GemShopRow> rows = CMenuController::gemShopRows(offerTier1);
+    const std::vector<GemShopScreen::Row> rows = GemShopScreen::rows(offerTier1);
     const std::vector<Row>& want = offerTier1 ? tier : plain;
     ASSERT_EQ(rows.size(), want.size()) << offerTier1;
     for (std::size_t i = 0; i < rows.size(); ++i) {

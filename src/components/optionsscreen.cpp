@@ -1,11 +1,10 @@
-// The settings screen: music and sound switches, replays and notifications where the device
-// records and notifies, restoring purchases, the lifetime statistics, and Close with its save.
+#include "components/optionsscreen.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
+#include "components/textbutton.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -102,9 +101,8 @@ std::string flown(double seconds) {
 
 }  // namespace
 
-std::vector<CMenuController::StatisticsRow> CMenuController::statisticsRows(const engine::Font& font,
-                                                                           const CTrackedTable& saved,
-                                                                           float screenRight) {
+std::vector<OptionsScreen::StatisticsRow> OptionsScreen::statisticsRows(const engine::Font& font,
+                                                                       const CTrackedTable& saved, float screenRight) {
   const struct {
     const char* label;
     float x;
@@ -131,7 +129,7 @@ std::vector<CMenuController::StatisticsRow> CMenuController::statisticsRows(cons
   return out;
 }
 
-engine::GuiRect CMenuController::optionsPortraitRect(float screenTop) {
+engine::GuiRect OptionsScreen::portraitRect(float screenTop) {
   // A screen too short to show her whole above the box shrinks her into the room left between
   // its top edge and the title's rule.
   const float top = std::max(kPortraitY, screenTop);
@@ -139,29 +137,24 @@ engine::GuiRect CMenuController::optionsPortraitRect(float screenTop) {
   return {kPortraitX, top, side, side};
 }
 
-std::optional<float> CMenuController::restoreButtonX(const std::string& deviceKind) {
+std::optional<float> OptionsScreen::restoreButtonX(const std::string& deviceKind) {
   if (deviceKind == "Android" || deviceKind == "Playbook") return std::nullopt;
   return deviceKind == "BB10 Phone" ? kRestoreCentredX : kRestoreBesideX;
 }
 
-double CMenuController::musicOnVolume(const std::string& deviceKind) {
+double OptionsScreen::musicOnVolume(const std::string& deviceKind) {
   const bool loud = deviceKind == "BB10 Phone" || deviceKind == "Playbook" || deviceKind == "Android";
   return loud ? kLoudMusicOnVolume : kMusicOnVolume;
 }
 
-void CMenuController::showOptions() {
-  if (state::currentState() != state::GameState::menu) return;
-  leaveMenuForScreen();
-  state::setState(state::GameState::options);
+void OptionsScreen::load() {
+  white_ = texture("white");
+  longButton_ = texture("long_button");
+  redButton_ = texture("redbutton");
+  portrait_ = texture("doviro");
 }
 
-void CMenuController::wireOptionsButton() {
-  wireSceneButton("OptionsButton", [] {
-    if (globalMenuController) globalMenuController->showOptions();
-  });
-}
-
-void CMenuController::stateOptions() {
+void OptionsScreen::draw() {
   Engine& engine = Engine::instance();
   engine::Gui& gui = engine.gui();
   const std::string& device = engine.platform().deviceKind();
@@ -175,19 +168,19 @@ void CMenuController::stateOptions() {
   auto optionButton = [&](float x, float y, float scale, const std::string& label, bool on,
                           platform::Color tint = colors::WHITE) {
     const platform::Color look = on ? tint : platform::Color{1.0f, 1.0f, 1.0f, kOffAlpha};
-    const bool hit = textButton(label, {x, y, kButtonWidth, kImageHeight},
+    const bool hit = drawTextButton(label, {x, y, kButtonWidth, kImageHeight},
                                 {x, y - kButtonAboveImage, kButtonWidth, kButtonHeight}, scale,
-                                on ? longButtonShader : redButtonShader, look);
+                                on ? longButton_ : redButton_, look);
     if (hit) keyBlop();
     return hit;
   };
 
   gui.setColor(0.0f, 0.0f, 0.0f, kCoverAlpha);
   gui.rect(static_cast<float>(Screen.min.x), kCoverTop, static_cast<float>(Screen.max.x - Screen.min.x), kCoverHeight,
-           white);
+           white_);
 
-  const bool close = textButton("Close", {kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight},
-                                {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButtonShader) ||
+  const bool close = drawTextButton("Close", {kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight},
+                                    {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButton_) ||
                      state::controlPressed(state::Control::Back);
   if (close) keyBlop();
 
@@ -222,16 +215,16 @@ void CMenuController::stateOptions() {
   }
 
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  const engine::GuiRect portrait = optionsPortraitRect(static_cast<float>(Screen.min.y));
-  gui.rect(portrait.x, portrait.y, portrait.width, portrait.height, doviroShader);
+  const engine::GuiRect portrait = portraitRect(static_cast<float>(Screen.min.y));
+  gui.rect(portrait.x, portrait.y, portrait.width, portrait.height, portrait_);
 
   gameFontNS->setScale(kBigScale);
   drawString(gameFontNS, "Settings", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");
-  gui.rect(kRuleX, kTitleRuleY, kRuleWidth, kRuleHeight, redButtonShader);
+  gui.rect(kRuleX, kTitleRuleY, kRuleWidth, kRuleHeight, redButton_);
 
   gameFontNS->setScale(kStatisticsScale);
   drawString(gameFontNS, "Statistics:", kStatisticsX, kStatisticsY);
-  gui.rect(kRuleX, kStatisticsRuleY, kRuleWidth, kRuleHeight, redButtonShader);
+  gui.rect(kRuleX, kStatisticsRuleY, kRuleWidth, kRuleHeight, redButton_);
 
   for (const StatisticsRow& row : statisticsRows(*gameFontNS, saved, static_cast<float>(Screen.max.x))) {
     gameFontNS->setScale(row.labelScale);
@@ -245,9 +238,9 @@ void CMenuController::stateOptions() {
   // Acted on after drawing: each leaves this screen.
   if (close) {
     state::save();
-    resetGameToMenu();
-  } else if (restore && paymentsPossible()) {
-    showConnecting("Restore Purchases");
+    game().resetGameToMenu();
+  } else if (restore && game().paymentsPossible()) {
+    game().showConnecting("Restore Purchases");
     engine.platform().store().restore();
   }
 }

@@ -1,11 +1,12 @@
-// The game-over panel: the banner the run earned, the score beside the best score, back to the
-// menu, play again, and sharing the score. The run's world keeps going behind it.
+#include "components/gameoverscreen.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "components/menucontroller.h"
 #include "components/keyhint.h"
 #include "components/runrules.h"
+#include "components/textbutton.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -52,11 +53,23 @@ std::string number(double value) {
   return text;
 }
 
-bool clicked(engine::ButtonState state) { return state == engine::ButtonState::Clicked; }
-
 }  // namespace
 
-void CMenuController::drawGameOver() {
+void GameOverScreen::load() {
+  white_ = texture("white");
+  // In the order of Banner.
+  const char* const bannerNames[] = {"weldone_screen_eyes", "gameover_screen_eyes_amazing", "gameover_screen_eyes_omg",
+                                     "gameover_screen_eyes_tryagain"};
+  for (int i = 0; i < 4; ++i) banners_[i] = texture(bannerNames[i]);
+  back_ = texture("drawingb_icon");
+  restart_ = texture("restart");
+  shareButton_ = texture("long_button");
+  twinShareButton_ = texture("redbutton");
+  facebook_ = texture("facebook");
+  twitter_ = texture("twitter");
+}
+
+void GameOverScreen::draw() {
   Engine& engine = Engine::instance();
   engine::Gui& gui = engine.gui();
   const float left = Screen.min.x;
@@ -65,9 +78,10 @@ void CMenuController::drawGameOver() {
 
   gui.setColor(0.0f, 0.0f, 0.0f, kUpperBandAlpha);
   // The two bands meet on a whole pixel: no seam between them.
-  gui.rectOnPixels(left, layout.upperBand.top, width, layout.upperBand.height, white);
+  gui.rectOnPixels(left, layout.upperBand.top, width, layout.upperBand.height, white_);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(-kBannerWidth / 2.0f, layout.upperBand.top, kBannerWidth, kBannerHeight, bannerShader);
+  if (const std::optional<Banner> banner = game().banner)
+    gui.rect(-kBannerWidth / 2.0f, layout.upperBand.top, kBannerWidth, kBannerHeight, banners_[static_cast<int>(*banner)]);
 
   const struct {
     const char* label;
@@ -89,19 +103,19 @@ void CMenuController::drawGameOver() {
   }
 
   gui.setColor(0.0f, 0.0f, 0.0f, kButtonBandAlpha);
-  gui.rectOnPixels(left, layout.buttonBand.top, width, layout.buttonBand.height, white);
+  gui.rectOnPixels(left, layout.buttonBand.top, width, layout.buttonBand.height, white_);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
   const engine::GuiRect& b = layout.back;
   const engine::GuiRect& r = layout.restart;
   gui.setButtonPressedSkin(nullptr);
-  gui.setButtonSkin(backButton);
+  gui.setButtonSkin(back_);
   using state::Control;
-  const bool back = clicked(gui.button(b.x, b.y, b.width, b.height, "")) || state::controlPadPressed(Control::Pause) ||
+  const bool back = isClick(gui.button(b.x, b.y, b.width, b.height, "")) || state::controlPadPressed(Control::Pause) ||
                     state::controlPressed(Control::Back);
-  gui.setButtonSkin(restartButtonShader);
+  gui.setButtonSkin(restart_);
   const bool restart =
-      clicked(gui.button(r.x, r.y, r.width, r.height, "", engine::Focus::Main)) || state::controlPadPressed(Control::Confirm);
+      isClick(gui.button(r.x, r.y, r.width, r.height, "", engine::Focus::Main)) || state::controlPadPressed(Control::Confirm);
   gui.setButtonSkin(nullptr);
 
   drawControlHint(Control::Back, b.x + (b.width - kHintSide) / 2.0f, b.y + b.height, kHintSide, kHintSide);
@@ -112,15 +126,15 @@ void CMenuController::drawGameOver() {
   const engine::GuiRect& s = layout.share;
   bool share = false;
   if (device == "BB10 Phone") {
-    const engine::ShaderPtr icons[] = {facebookShader, twitterShader};
+    const engine::ShaderPtr icons[] = {facebook_, twitter_};
     for (int i = 0; i < 2; ++i) {
       const engine::GuiRect at{i == 0 ? -kShareGap / 2.0f - s.width : kShareGap / 2.0f, s.y, s.width, s.height};
-      share = textButton("Share Score    ", at, at, kTwinShareScale, redButtonShader, kShareTint) || share;
+      share = drawTextButton("Share Score    ", at, at, kTwinShareScale, twinShareButton_, kShareTint) || share;
       gui.rect(at.x + at.width - kShareIconSide - 16.0f, at.y + (at.height - kShareIconSide) / 2.0f, kShareIconSide,
                kShareIconSide, icons[i]);
     }
   } else if (device != "Playbook") {
-    share = textButton("Share Score", s, s, kShareScale, longButtonShader, kShareTint);
+    share = drawTextButton("Share Score", s, s, kShareScale, shareButton_, kShareTint);
   }
   if (share) shareScore();
   if (engine.worldTime() < shareNoticeEnd_ && gameFontNS) {
@@ -129,21 +143,21 @@ void CMenuController::drawGameOver() {
   }
   if (gameFontNS) gameFontNS->setScale(1.0f);
 
-  drawViewReplay();
+  game().drawViewReplay();
   if (back) {
     keyBlop();
-    cleanUp();
-    setupGame();
-    resetGameToMenu();
+    game().cleanUp();
+    game().setupGame();
+    game().resetGameToMenu();
   } else if (restart) {
     keyBlop();
-    cleanUp();
-    setupGame();
-    startChooseVehicle();
+    game().cleanUp();
+    game().setupGame();
+    game().startChooseVehicle();
   }
 }
 
-void CMenuController::shareScore() {
+void GameOverScreen::shareScore() {
   keyBlop();
   platform::Platform& platform = Engine::instance().platform();
   platform::log("ANALYTICS", "Share");

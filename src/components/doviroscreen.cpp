@@ -1,20 +1,16 @@
-// The Doviro offer: her portrait and what she is good for, Close back to the menu and Unlock,
-// which asks the store for her; and the timed message the purchase screens share.
+#include "components/doviroscreen.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "components/menucontroller.h"
+#include "components/textbutton.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "frame/Screen.h"
-#include "frame/core.h"
 #include "frame/fonts.h"
 #include "frame/sound.h"
-#include "frame/mthread.h"
 #include "frame/util.h"
-#include "state/gamestate.h"
 #include "state/controls.h"
 #include "state/savedgame.h"
 #include "state/store.h"
@@ -24,8 +20,6 @@ namespace frame {
 using engine::Engine;
 
 namespace {
-
-constexpr double kMessageSeconds = 3.0;
 
 constexpr float kBandTop = -405.0f;
 constexpr float kBandHeight = 800.0f;
@@ -56,45 +50,51 @@ constexpr float kPriceScale = 1.5f;
 constexpr float kPriceY = 320.0f;
 constexpr platform::Color kPriceColour{1.0f, 1.0f, 1.0f, 0.7f};
 
-const char* const kPaymentsDisabled = "In App payments are disabled :(";
-
 }  // namespace
 
-CMenuController::DoviroTitle CMenuController::doviroTitle(const engine::Font& font, bool badge, float screenLeft,
-                                                         float screenRight) {
+void DoviroOfferScreen::load() {
+  white_ = texture("white");
+  closeButton_ = texture("long_button");
+  unlockButton_ = texture("redbutton");
+  portrait_ = texture("doviro");
+  removeAds_ = texture("removeads");
+}
+
+DoviroOfferScreen::Title DoviroOfferScreen::title(const engine::Font& font, bool badge, float screenLeft,
+                                                 float screenRight) {
   // Beside the badge the title is centred in the box right of it; where that box reaches past
   // the screen, or the title past the badge, the title moves right into the room between the
   // badge and the screen's edge, and is drawn smaller only when even that room is too narrow.
   const float boxX = badge ? kTitleBesideBadgeX : kCentredBoxX;
   const float roomLeft = badge ? screenLeft + kBadgeSide + kTitleGap : screenLeft + kTitleGap;
   const float roomRight = screenRight - kTitleGap;
-  const float scale = scaleToFit(font, doviroTitleText, kButtonScale, roomRight - roomLeft);
-  const float width = font.measure(doviroTitleText, scale).x;
+  const float scale = scaleToFit(font, titleText, kButtonScale, roomRight - roomLeft);
+  const float width = font.measure(titleText, scale).x;
   const float centred = boxX + (kTextBoxWidth - width) / 2.0f;
   return {std::max(roomLeft, std::min(centred, roomRight - width)), scale};
 }
 
-void CMenuController::stateUnlockDoviro() {
+void DoviroOfferScreen::draw() {
   engine::Gui& gui = Engine::instance().gui();
   const float left = static_cast<float>(Screen.min.x);
   const float width = static_cast<float>(Screen.max.x - Screen.min.x);
 
   gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
-  gui.rect(left, kBandTop, width, kBandHeight, white);
+  gui.rect(left, kBandTop, width, kBandHeight, white_);
 
-  const bool close = textButton("Close", {kCloseX, kImageY, kButtonWidth, kImageHeight},
-                                {kCloseX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, longButtonShader) ||
+  const bool close = drawTextButton("Close", {kCloseX, kImageY, kButtonWidth, kImageHeight},
+                                    {kCloseX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, closeButton_) ||
                      state::controlPressed(state::Control::Back);
-  const bool unlock = textButton("Unlock", {kUnlockX, kImageY, kButtonWidth, kImageHeight},
-                                 {kUnlockX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, redButtonShader);
+  const bool unlock = drawTextButton("Unlock", {kUnlockX, kImageY, kButtonWidth, kImageHeight},
+                                     {kUnlockX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, unlockButton_);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, doviroShader);
+  gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, portrait_);
 
   const bool badge = state::savedgame().isZero("hideRemoveAdBanner");
-  if (badge) gui.rect(left, kBandTop, kBadgeSide, kBadgeSide, core::getShader("removeads"));
-  const DoviroTitle title = doviroTitle(*gameFontNS, badge, left, static_cast<float>(Screen.max.x));
-  gameFontNS->setScale(title.scale);
-  drawString(gameFontNS, doviroTitleText, title.x, kTitleY);
+  if (badge) gui.rect(left, kBandTop, kBadgeSide, kBadgeSide, removeAds_);
+  const Title heading = title(*gameFontNS, badge, left, static_cast<float>(Screen.max.x));
+  gameFontNS->setScale(heading.scale);
+  drawString(gameFontNS, titleText, heading.x, kTitleY);
 
   const auto doviro = state::IAPS().find("doviro");
   if (state::savedgame().isZero("hidePriceDoviro") && doviro != state::IAPS().end()) {
@@ -118,41 +118,11 @@ void CMenuController::stateUnlockDoviro() {
 
   if (close) {
     keyBlop();
-    resetGameToMenu();
+    game().resetGameToMenu();
   } else if (unlock) {
     keyBlop();
-    buyDoviro();
+    game().buyDoviro();
   }
-}
-
-void CMenuController::buyDoviro() {
-  if (!paymentsPossible()) return;
-  state::gamestate().set("initIAPTime", Engine::instance().worldTime());
-  Engine::instance().platform().store().buy("doviro");
-  showConnecting("Buy Doviro");
-}
-
-bool CMenuController::paymentsPossible() {
-  if (Engine::instance().platform().store().available()) return true;
-  showTimedMessage(kPaymentsDisabled);
-  return false;
-}
-
-void CMenuController::showTimedMessage(const std::string& text) {
-  messageText = text;
-  pushState(state::GameState::message);
-  popStateLater("timedMessage");
-}
-
-void CMenuController::popStateLater(const std::string& taskName) {
-  const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
-  mthread().run(
-      [this, self] {
-        sleep(kMessageSeconds);
-        if (self.expired()) return;
-        popState();
-      },
-      taskName);
 }
 
 }  // namespace frame
