@@ -181,6 +181,7 @@ class Platform : public platform::Platform {
   float pixelDensity() const override { return density; }
   std::optional<std::string> saveScreenshotToPictures() override {
     ++screenshots;
+    if (screenshotFails) return std::nullopt;
     return "pictures/shot.png";
   }
   platform::Timestamp timestamp() const override { return {}; }
@@ -229,6 +230,7 @@ class Platform : public platform::Platform {
   int width = 640, height = 1136;
   float density = 1.0f;
   int screenshots = 0;
+  bool screenshotFails = false;
   std::vector<platform::Event> events;
   std::vector<std::string> patterns;
   std::vector<int> pixelSizes;
