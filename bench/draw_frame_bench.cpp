@@ -19,8 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 
+#include "app/boot.h"
 #include "engine/Engine.h"
-#include "frame/boot.h"
 #include "running_game.h"
 #include "sdl_floor.h"
 #include "state/gamestate.h"
@@ -110,7 +110,7 @@ void BootToMenu(benchmark::State& state) {
     if (!platform) std::abort();
     auto engine = std::make_unique<engine::Engine>(*platform);
     frame::boot(*engine);
-    while (state::currentState() != "menu") engine->runFrame();
+    while (state::currentState() != state::GameState::menu) engine->runFrame();
     engine->runFrame();  // the menu's first frame
     state.SetIterationTime(seconds(start, Clock::now()));
     frame::shutdown(*engine);
@@ -133,7 +133,7 @@ BootFiles filesOfBoot() {
   s.botPlays = false;
   s.recorded = true;
   bench::RunningGame game(s);
-  while (state::currentState() != "menu") game.frame();
+  while (state::currentState() != state::GameState::menu) game.frame();
   game.frame();
   bench::RecordingPlatform& r = game.recording();
   BootFiles files{r.recorder().loadedImages, r.samples, r.music, r.fonts, {}};

@@ -12,7 +12,7 @@
 
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
-#include "frame/boot.h"
+#include "app/boot.h"
 #include "platform/Platform.h"
 #include "services/replays.h"
 #include "state/gamestate.h"
@@ -59,7 +59,7 @@ class Flight {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->runFrame();
   }
-  bool flying() const { return state::currentState() == "flight"; }
+  bool flying() const { return state::currentState() == state::GameState::flight; }
 
  private:
   std::filesystem::path save_;

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "app/boot.h"
+#include "app/bot.h"
 #include "engine/Engine.h"
-#include "frame/boot.h"
-#include "frame/bot.h"
 #include "platform/Platform.h"
 #include "recording_platform.h"
 #include "state/gamestate.h"
@@ -103,11 +103,11 @@ class RunningGame {
   }
   // Frames until the main menu has shown for `seconds`.
   void menuFor(double seconds) {
-    while (state::currentState() != "menu") frame();
+    while (state::currentState() != state::GameState::menu) frame();
     const double start = engine_->worldTime();
     while (engine_->worldTime() - start < seconds) frame();
   }
-  bool inFlight() const { return state::currentState() == "flight"; }
+  bool inFlight() const { return state::currentState() == state::GameState::flight; }
 
   engine::Engine& engine() { return *engine_; }
   platform::Platform& platform() { return *platform_; }

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "../tests/engine/render_fakes.h"
-#include "components/GUIButton.h"
-#include "components/GUIImage.h"
-#include "components/collider2d.h"
+#include "frame/GUIButton.h"
+#include "frame/GUIImage.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "entities/hero.h"
 #include "entities/thrusters.h"

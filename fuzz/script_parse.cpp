@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/script.h"
+#include "app/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const frame::script::ParseResult result =

@@ -9,7 +9,7 @@
 #include "engine/gui/Gui.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -64,7 +64,7 @@ void CMenuController::drawGems(float y) {
   const engine::ButtonState tap = gui.button(x, y, shelfWidth, shelfHeight, "");
   if (engine::isClick(tap)) {
     keyBlop();
-    pushState("suggestbuy");
+    pushState(state::GameState::suggestBuy);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/memberproperties.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -272,7 +272,7 @@ void CMenuController::setupGame() {
     camera->setPosition({0.0f, 0.0f, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
   engine.physics().setEnabled(true);
   lastObs = nullptr;
-  state::setState("menu");
+  state::setState(state::GameState::menu);
 
   if (tobbin) removeGadget(tobbin->so.get());
   heroFigures.destroyFigures();
@@ -319,7 +319,7 @@ engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
 }
 
 void CMenuController::resetGameToMenu() {
-  state::setState("resetingtomenu");
+  state::setState(state::GameState::resettingToMenu);
   services::showAd("menu", kMenuReturnAdInterval);
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
@@ -346,8 +346,8 @@ void CMenuController::resetGameToMenu() {
 }
 
 void CMenuController::pauseGame() {
-  if (state::currentState() != "flight") return;
-  state::setState("paused");
+  if (state::currentState() != state::GameState::flight) return;
+  state::setState(state::GameState::paused);
   Engine& engine = Engine::instance();
   engine.sound().stopMusic();
   if (services::replaysOn()) services::replays().pause();
@@ -355,15 +355,15 @@ void CMenuController::pauseGame() {
 }
 
 void CMenuController::resumeGame() {
-  if (state::currentState() != "paused") return;
-  state::setState("flight");
+  if (state::currentState() != state::GameState::paused) return;
+  state::setState(state::GameState::flight);
   Engine& engine = Engine::instance();
   engine.sound().playMusic(kFlightMusic);
   if (services::replaysOn()) services::replays().resume();
   engine.physics().setEnabled(true);
 }
 
-void CMenuController::pushState(const std::string& next) {
+void CMenuController::pushState(state::GameState next) {
   Stack(state::gamestate().table("states")).push(state::gamestate().get("state"));
   state::setState(next);
 }
@@ -395,7 +395,8 @@ std::vector<CGUIButton*> getButtons() {
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo&) {
   const int a = first.categoryBits();
   const int b = second.categoryBits();
-  const bool touchDown = (a == playerCategory && b == groundCategory) || (a == groundCategory && b == playerCategory);
+  constexpr int player = entities::CGadget::playerCategory, ground = entities::CGadget::groundCategory;
+  const bool touchDown = (a == player && b == ground) || (a == ground && b == player);
   // Touch-down only starts its task here, so it is safe inside the physics step.
   if (touchDown && globalMenuController) globalMenuController->tobbinTouchDown();
   return touchDown;

@@ -26,6 +26,7 @@
 #include "frame/util.h"
 #include "platform/Analytics.h"
 #include "platform/GameService.h"
+#include "state/gamestate.h"
 #include "state/store.h"
 #include "state/systemcallback.h"
 
@@ -68,10 +69,6 @@ inline float arrowSize = 250.0f;
 // The desktop's Escape key: it works like a screen's back or Close button, pauses a run (its tour
 // too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
 inline constexpr const char* escapeKey = "escape";
-
-// Collision categories the touch-down hook tells apart.
-inline constexpr int playerCategory = 64;
-inline constexpr int groundCategory = 16;
 
 struct MenuLayout {
   float heroRowY = 0.0f;
@@ -140,7 +137,7 @@ class CMenuController : public CGameComponent,
 
   // Dialog states that return where they were opened: push the current state and enter next;
   // popState returns to the pushed one (no state at all when the stack is empty).
-  void pushState(const std::string& next);
+  void pushState(state::GameState next);
   void popState();
 
   // Gas tanks: the count is always 10; the saved game keeps the fields.
@@ -182,6 +179,10 @@ class CMenuController : public CGameComponent,
   // The craft's parts act in "flight", "tobbintouched" and "gameover", unless the tour holds
   // the world.
   void onUpdateFixed() override;
+  // While the craft's buttons are up ("flight", "tobbintouched"), after the frame's tasks: the
+  // parts' buttons and looks move on a frame, then a craft that can do no more (nothing
+  // joined, no fuel left, stranded) ends the run.
+  void onLateUpdate() override;
   // Flickers the white overlay for duration seconds, in a task; leaves it at 0.
   void doLightning(double duration);
   // Shakes the camera about its world position now for length seconds, the amplitude (world
@@ -227,7 +228,7 @@ class CMenuController : public CGameComponent,
   void stateGallery();
   // Plays the recording of the replays folder named so, and comes back to returnState; a
   // damaged or refused one is said so there.
-  void playRecording(const std::string& name, const std::string& returnState);
+  void playRecording(const std::string& name, state::GameState returnState);
 
   // ---- online services ----
   // Once per run, just before the panel: the rating request when it is due, otherwise the
@@ -326,9 +327,10 @@ class CMenuController : public CGameComponent,
   // The achievement key unlocking a craft completes, by its name; none for most crafts.
   static std::optional<std::string> unlockAchievementKey(const std::string& desc);
 
-  // Present while the selection is set up. state: "idle" or "transition" (a slide runs).
+  // Present while the selection is set up. The dump writes the state as "idle" or "transition".
   struct VehicleSelector {
-    std::string state = "idle";
+    enum class State { idle, transition };  // transition: a slide runs
+    State state = State::idle;
     engine::Vec3 original_cam_pos;
   };
   std::optional<VehicleSelector> vehicleSelector;
@@ -454,6 +456,8 @@ class CMenuController : public CGameComponent,
  protected:
   // The key hints the controller loaded at scene entry.
   engine::ShaderPtr keyIcon(const std::string& iconName) const override;
+  // The hero the player picked for the run: the parts of the craft read it when they load.
+  int runHero() const override { return currentGameHero; }
 
  private:
   void loadShaders();

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "components/menucontroller.h"
 #include "components/pickables.h"
 #include "components/runrules.h"
@@ -133,7 +133,7 @@ void CMenuController::relinkLastObs() {
 }
 
 void CMenuController::updateCourse(double m, double h, double vy) {
-  const bool scoring = state::gamestate().get("state").text() == "flight";
+  const bool scoring = state::currentState() == state::GameState::flight;
   const double now = Engine::instance().worldTime();
   double farthest = 0.0;
   bool anyWall = false;

@@ -13,7 +13,6 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
 #include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
@@ -213,7 +212,7 @@ void CMenuController::drawNoGems() {
                                   bButtonShader);
   if (buy) {
     keyBlop();
-    pushState("suggestbuy");
+    pushState(state::GameState::suggestBuy);
   } else if (close) {
     keyBlop();
     popState();

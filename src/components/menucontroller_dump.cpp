@@ -34,6 +34,7 @@ nlohmann::json CMenuController::dumpFields() const {
 
   nlohmann::json heroes = nlohmann::json::array();
   for (const auto& figure : heroFigures.selectableHeros) heroes.push_back(objectName(figure));
+  const bool sliding = vehicleSelector && vehicleSelector->state == VehicleSelector::State::transition;
 
   return {
       {"whiteFade", whiteFade},
@@ -69,7 +70,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"tobbinHead", objectName(heroFigures.tobbinHead)},
       {"heroSelector", heroSelector},
       {"globalMenuController", globalMenuController == this},
-      {"vehicleSelector", vehicleSelector ? nlohmann::json{{"state", vehicleSelector->state},
+      {"vehicleSelector", vehicleSelector ? nlohmann::json{{"state", sliding ? "transition" : "idle"},
                                                            {"original_cam_pos", vec(vehicleSelector->original_cam_pos)}}
                                           : nlohmann::json()},
       {"shaders", shaders},

@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "frame/easing.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/moveaction.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -92,7 +92,7 @@ void CMenuController::doHeroSelection() {
   // The focus may just have moved to Tobbin: the lock's tap area was laid out for Doviro.
   if (row.lockedDoviro && selectedHero() == entities::doviroHero && tapped(*row.lockedDoviro)) {
     keyBlop();
-    state::gamestate().set("state", "unlockdoviro");
+    state::setState(state::GameState::unlockDoviro);
     leaveMenuForScreen();
   }
 }

@@ -16,7 +16,7 @@
 #include "entities/thrustline.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
 
@@ -98,7 +98,6 @@ void CMenuController::drawFlightHud() {
     ui->doUI(x, rowY, gadgetButtonWidth, index);
     ++index;
   }
-  if (index > 0 && (craftIsSpent() || craftIsStranded())) tobbinTouchDown();
 
   if (gameFontNS) {
     const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWarningOutline});

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "components/GUIButton.h"
 #include "components/menucontroller.h"
 #include "components/runrules.h"
 #include "engine/Engine.h"
 #include "entities/craftcatalogue.h"
+#include "frame/GUIButton.h"
 #include "frame/core.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "platform/Log.h"
 #include "services/adverts.h"
 #include "services/boardscreen.h"

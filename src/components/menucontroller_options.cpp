@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -13,7 +13,7 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
@@ -149,9 +149,9 @@ double CMenuController::musicOnVolume(const std::string& deviceKind) {
 }
 
 void CMenuController::showOptions() {
-  if (state::gamestate().get("state").text() != "menu") return;
+  if (state::currentState() != state::GameState::menu) return;
   leaveMenuForScreen();
-  state::gamestate().set("state", "options");
+  state::setState(state::GameState::options);
 }
 
 void CMenuController::wireOptionsButton() {

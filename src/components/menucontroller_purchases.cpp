@@ -51,12 +51,12 @@ int CMenuController::gemsOfProduct(const std::string& productId) {
 void CMenuController::showConnecting(const std::string& analyticsEvent,
                                      const platform::AnalyticsParameters& parameters) {
   messageText = kConnecting;
-  pushState("message");
+  pushState(state::GameState::message);
   state::sendAnalytics(analyticsEvent, parameters);
 }
 
 void CMenuController::replaceWaitingMessage() {
-  if (messageText == kConnecting && state::currentState() == "message") popState();
+  if (messageText == kConnecting && state::currentState() == state::GameState::message) popState();
 }
 
 void CMenuController::buyGems(const std::string& productId) {
@@ -70,7 +70,7 @@ void CMenuController::buyGems(const std::string& productId) {
 void CMenuController::buyComplete(const std::string& productId) {
   replaceWaitingMessage();
   messageText = "Payment Success!";
-  pushState("message");
+  pushState(state::GameState::message);
   state::sendAnalytics("Buy Success", {{"item", productId}});
 
   std::string product = productId;
@@ -117,7 +117,7 @@ void CMenuController::tellOutcome(const std::string& text, const std::string& an
 
 void CMenuController::buyRestoreCompleted() {
   // Silent unless the player waits for it: after a restored Doviro the menu is already back.
-  if (messageText != kConnecting || state::currentState() != "message") return;
+  if (messageText != kConnecting || state::currentState() != state::GameState::message) return;
   tellOutcome("Purchases restore completed!", "Purchases restore completed");
 }
 

@@ -12,7 +12,7 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/pointer.h"
 #include "frame/util.h"
 #include "platform/Log.h"
@@ -63,27 +63,56 @@ PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine:
 void CMenuController::onRenderGUI() {
   // An advert or a board over the game takes the whole screen and its input.
   if (drawServiceOverlays()) return;
-  const std::string state = state::gamestate().get("state").text();
 
-  if (state == "menu" || state == "menufade")
-    drawMainMenu();
-  else if (state == "unlockdoviro")
-    stateUnlockDoviro();
-  else if (state == "gameover")
-    drawGameOver();
-
-  if (state == "flight") drawPauseButton();
-  if (state == "flight" || state == "tobbintouched") drawFlightHud();
-
-  if (state == "nocoins") drawNoCoins();
-  if (state == "nogems") drawNoGems();
-  if (state == "suggestbuy") drawGemShop();
-
-  if (state == "choose_vehicle" || state == "vehiclesfade") renderChooseVehicle();
-  if (state == "message") drawMessage();
-  if (state == "options") stateOptions();
-  if (state == "gallery") stateGallery();
-  if (state == "paused") drawPauseScreen();
+  // The screen of the state the frame began in, even when its buttons change the state.
+  using state::GameState;
+  switch (state::currentState()) {
+    case GameState::menu:
+    case GameState::menuFade:
+      drawMainMenu();
+      break;
+    case GameState::unlockDoviro:
+      stateUnlockDoviro();
+      break;
+    case GameState::gameOver:
+      drawGameOver();
+      break;
+    case GameState::flight:
+      drawPauseButton();
+      drawFlightHud();
+      break;
+    case GameState::tobbinTouched:
+      drawFlightHud();
+      break;
+    case GameState::noCoins:
+      drawNoCoins();
+      break;
+    case GameState::noGems:
+      drawNoGems();
+      break;
+    case GameState::suggestBuy:
+      drawGemShop();
+      break;
+    case GameState::chooseVehicle:
+    case GameState::vehiclesFade:
+      renderChooseVehicle();
+      break;
+    case GameState::message:
+      drawMessage();
+      break;
+    case GameState::options:
+      stateOptions();
+      break;
+    case GameState::gallery:
+      stateGallery();
+      break;
+    case GameState::paused:
+      drawPauseScreen();
+      break;
+    case GameState::none:
+    case GameState::resettingToMenu:
+      break;
+  }
   drawSaveNotice();
 
   // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.

@@ -11,7 +11,7 @@
 #include "engine/gui/Gui.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "platform/Log.h"
 #include "services/replays.h"
 #include "state/gamestate.h"
@@ -48,10 +48,10 @@ void CMenuController::drawReplayCamera() {
 }
 
 void CMenuController::openGallery() {
-  if (state::currentState() != "menu") return;
+  if (state::currentState() != state::GameState::menu) return;
   leaveMenuForScreen();
   replayGallery().open();
-  state::setState("gallery");
+  state::setState(state::GameState::gallery);
 }
 
 void CMenuController::drawViewReplay() {
@@ -73,7 +73,7 @@ void CMenuController::drawViewReplay() {
   }
   if (!view) return;
   keyBlop();
-  playRecording(*last, "gameover");
+  playRecording(*last, state::GameState::gameOver);
 }
 
 void CMenuController::stateGallery() {
@@ -86,7 +86,7 @@ void CMenuController::stateGallery() {
       break;
     case ReplayGallery::Ask::Kind::Play:
       keyBlop();
-      playRecording(ask.name, "gallery");
+      playRecording(ask.name, state::GameState::gallery);
       break;
     case ReplayGallery::Ask::Kind::Video: {
       keyBlop();
@@ -99,12 +99,12 @@ void CMenuController::stateGallery() {
   }
 }
 
-void CMenuController::playRecording(const std::string& name, const std::string& returnState) {
+void CMenuController::playRecording(const std::string& name, state::GameState returnState) {
   const std::optional<std::string> text = Engine::instance().platform().replayFolder().read(name);
   services::RecordingRead read = text ? services::readRecording(*text)
                                       : services::RecordingRead{std::nullopt, "The replay's file cannot be read."};
   const auto back = [this, returnState](const std::string& problem) {
-    if (returnState == "gallery") {
+    if (returnState == state::GameState::gallery) {
       leaveMenuForScreen();
       replayGallery().open();
       replayGallery().setNotice(problem);

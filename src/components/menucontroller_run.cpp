@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/memberproperties.h"
 #include "components/menucontroller.h"
 #include "components/pickables.h"
@@ -39,23 +39,24 @@ constexpr float kPeepClosedFrom = 2000.0f;
 constexpr float kPeepOpenTo = 1500.0f;
 constexpr double kSelectionGoneSeconds = 0.1;
 constexpr double kButtonFadeOutSeconds = 0.5;
-const engine::Vec2 kFlightGravity{0.0f, -1.0f};
 const engine::Vec2 kWrongWayGravity{5.0f, -1.0f};
 const engine::Vec2 kStartSign{0.0f, 1000.0f};
 const engine::Vec2 kFirstCraftGas{0.0f, 2000.0f};
 constexpr double kPostUnderCraftY = -1620.0;
 const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 
-bool worldRuns(const std::string& s) { return s == "flight" || s == "tobbintouched" || s == "gameover"; }
+bool worldRuns(state::GameState s) {
+  return s == state::GameState::flight || s == state::GameState::tobbinTouched || s == state::GameState::gameOver;
+}
 
 }  // namespace
 
 void CMenuController::startGame(bool fromSelection) {
-  if (state::currentState() != "choose_vehicle" || getGas() <= 0.0) return;
+  if (state::currentState() != state::GameState::chooseVehicle || getGas() <= 0.0) return;
   services::muteAdverts(true);
   wrongWay = false;
   setGas(getGas() - 1.0);
-  state::setState("vehiclesfade");
+  state::setState(state::GameState::vehiclesFade);
   std::weak_ptr<engine::SceneObject> self;
   if (object()) self = object()->shared();
   mthread().run([this, fromSelection, self] { runStart(fromSelection, self); }, "startGame");
@@ -72,7 +73,7 @@ void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneOb
   sleep(kPeepSeconds);
   if (self.expired()) return;
 
-  state::setState("menufade");
+  state::setState(state::GameState::menuFade);
   if (fromSelection) shutdownVehicleSelection();
   sleep(kSelectionGoneSeconds);
   if (self.expired()) return;
@@ -167,7 +168,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
 
 void CMenuController::startFlight() {
   Engine& engine = Engine::instance();
-  state::setState("flight");
+  state::setState(state::GameState::flight);
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
   strandedSince = -1.0;
@@ -176,7 +177,7 @@ void CMenuController::startFlight() {
     if (entry.gadget->so) buttonStartAngles[entry.gadget] = entry.gadget->so->worldAngle();
   engine.physics().setEnabled(true);
   const bool tourToCome = state::savedgame().isZero("tutorPlayed");
-  engine.physics().setGravity(tourToCome ? engine::Vec2{} : kFlightGravity);
+  engine.physics().setGravity(tourToCome ? engine::Vec2{} : entities::CGadget::flightGravity);
   services::replays().start();
   platform::log("ANALYTICS", "Start Game", "vehicle", state::savedgame().amount("selectedVehicle"));
 }
@@ -187,6 +188,15 @@ void CMenuController::onUpdateFixed() {
   const double dt = Engine::instance().fixedStep();
   for (entities::CGadget* gadget : fixedUpdateGadgetList)
     if (auto* act = gadget->doUpdateFixedOperation()) act->doUpdateFixed(dt);
+}
+
+void CMenuController::onLateUpdate() {
+  const state::GameState now = state::currentState();
+  if (now != state::GameState::flight && now != state::GameState::tobbinTouched) return;
+  const double seconds = Engine::instance().frameLength();
+  for (const ButtonEntry& entry : orderedGadgetList)
+    if (entities::GadgetDoUI* ui = entry.gadget->doUIOperation()) ui->animate(seconds);
+  if (!orderedGadgetList.empty() && (craftIsSpent() || craftIsStranded())) tobbinTouchDown();
 }
 
 void CMenuController::onUpdate() {
@@ -208,7 +218,7 @@ void CMenuController::onUpdate() {
         }
       } else if (wrongWay) {
         wrongWay = false;
-        engine.physics().setGravity(kFlightGravity);
+        engine.physics().setGravity(entities::CGadget::flightGravity);
       }
     }
     updateCourse(m, h, vy);

@@ -46,8 +46,8 @@ class MusicVolume : public PropertyTarget {
 }  // namespace
 
 void CMenuController::tobbinTouchDown() {
-  if (state::gamestate().get("state").text() != "flight") return;
-  state::gamestate().set("state", "tobbintouched");
+  if (state::currentState() != state::GameState::flight) return;
+  state::setState(state::GameState::tobbinTouched);
   // A run ended under the tour (from the pause screen) takes the tour with it.
   endTutorial();
   services::muteAdverts(false);
@@ -91,7 +91,7 @@ void CMenuController::tobbinTouchDown() {
         sound.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
         if (self.expired()) return;
         doReviewRequest();
-        state::gamestate().set("state", "gameover");
+        state::setState(state::GameState::gameOver);
         // A run played back ends its playback here; its score was sent when it was flown.
         const bool playedBack = state::replayPlaying();
         services::replays().stop(static_cast<int>(score));

@@ -38,7 +38,6 @@ constexpr float kBubbleBelowCircle = 32.0f;
 // Where the camera goes to show the craft up close, relative to its parent.
 constexpr float kCloseCameraBelowHero = 250.0f;
 constexpr float kCloseCameraZ = 1500.0f;
-constexpr engine::Vec2 kFlightGravity{0.0f, -1.0f};
 // Every bubble of the tour, and every later one unless its caller says otherwise.
 constexpr float kTourBubbleScale = 1.6f;
 constexpr float kTourBubbleHeight = 173.0f;
@@ -94,7 +93,7 @@ void CMenuController::runTutorial(const std::weak_ptr<engine::SceneObject>& self
   if (!tobbin || !tobbin->so || orderedGadgetList.size() < 2) {
     platform::logLine("The tour needs a craft with its hero and two buttons; the run goes on without it");
     game.set("tutor", false);
-    engine.physics().setGravity(kFlightGravity);
+    engine.physics().setGravity(entities::CGadget::flightGravity);
     return;
   }
 
@@ -210,7 +209,7 @@ void CMenuController::runTutorial(const std::weak_ptr<engine::SceneObject>& self
   game.set("tutor", false);
   tourBubble_.reset();
   drawPeep = false;
-  engine.physics().setGravity(kFlightGravity);
+  engine.physics().setGravity(entities::CGadget::flightGravity);
   // Wakes the hero's body, which may have fallen asleep while the world held still.
   if (tobbin && tobbin->body) tobbin->body->applyForceToCenter({0.0f, 0.0f});
 }

@@ -11,7 +11,7 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/mthread.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
@@ -139,7 +139,7 @@ bool CMenuController::paymentsPossible() {
 
 void CMenuController::showTimedMessage(const std::string& text) {
   messageText = text;
-  pushState("message");
+  pushState(state::GameState::message);
   popStateLater("timedMessage");
 }
 

@@ -18,7 +18,7 @@
 #include "frame/action.h"
 #include "frame/easing.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "frame/util.h"
@@ -167,15 +167,15 @@ double CMenuController::selectionBackground(int index) {
 }
 
 void CMenuController::startChooseVehicle() {
-  if (state::currentState() != "menu") return;
-  state::gamestate().set("state", "choose_vehicle");
+  if (state::currentState() != state::GameState::menu) return;
+  state::setState(state::GameState::chooseVehicle);
   leaveMenuForScreen();
   setupVehicleSelection();
 }
 
 void CMenuController::setupVehicleSelection() {
   const int index = selectedIndex();
-  vehicleSelector = VehicleSelector{"idle", camera ? camera->position() : engine::Vec3{}};
+  vehicleSelector = VehicleSelector{VehicleSelector::State::idle, camera ? camera->position() : engine::Vec3{}};
   const auto depth = static_cast<float>(selectionDepth(index));
   const auto side = static_cast<float>(selectionBackground(index));
   if (camera) camera->setPosition({0.0f, kShowroomY, depth});
@@ -211,7 +211,7 @@ void CMenuController::scrollToVehicle(int target) {
   assert(entities::isVehicleIndex(target));
   const int current = selectedIndex();
   if (target == current || !vehicleSelector) return;
-  vehicleSelector->state = "transition";
+  vehicleSelector->state = VehicleSelector::State::transition;
   const engine::Vec3 p = camera ? camera->position() : engine::Vec3{};
   const engine::Vec3 b = backgroundObject ? backgroundObject->position() : engine::Vec3{};
   run(
@@ -246,7 +246,7 @@ void CMenuController::scrollToVehicle(int target) {
         sleep(kSlideSeconds - kSlideSwapAfter);
         if (!vehicleSelector) return;
         state::savedgame().set("selectedVehicle", target);
-        vehicleSelector->state = "idle";
+        vehicleSelector->state = VehicleSelector::State::idle;
       },
       0.0, "scrollToVehicle");
 }
@@ -256,11 +256,11 @@ void CMenuController::unlockVehicle() {
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   CTrackedTable& saved = state::savedgame();
   if (saved.amount("totalCoins") < info.price) {
-    pushState("nocoins");
+    pushState(state::GameState::noCoins);
     return;
   }
   if (saved.amount("continues") < info.gems) {
-    pushState("nogems");
+    pushState(state::GameState::noGems);
     return;
   }
   TablePtr owned = saved.get("unlockedVehicle").table();
@@ -410,11 +410,11 @@ void CMenuController::doVehicleSelection() {
     drawString(gameFontNS, "Choose your flying machine!", kTextBoxX, static_cast<float>(Screen.min.y) + kTitleBelowTop,
                kTextBoxWidth, 0.0f, "center");
   }
-  if (!vehicleSelector || vehicleSelector->state != "idle") return;
+  if (!vehicleSelector || vehicleSelector->state != VehicleSelector::State::idle) return;
 
   // While the peep-hole closes the screen stays as it was, but nothing on it answers: the run
   // starts with the craft that was on show.
-  const bool answers = state::currentState() == "choose_vehicle";
+  const bool answers = state::currentState() == state::GameState::chooseVehicle;
   const int index = selectedIndex();
   const auto wobble = static_cast<float>(2.0 * std::sin(3.0 * std::numbers::pi * engine.worldTime()));
   const Swipe swipe = answers ? frameSwipe() : Swipe::None;

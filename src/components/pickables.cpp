@@ -4,7 +4,7 @@
 #include <cassert>
 #include <random>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -64,7 +64,7 @@ std::string ReplayPlayer::refusal(const services::Recording& r) {
   return {};
 }
 
-bool ReplayPlayer::play(services::Recording recording, const std::string& name, const std::string& returnState,
+bool ReplayPlayer::play(services::Recording recording, const std::string& name, state::GameState returnState,
                         bool interactive) {
   result_ = Result{};
   result_.name = name;
@@ -112,7 +112,7 @@ void ReplayPlayer::prepare() {
   c->shutdownVehicleSelection();
   for (CGUIButton* button : getButtons()) button->active = false;
   c->heroFigures.destroyFigures();
-  state::setState("menufade");
+  state::setState(state::GameState::menuFade);
   c->drawPeep = true;
   c->peepPos = {0.0f, 0.0f};
   c->peepRadius = 0.0f;
@@ -264,7 +264,7 @@ void ReplayPlayer::finish() {
     c->cleanUp();
     c->drawPeep = false;
     c->whiteFade = 0.0f;
-    if (returnState_ != "gameover") c->setupGame();
+    if (returnState_ != state::GameState::gameOver) c->setupGame();
   }
   state::savedgame() = std::move(*savedBefore_);
   savedBefore_.reset();

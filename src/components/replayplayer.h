@@ -22,6 +22,7 @@
 #include "engine/FrameSource.h"
 #include "frame/tabletracked.h"
 #include "services/replayfile.h"
+#include "state/gamestate.h"
 
 namespace frame {
 
@@ -42,10 +43,10 @@ class ReplayPlayer final : public engine::FrameSource, public engine::FrameTap {
   static std::string refusal(const services::Recording& recording);
 
   // Starts playing (from the next scheduler pass). returnState: the game state to come back
-  // to ("gameover", "gallery", ...). interactive: the overlay shows and real time paces the
+  // to (game over, the gallery, ...). interactive: the overlay shows and real time paces the
   // frames; otherwise every frame runs as fast as the loop turns. False with the reason in
   // result() when refused.
-  bool play(services::Recording recording, const std::string& name, const std::string& returnState,
+  bool play(services::Recording recording, const std::string& name, state::GameState returnState,
             bool interactive);
   bool active() const { return phase_ != Phase::Idle; }
   // Called once with the result when a playback ends (refused ones included).
@@ -78,7 +79,7 @@ class ReplayPlayer final : public engine::FrameSource, public engine::FrameTap {
 
   Phase phase_ = Phase::Idle;
   services::Recording recording_;
-  std::string returnState_;
+  state::GameState returnState_ = state::GameState::menu;
   bool interactive_ = false;
   std::size_t next_ = 0;
   bool paused_ = false;

@@ -185,7 +185,7 @@ engine::GuiRect CTextBubble::textBox() const {
 engine::GuiRect CTextBubble::tapBand() const { return {x, y + height, width, kTapButtonHeight}; }
 
 void CTextBubble::onRenderGUI() {
-  if (state::gamestate().get("state").text() == "paused") return;
+  if (state::currentState() == state::GameState::paused) return;
   Engine& engine = Engine::instance();
   const engine::Input& input = engine.input();
   bool tapped = input.keyPressed("joystick a");

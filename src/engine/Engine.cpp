@@ -169,6 +169,11 @@ void Engine::advance(double seconds, const std::vector<platform::Event>* events,
   if (framePass_) framePass_();
   scene_.runDestructions(worldTime_);
 
+  scene_.forEachObjectWith(kHookLateUpdate, [](SceneObject& o) {
+    for (std::size_t i = 0; i < o.components().size(); ++i)
+      if (o.components()[i]->inScene()) o.components()[i]->onLateUpdate();
+  });
+
   drawFrame(overlay);
 }
 

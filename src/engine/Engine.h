@@ -90,7 +90,7 @@ class Engine {
   void setEventHook(std::function<bool(const platform::Event&)> hook) { eventHook_ = std::move(hook); }
 
   // One frame: events, onUpdate, fixed steps with onUpdateFixed and physics, the frame pass,
-  // destructions, drawing, onRenderGUI, present. Returns false once quitting was asked for.
+  // destructions, onLateUpdate, drawing, onRenderGUI, present. Returns false once quitting was asked for.
   bool runFrame();
   void requestQuit() { quit_ = true; }
   bool quitting() const { return quit_; }

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <vector>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Sprite.h"

@@ -3,13 +3,12 @@
 #include <cassert>
 #include <cstdio>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
 #include "frame/mthread.h"
-#include "state/gamestate.h"
 
 namespace entities {
 
@@ -141,7 +140,7 @@ void CGadget::renderHardwareButton(float x, float y) {
 }
 
 bool CGadget::touchButton(float x, float y, float w, float h) {
-  if (state::gamestate().get("state").text() != "flight") return false;
+  if (!run().buttonsRespond()) return false;
   engine::Engine& engine = engine::Engine::instance();
   if (!engine.gui().touchesIn(x, y, w, h).empty()) return true;
   return !buttonHardware.empty() && engine.input().keyHeld(buttonHardware);

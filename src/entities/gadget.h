@@ -20,6 +20,7 @@
 #include "engine/scene/SceneObject.h"
 #include "entities/gadgetoperations.h"
 #include "entities/gadgetproperty.h"
+#include "entities/runlink.h"
 #include "frame/taskthread.h"
 
 namespace engine {
@@ -46,6 +47,8 @@ class CGadget {
   static constexpr int playerCategory = 64;
   // The group of the first collider of joined parts: they pass through each other.
   static constexpr int weldedGroup = -1;
+  // The gravity of a run and of the test stand, in standard gravities (the engine scales it).
+  static constexpr engine::Vec2 flightGravity{0.0f, -1.0f};
 
   CGadget() = default;
   // Kills the tasks the part still has: their code refers to it.
@@ -99,7 +102,7 @@ class CGadget {
   virtual void renderHardwareButton(float x, float y);
   // Where a button at GUI (x, y) of side size shows its key icon: in its lower right corner.
   static engine::Vec2 keyIconAt(float x, float y, float size) { return {x + size - 64.0f, y + size - 64.0f}; }
-  // Whether the part's button is down now: only in the game state "flight", a touch inside the
+  // Whether the part's button is down now: only while the run's buttons respond, a touch inside the
   // GUI rectangle (x, y, w, h) or the key buttonHardware held. A level, not an edge. Called from
   // the fixed step.
   virtual bool touchButton(float x, float y, float w, float h);
@@ -117,6 +120,10 @@ class CGadget {
   // The first collider of the part's object (the one that joins the welded group), or null.
   frame::CCollider2D* firstCollider() const;
 
+  // The run the part flies in: the link its owner handed over when it built the part, else the
+  // defaults.
+  const RunLink& run() const { return runLink ? *runLink : unlinkedRun(); }
+
   // Fields every part has from construction.
   int weldCount = 0;
   float buttonX = 0.0f;       // GUI x of the touch area's top-left corner
@@ -133,6 +140,7 @@ class CGadget {
   std::string gadgetClass;          // the catalogue class, or the class name without one
   const GadgetDef* def = nullptr;   // the catalogue entry the part was made from, or null
   std::optional<double> weldStrength;
+  const RunLink* runLink = nullptr;  // set by the factory before load; the owner outlives the part
 
  protected:
   // Starts a task on the game's scheduler that destroy() ends.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/physics/RigidBody.h"
 
 namespace entities {

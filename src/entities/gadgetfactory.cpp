@@ -26,7 +26,8 @@ void registerGadgetClass(const std::string& name, GadgetMaker maker) { makers()[
 
 bool isGadgetClassRegistered(const std::string& name) { return makers().count(name) != 0; }
 
-std::unique_ptr<CGadget> gadgetfactory_Create(const json& record, const std::optional<std::string>& name) {
+std::unique_ptr<CGadget> gadgetfactory_Create(const json& record, const std::optional<std::string>& name,
+                                               const RunLink* run) {
   if (!record.is_object()) throw GadgetRecordError("a part record is not an object");
   const GadgetKind kind = gadgetKindOf(record);
   if (kind.className.empty()) throw GadgetRecordError("the part record names no class: " +
@@ -34,6 +35,7 @@ std::unique_ptr<CGadget> gadgetfactory_Create(const json& record, const std::opt
   const auto maker = makers().find(kind.className);
   if (maker == makers().end()) throw GadgetRecordError("unknown part class " + kind.className);
   std::unique_ptr<CGadget> gadget = maker->second();
+  gadget->runLink = run;
   try {
     gadget->load(record, name);
   } catch (...) {

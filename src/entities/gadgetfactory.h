@@ -27,8 +27,10 @@ bool isGadgetClassRegistered(const std::string& name);
 // when given, names the scene object instead of the record's "name". Sets the part's class (the
 // record's "class", else its "inherit") and definition. Throws GadgetRecordError when the class
 // cannot be found or is not registered, and whatever the part's load throws; the vehicle loader
-// reports both.
+// reports both. run, when given, is the run the part is built for (see RunLink); it must outlive
+// the part.
 std::unique_ptr<CGadget> gadgetfactory_Create(const nlohmann::json& record,
-                                              const std::optional<std::string>& name = std::nullopt);
+                                              const std::optional<std::string>& name = std::nullopt,
+                                              const RunLink* run = nullptr);
 
 }  // namespace entities

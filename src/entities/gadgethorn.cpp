@@ -47,20 +47,20 @@ void CGadgetHorn::load(const json& record, const std::optional<std::string>& nam
 
 void CGadgetHorn::doUpdateFixed(double) {
   if (!touchButton(buttonX, buttonY, buttonSize, buttonSize)) {
-    state = "idle";
+    state = State::idle;
     return;
   }
-  if (state == "idle") {
+  if (state == State::idle) {
     // The sound catalogue has no "horn" yet: the player logs the miss and stays silent.
     frame::sound().play("horn");
-    state = "play";
+    state = State::play;
   }
 }
 
 void CGadgetHorn::doUI(float x, float y, float size, int) {
   engine::Gui& gui = engine::Engine::instance().gui();
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(x, y, size, size, state == "play" ? buttonActive : button);
+  gui.rect(x, y, size, size, state == State::play ? buttonActive : button);
   // Its key, as on every button.
   const engine::Vec2 key = keyIconAt(x, y, size);
   renderHardwareButton(key.x, key.y);

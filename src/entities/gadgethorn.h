@@ -29,7 +29,8 @@ class CGadgetHorn : public CGadgetStruct, public GadgetDoUI, public GadgetDoUpda
   std::optional<double> area;
   engine::ShaderPtr button;        // "btn_bikehorn_off"
   engine::ShaderPtr buttonActive;  // "btn_bikehorn_on"
-  std::string state = "idle";      // "idle" or "play"
+  enum class State { idle, play };  // play: honked, button still held
+  State state = State::idle;
 };
 
 }  // namespace entities

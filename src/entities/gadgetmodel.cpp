@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/physics/RigidBody.h"
 #include "entities/bodypart.h"
 #include "entities/gadgetrecord.h"

@@ -13,6 +13,9 @@ class GadgetDoUI {
   // Draws the part's button and any gauge, GUI units: top-left corner (x, y), side size, and
   // the part's place in the row from 0. Inside onRenderGUI, in flight.
   virtual void doUI(float x, float y, float size, int index) = 0;
+  // Advances the button's and the part's looks (fades, shakes) by seconds, once a frame while
+  // the buttons are up, before they are drawn. Default: nothing moves.
+  virtual void animate(double /*seconds*/) {}
   // The fuel left, which the flight HUD sums over the row; a part that burns nothing answers 0.
   virtual double currentFuel() const = 0;
 };

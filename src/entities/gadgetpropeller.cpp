@@ -40,30 +40,6 @@ const PropertyList& CGadgetPropeller::getProperties() const {
   return list;
 }
 
-json CGadgetPropeller::getProperty(const std::string& name) const {
-  if (name == "power") return power;
-  if (name == "fuel") return fuel;
-  return CGadgetStruct::getProperty(name);
-}
-
-void CGadgetPropeller::setProperty(const std::string& name, const json& a, double b, double c) {
-  const double value = a.is_number() ? a.get<double>() : 0.0;
-  if (name == "power") {
-    power = value;
-  } else if (name == "fuel") {
-    fuel = value;
-  } else {
-    CGadgetStruct::setProperty(name, a, b, c);
-  }
-}
-
-json CGadgetPropeller::save() const {
-  json r = CGadgetStruct::save();
-  r["fuel"] = fuel;
-  r["power"] = power;
-  return r;
-}
-
 void CGadgetPropeller::load(const json& record, const std::optional<std::string>& name) {
   CGadgetStruct::load(record, name);
   power = requireNumber(record, "power");
@@ -90,7 +66,7 @@ void CGadgetPropeller::load(const json& record, const std::optional<std::string>
 }
 
 void CGadgetPropeller::destroy() {
-  soundState = "off";
+  soundState = MotorSound::off;
   stopLoop();
   CGadgetStruct::destroy();
 }
@@ -106,7 +82,7 @@ void CGadgetPropeller::stopMotor() {
     blades->stop();
     blades->time = 0.0f;
   }
-  soundState = "off";
+  soundState = MotorSound::off;
   stopLoop();
   frame::sound().play("propeller_end");
 }
@@ -120,35 +96,35 @@ double CGadgetPropeller::liftForce(double vy, double oxygen, double power, doubl
 
 void CGadgetPropeller::doUpdateFixed(double dt) {
   const bool pressed = touchButton(buttonX, buttonY, buttonSize, buttonSize);
-  if (state == "off") {
+  if (state == ChargedState::off) {
     if (!pressed) {
       buttonState = false;
       return;
     }
     if (buttonState) return;
     buttonState = true;
-    state = "on";
+    state = ChargedState::on;
     setEmitting(smokePS, true);
     if (blades) blades->play();
     runTask(
         [this] {
-          soundState = "on";
+          soundState = MotorSound::starting;
           frame::sound().play("propeller_start");
           frame::sleep(startSoundSeconds);
           // Stopped meanwhile, or restarted with its loop already running.
-          if (soundState != "on" || (propSoundLoop && propSoundLoop->playing())) return;
-          soundState = "loop";
+          if (soundState != MotorSound::starting || (propSoundLoop && propSoundLoop->playing())) return;
+          soundState = MotorSound::looping;
           propSoundLoop = frame::sound().playWithParams("propeller_loop", 1.0f, 0.0f, 1.0f, true);
         },
         "propellerSound");
     return;
   }
-  if (state != "on") return;
+  if (state != ChargedState::on) return;
   if (pressed) {
     // Held, no lift and no fuel: a new press switches it off.
     if (!buttonState) {
       buttonState = true;
-      state = "off";
+      state = ChargedState::off;
       stopMotor();
     }
     return;
@@ -156,36 +132,28 @@ void CGadgetPropeller::doUpdateFixed(double dt) {
   buttonState = false;
   const double left = fuel - dt;
   if (left < 0.0) {
-    state = "nofuel";
+    state = ChargedState::nofuel;
     stopMotor();
     return;
   }
   assert(body && "a running propeller is loaded");
-  const double lift = liftForce(body->velocity().y, runOxygen(), power, dt);
+  const double lift = liftForce(body->velocity().y, run().runOxygen(), power, dt);
   if (lift > 0.0) body->applyForceToCenter({0.0f, static_cast<float>(lift)});
   fuel = left;
 }
 
-void CGadgetPropeller::doUI(float x, float y, float size, int) {
-  engine::Engine& engine = engine::Engine::instance();
-  if (state == "nofuel") {
-    // The button is gone until a refuel; a motor sound that outlived the stop ends here.
-    if (soundState != "off") {
-      soundState = "off";
-      stopLoop();
-      frame::sound().play("propeller_end");
-    }
-    return;
-  }
-  const FuelGaugeLayout layout = fuelGaugeLayout(x, y, size, fuel, fullFuel);
-  drawFuelGauge(layout, gauge, fuelGaugeColour(engine.worldTime(), flashEnd), state == "on" ? buttonActive : button);
-  renderHardwareButton(layout.keyIcon.x, layout.keyIcon.y);
+void CGadgetPropeller::animate(double) {
+  // Dry, a motor sound that outlived the stop (its start task ran on) ends here.
+  if (state != ChargedState::nofuel || soundState == MotorSound::off) return;
+  soundState = MotorSound::off;
+  stopLoop();
+  frame::sound().play("propeller_end");
 }
 
-void CGadgetPropeller::refuel() {
-  fuel = fullFuel;
-  flashEnd = engine::Engine::instance().worldTime() + refuelFlash;
-  if (state == "nofuel") state = "off";
+void CGadgetPropeller::doUI(float x, float y, float size, int) {
+  // The button is gone until a refuel.
+  if (state == ChargedState::nofuel) return;
+  drawCharge(x, y, size, false);
 }
 
 }  // namespace entities

@@ -1,18 +1,16 @@
 #pragma once
 // The propeller: a switch. A tap starts it, a second tap stops it; while it runs it lifts the
 // craft as long as the craft rises slower than 300 units per second, burns one unit of fuel per
-// second, spins its blades and runs its motor sound; a gas can fills it again.
+// second, spins its blades and runs its motor sound; a gas can fills it again (the charge of
+// CChargedThruster).
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/render/Animation.h"
-#include "engine/render/Shader.h"
 #include "engine/sound/SoundHandle.h"
-#include "entities/gadgetoperations.h"
-#include "entities/gadgetstruct.h"
-#include "entities/thrusters.h"
+#include "entities/chargedthruster.h"
 
 namespace engine {
 class AnimatedSprite;
@@ -21,7 +19,7 @@ class ParticleEmitter;
 
 namespace entities {
 
-class CGadgetPropeller : public CGadgetStruct, public GadgetDoUI, public GadgetDoUpdateFixed, public GadgetRefuel {
+class CGadgetPropeller : public CChargedThruster {
  public:
   // Fuel of a record without "fuel": seconds of running.
   static constexpr double defaultFuel = 20.0;
@@ -38,10 +36,6 @@ class CGadgetPropeller : public CGadgetStruct, public GadgetDoUI, public GadgetD
   std::string getName() const override;
   // power, then the base's "class".
   const PropertyList& getProperties() const override;
-  nlohmann::json getProperty(const std::string& name) const override;
-  void setProperty(const std::string& name, const nlohmann::json& a, double b = 0.0, double c = 0.0) override;
-  // The structural record plus "fuel" (what is left) and "power".
-  nlohmann::json save() const override;
   // The structural part, then power, fuel (also the full tank), the blades (the part's main
   // sprite from now on) and the air wash.
   void load(const nlohmann::json& record, const std::optional<std::string>& name = std::nullopt) override;
@@ -52,26 +46,22 @@ class CGadgetPropeller : public CGadgetStruct, public GadgetDoUI, public GadgetD
   void doUpdateFixed(double dt) override;
   // The gauge and the button; nothing while out of fuel.
   void doUI(float x, float y, float size, int index) override;
-  double currentFuel() const override { return fuel; }
-  // A full tank again, a gauge flashing for 1 s; an empty propeller can be started again.
-  void refuel() override;
+  // Dry, ends a motor sound its start task left playing.
+  void animate(double seconds) override;
 
   // The world force (0, f) that lifts a craft rising at vy units per second, for a power and
   // oxygen, at a step dt: 0 from liftCeiling up.
   static double liftForce(double vy, double oxygen, double power, double dt);
 
-  engine::ShaderPtr button, buttonActive;
-  FuelGaugeShaders gauge;
-  std::string state = "off";  // "off", "on", "nofuel"
-  bool buttonState = false;   // whether the button was down in the previous step
-  double flashEnd = 0.0;      // world time until which the gauge flashes
-  double power = 0.0;
-  double fuel = 0.0;
-  double fullFuel = 0.0;
+  bool buttonState = false;  // whether the button was down in the previous step
   engine::AnimatedSprite* blades = nullptr;  // also the part's sprite
   engine::ParticleEmitter* smokePS = nullptr;
-  std::string soundState = "off";  // "off", "on" (start sound playing), "loop"
+  enum class MotorSound { off, starting, looping };  // starting: the start sound plays
+  MotorSound soundState = MotorSound::off;
   std::optional<engine::SoundHandle> propSoundLoop;
+
+ protected:
+  double refuelFlashSeconds() const override { return refuelFlash; }
 
  private:
   // Stops the blades on their first frame, the wash, and the motor with its end sound.

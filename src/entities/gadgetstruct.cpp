@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"

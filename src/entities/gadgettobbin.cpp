@@ -4,8 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "components/collider2d.h"
-#include "components/menucontroller.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimatedSprite.h"
@@ -18,7 +17,6 @@
 #include "frame/easing.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
-#include "state/gamestate.h"
 
 namespace entities {
 
@@ -43,13 +41,6 @@ constexpr double blinkMin = 0.2;
 constexpr double blinkMax = 10.0;
 
 const char* const headName = "TobbinHead";
-
-// The hero of the run as the controller has it: 1 Tobbin, 2 Doviro; Tobbin without controller.
-int heroOfTheRun() {
-  const auto* controller =
-      dynamic_cast<const frame::CMenuController*>(state::gamestate().get("gpcontroller").object());
-  return controller ? controller->currentGameHero : tobbinHero;
-}
 
 engine::ObjectPtr pupil(const std::string& name, engine::Vec2 offset) {
   engine::ObjectPtr eye = engine::SceneObject::create(name);
@@ -104,7 +95,7 @@ void CGadgetTobbin::load(const json& record, const std::optional<std::string>& n
   CGadget::load(record, name);
   engine::Engine& engine = engine::Engine::instance();
   engine::ComponentRegistry& registry = engine.components();
-  const bool doviro = heroOfTheRun() == doviroHero;
+  const bool doviro = run().runHero() == doviroHero;
 
   BodyPartBuild build;
   build.circle = true;

@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -12,7 +11,6 @@
 #include "entities/herofigure.h"
 #include "frame/core.h"
 #include "frame/sound.h"
-#include "state/gamestate.h"
 
 namespace entities {
 
@@ -26,13 +24,6 @@ constexpr double fireRate = 150.0;
 // Doviro's turbines burn half the fuel for the same push.
 constexpr double doviroEfficiency = 0.5;
 
-// The hero of the run as the game controller has it; Tobbin without a controller.
-int heroOfTheRun() {
-  const auto* controller =
-      dynamic_cast<const frame::CMenuController*>(state::gamestate().get("gpcontroller").object());
-  return controller ? controller->currentGameHero : tobbinHero;
-}
-
 }  // namespace
 
 std::string CGadgetTurbine::getName() const { return "CGadgetTurbine"; }
@@ -43,33 +34,9 @@ const PropertyList& CGadgetTurbine::getProperties() const {
   return list;
 }
 
-json CGadgetTurbine::getProperty(const std::string& name) const {
-  if (name == "power") return power;
-  if (name == "fuel") return fuel;
-  return CGadgetStruct::getProperty(name);
-}
-
-void CGadgetTurbine::setProperty(const std::string& name, const json& a, double b, double c) {
-  const double value = a.is_number() ? a.get<double>() : 0.0;
-  if (name == "power") {
-    power = value;
-  } else if (name == "fuel") {
-    fuel = value;
-  } else {
-    CGadgetStruct::setProperty(name, a, b, c);
-  }
-}
-
 void CGadgetTurbine::setSelected(bool selected) {
   if (spBody)
     spBody->color = selected ? engine::Vec4{1.0f, 0.5f, 0.5f, 1.0f} : engine::Vec4{1.0f, 1.0f, 1.0f, 1.0f};
-}
-
-json CGadgetTurbine::save() const {
-  json r = CGadgetStruct::save();
-  r["fuel"] = fuel;
-  r["power"] = power;
-  return r;
 }
 
 void CGadgetTurbine::load(const json& record, const std::optional<std::string>& name) {
@@ -87,7 +54,7 @@ void CGadgetTurbine::load(const json& record, const std::optional<std::string>& 
   buttonActive = frame::core::getShader("btn_rocket_on");
   gauge = FuelGaugeShaders::load();
   weldStrength = catalogueWeldStrength(*this);
-  efficiencyFactor = heroOfTheRun() == doviroHero ? doviroEfficiency : 1.0;
+  efficiencyFactor = run().runHero() == doviroHero ? doviroEfficiency : 1.0;
 }
 
 void CGadgetTurbine::destroy() {
@@ -101,25 +68,33 @@ void CGadgetTurbine::stopLoop() {
   soundLoop.reset();
 }
 
+void CGadgetTurbine::animate(double seconds) {
+  // A dry turbine's button fades out; a running one shakes.
+  if (state == ChargedState::nofuel)
+    alpha = fadeStep(alpha, seconds);
+  else if (state == ChargedState::on)
+    turnSprite(spBody, shakeAngle());
+}
+
 void CGadgetTurbine::doUpdateFixed(double dt) {
-  const double oxygen = runOxygen();
-  if (state == "off") {
+  const double oxygen = run().runOxygen();
+  if (state == ChargedState::off) {
     if (!touchButton(buttonX, buttonY, buttonSize, buttonSize)) return;
-    state = "on";
+    state = ChargedState::on;
     igniteSmoke(tweens_, smokePS, smokeRate, ignitionSeconds);
     setEmitting(firePS, true);
     if (firePS) firePS->setVelocitySource(body);
     soundLoop = frame::sound().playWithParams("turbine_loop", static_cast<float>(oxygen), 0.0f, 1.0f, true);
     return;
   }
-  if (state != "on") return;
+  if (state != ChargedState::on) return;
   assert(body && "a running turbine is loaded");
   body->applyLocalForce({0.0f, static_cast<float>(oxygen * power / dt)}, thrustPoint);
   fuel -= power * dt * efficiencyFactor;
   if (firePS) firePS->setEmitRate(static_cast<float>(fireRate * oxygen));
   if (soundLoop) soundLoop->setVolume(static_cast<float>(oxygen));
   if (fuel <= 0.0) {
-    state = "nofuel";
+    state = ChargedState::nofuel;
     setEmitting(firePS, false);
     dieDown(tweens_, smokePS, 2.5, smokePS);
     stopLoop();
@@ -127,7 +102,7 @@ void CGadgetTurbine::doUpdateFixed(double dt) {
   }
   // Also in the step the fuel ran out: a released button leaves the turbine "off".
   if (!touchButton(buttonX, buttonY, buttonSize, buttonSize)) {
-    state = "off";
+    state = ChargedState::off;
     setEmitting(firePS, false);
     setEmitting(smokePS, false);
     stopLoop();
@@ -135,32 +110,15 @@ void CGadgetTurbine::doUpdateFixed(double dt) {
 }
 
 void CGadgetTurbine::doUI(float x, float y, float size, int) {
-  engine::Engine& engine = engine::Engine::instance();
-  engine::Gui& gui = engine.gui();
-  if (state == "nofuel") {
+  engine::Gui& gui = engine::Engine::instance().gui();
+  if (state == ChargedState::nofuel) {
     gui.setColor(1.0f, 1.0f, 1.0f, alpha);
     gui.rect(x, y, size, size, buttonActive);
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    alpha = fadeStep(alpha);
     return;
   }
-  const bool running = state == "on";
-  const FuelGaugeLayout layout = fuelGaugeLayout(x, y, size, fuel, fullFuel);
   // A running turbine's can is drawn over its button.
-  drawFuelGauge(layout, gauge, fuelGaugeColour(engine.worldTime(), flashEnd), running ? buttonActive : button,
-                running);
-  renderHardwareButton(layout.keyIcon.x, layout.keyIcon.y);
-  // The turbine shakes while it runs.
-  if (running) turnSprite(spBody, shakeAngle());
-}
-
-void CGadgetTurbine::refuel() {
-  fuel = fullFuel;
-  flashEnd = engine::Engine::instance().worldTime() + refuelFlash;
-  if (state == "nofuel") {
-    state = "off";
-    alpha = 1.0f;
-  }
+  drawCharge(x, y, size, true);
 }
 
 }  // namespace entities

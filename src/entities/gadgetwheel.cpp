@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"

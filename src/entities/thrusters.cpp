@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "engine/Engine.h"
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/gui/Gui.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Sprite.h"
@@ -21,7 +21,6 @@
 #include "frame/easing.h"
 #include "frame/moveaction.h"
 #include "platform/Log.h"
-#include "state/gamestate.h"
 
 namespace entities {
 
@@ -141,17 +140,13 @@ void dieDown(EmitterTweens& tweens, engine::ParticleEmitter* rateOf, double rate
   tweens.to(velocityOf, "spawnVelocityMax", drift, driftSeconds);
 }
 
-float fadeStep(float alpha) {
-  return std::max(0.0f, alpha - static_cast<float>(engine::Engine::instance().frameLength()));
-}
+float fadeStep(float alpha, double seconds) { return std::max(0.0f, alpha - static_cast<float>(seconds)); }
 
 float shakeAngle() { return static_cast<float>(frame::randomf(-shakeLimit, shakeLimit)); }
 
 void turnSprite(engine::Sprite* sprite, float radians) {
   if (sprite) sprite->rotation = radians * 180.0f / std::numbers::pi_v<float>;
 }
-
-double runOxygen() { return state::gamestate().amount("oxygen"); }
 
 FuelGaugeLayout fuelGaugeLayout(float x, float y, float size, double fuel, double fullFuel) {
   const float k = size / 240.0f;
@@ -200,44 +195,6 @@ void drawFuelGauge(const FuelGaugeLayout& layout, const FuelGaugeShaders& shader
     draw(layout.gasCan, shaders.gascan2);
     draw(layout.button, button);
   }
-}
-
-const PropertyList& chargeDescriptors() {
-  static const PropertyList list = {
-      {"power", PropertyType::Float}, {"delay", PropertyType::Float}, {"fuel", PropertyType::Float}};
-  return list;
-}
-
-std::optional<nlohmann::json> chargeSetting(const std::string& name, double fuel, double power, double delay) {
-  if (name == "power") return power;
-  if (name == "delay") return delay;
-  if (name == "fuel") return fuel;
-  return std::nullopt;
-}
-
-bool setChargeSetting(const std::string& name, const nlohmann::json& a, double& fuel, double& power, double& delay) {
-  const double value = a.is_number() ? a.get<double>() : 0.0;
-  if (name == "power")
-    power = value;
-  else if (name == "delay")
-    delay = value;
-  else if (name == "fuel")
-    fuel = value;
-  else
-    return false;
-  return true;
-}
-
-void saveCharge(nlohmann::json& r, double fuel, double power, double delay) {
-  r["fuel"] = fuel;
-  r["power"] = power;
-  r["delay"] = delay;
-}
-
-void loadCharge(const nlohmann::json& record, double& fuel, double& power, double& delay) {
-  fuel = requireNumber(record, "fuel");
-  power = requireNumber(record, "power");
-  delay = requireNumber(record, "delay");
 }
 
 }  // namespace entities

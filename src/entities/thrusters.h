@@ -46,19 +46,6 @@ engine::Sprite* addPicture(CGadget& part, const std::string& objectName, const s
 // record says.
 std::optional<double> catalogueWeldStrength(const CGadget& part);
 
-// The settings of a one-shot thruster (rocket, soda can), the part's own fields: fuel left, push
-// per step and seconds from the press to the push.
-// The descriptors power, delay and fuel.
-const PropertyList& chargeDescriptors();
-// The setting of that name, or none for another name.
-std::optional<nlohmann::json> chargeSetting(const std::string& name, double fuel, double power, double delay);
-// Sets the setting of that name from a number (0 for anything else); false for another name.
-bool setChargeSetting(const std::string& name, const nlohmann::json& value, double& fuel, double& power,
-                      double& delay);
-// Writes "fuel", "power" and "delay" into a record; reads them back, each required.
-void saveCharge(nlohmann::json& record, double fuel, double power, double delay);
-void loadCharge(const nlohmann::json& record, double& fuel, double& power, double& delay);
-
 // The effect container "PEffectBox" of a thruster and the emitters found under it; an emitter
 // the prefab lacks is null (and logged), and the thruster runs without it.
 struct ThrustEffect {
@@ -106,14 +93,12 @@ void igniteSmoke(EmitterTweens& tweens, engine::ParticleEmitter* smoke, double r
 void dieDown(EmitterTweens& tweens, engine::ParticleEmitter* rateOf, double rateSeconds,
              engine::ParticleEmitter* velocityOf);
 
-// A fading button's opacity one GUI frame later: lowered by the frame length, not below 0.
-float fadeStep(float alpha);
+// A fading button's opacity seconds later: lowered by the seconds, not below 0.
+float fadeStep(float alpha, double seconds);
 // The angle of a shaking thruster, radians, uniform in [−0.04, 0.04], from the engine's random.
 float shakeAngle();
 // Turns a sprite's picture by an angle in radians about its object.
 void turnSprite(engine::Sprite* sprite, float radians);
-// The run's oxygen in the game state: 1 near the ground, towards 0 high up.
-double runOxygen();
 
 // Where the refuellable thrusters draw their button and gauge for a button at GUI (x, y) of side
 // size: the gauge bar (none at fuel 0 or less), its frame, the gas can (not scaled), the button

@@ -31,28 +31,24 @@ std::optional<ThrustLine> thrustLine(const CGadget& part) {
 }
 
 bool pushingNow(const CGadget& part) {
-  if (const auto* rocket = dynamic_cast<const CGadgetThrust*>(&part))
-    return rocket->state == "startup" || rocket->state == "on";
-  if (const auto* can = dynamic_cast<const CGadgetSodacan*>(&part)) return can->state == "startup" || can->state == "on";
-  if (const auto* turbine = dynamic_cast<const CGadgetTurbine*>(&part)) return turbine->state == "on";
-  if (const auto* propeller = dynamic_cast<const CGadgetPropeller*>(&part)) return propeller->state == "on";
+  if (const auto* oneShot = dynamic_cast<const CBurnThruster*>(&part)) return oneShot->firing();
+  if (const auto* charged = dynamic_cast<const CChargedThruster*>(&part)) return charged->state == ChargedState::on;
   return false;
 }
 
 double usableFuel(const CGadget& part) {
   if (const auto* propeller = dynamic_cast<const CGadgetPropeller*>(&part))
-    return propeller->state == "nofuel" ? 0.0 : propeller->fuel;
+    return propeller->state == ChargedState::nofuel ? 0.0 : propeller->fuel;
   if (const auto* ui = dynamic_cast<const GadgetDoUI*>(&part)) return ui->currentFuel();
   return 0.0;
 }
 
 double pushStrength(const CGadget& part, double vy, double dt) {
   if (dt <= 0.0) return 0.0;
-  if (const auto* rocket = dynamic_cast<const CGadgetThrust*>(&part)) return rocket->power / dt;
-  if (const auto* can = dynamic_cast<const CGadgetSodacan*>(&part)) return can->power / dt;
-  if (const auto* turbine = dynamic_cast<const CGadgetTurbine*>(&part)) return runOxygen() * turbine->power / dt;
+  if (const auto* oneShot = dynamic_cast<const CBurnThruster*>(&part)) return oneShot->power / dt;
+  if (const auto* turbine = dynamic_cast<const CGadgetTurbine*>(&part)) return part.run().runOxygen() * turbine->power / dt;
   if (const auto* propeller = dynamic_cast<const CGadgetPropeller*>(&part))
-    return CGadgetPropeller::liftForce(vy, runOxygen(), propeller->power, dt);
+    return CGadgetPropeller::liftForce(vy, part.run().runOxygen(), propeller->power, dt);
   return 0.0;
 }
 

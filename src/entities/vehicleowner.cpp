@@ -89,7 +89,7 @@ std::optional<std::vector<CGadget*>> VehicleOwner::loadVehicle(const json& docum
         const double y = position.is_object() ? position.value("y", 0.0) : 0.0;
         record["position"] = json{{"x", x + offset->x}, {"y", y + offset->y}};
       }
-      std::unique_ptr<CGadget> gadget = gadgetfactory_Create(record);
+      std::unique_ptr<CGadget> gadget = gadgetfactory_Create(record, std::nullopt, this);
       CGadget* part = gadget.get();
       gadgets.push_back(std::move(gadget));
       result.push_back(part);

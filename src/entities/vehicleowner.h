@@ -2,7 +2,7 @@
 // The live craft and its operations: the part table, the joints made at load, the row of
 // buttons and the parts that act in every fixed step. The game controller is a VehicleOwner;
 // what the operations need from it beyond these fields it supplies by overriding the virtual
-// calls below. Main thread only, never during a physics callback, except globalJointBroke.
+// calls below and those of RunLink, which it hands to every part it builds. Main thread only, never during a physics callback, except globalJointBroke.
 
 #include <memory>
 #include <optional>
@@ -16,10 +16,11 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "entities/gadget.h"
+#include "entities/runlink.h"
 
 namespace entities {
 
-class VehicleOwner {
+class VehicleOwner : public RunLink {
  public:
   // One button of the row: the world x of its part at load, and the part.
   struct ButtonEntry {

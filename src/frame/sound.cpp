@@ -68,4 +68,6 @@ SoundPlayer& sound() {
 
 void createSound(engine::SoundEnvironment& environment) { thePlayer = std::make_unique<SoundPlayer>(environment); }
 
+void keyBlop() { engine::Engine::instance().sound().play("data/sounds/fx_button_click_01", 1.0f, false); }
+
 }  // namespace frame

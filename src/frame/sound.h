@@ -38,6 +38,9 @@ class SoundPlayer {
 
 // The game's one sound-effect player, created at boot.
 SoundPlayer& sound();
+
+// Plays the key click sound; every screen calls it when one of its buttons is clicked.
+void keyBlop();
 void createSound(engine::SoundEnvironment& environment);
 
 }  // namespace frame

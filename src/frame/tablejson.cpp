@@ -3,7 +3,6 @@
 #include <set>
 
 #include "engine/scene/Component.h"
-#include "state/gamestate.h"
 
 namespace frame {
 
@@ -78,11 +77,6 @@ json stackToJson(const Value& stack) {
   if (!entries) return out;
   for (std::size_t i = 1; i <= entries->length(); ++i) out.push_back(valueToJson(entries->get(static_cast<double>(i))));
   return out;
-}
-
-json controllerJson() {
-  const auto* controller = dynamic_cast<const Dumpable*>(state::gamestate().get("gpcontroller").object());
-  return controller ? controller->dumpFields() : json();
 }
 
 }  // namespace frame

@@ -21,7 +21,5 @@ nlohmann::json tableToJson(const TablePtr& table);
 nlohmann::json valueToJson(const Value& value);
 // The state stack (a stack table with its list "_et", bottom first) as an array.
 nlohmann::json stackToJson(const Value& stack);
-// The fields of the game state's controller, or null while it does not exist.
-nlohmann::json controllerJson();
 
 }  // namespace frame

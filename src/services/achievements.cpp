@@ -6,7 +6,7 @@
 #include <memory>
 #include <variant>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "engine/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"

@@ -12,7 +12,7 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/fonts.h"
-#include "frame/mainstages.h"
+#include "frame/sound.h"
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
@@ -47,8 +47,10 @@ const platform::Color kGold{1.0f, 0.9f, 0.7f, 1.0f};
 // A run on screen, from the peep-hole's closing until its touch-down (which ends it and unmutes
 // adverts): the card never covers one.
 bool runOnScreen() {
-  const std::string s = state::gamestate().get("state").text();
-  return s == "vehiclesfade" || s == "menufade" || s == "flight" || s == "paused";
+  using state::GameState;
+  const GameState s = state::currentState();
+  return s == GameState::vehiclesFade || s == GameState::menuFade || s == GameState::flight ||
+         s == GameState::paused;
 }
 
 bool craftUnlocked(int n) {

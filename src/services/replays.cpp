@@ -73,7 +73,7 @@ std::uint64_t worldHash() {
   h.value(game.amount("score"));
   h.value(game.amount("gameCoins"));
   h.value(game.amount("maxDistance"));
-  h.text(state::currentState());
+  h.text(state::name(state::currentState()));
   return h.digest();
 }
 

@@ -5,7 +5,9 @@
 // until the controller exists), score, gameCoins, gameStartTime, maxDistance, oxygen, tutor
 // and initIAPTime.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "frame/tabletracked.h"
 
@@ -15,9 +17,36 @@ namespace state {
 // Main thread only.
 frame::CTrackedTable& gamestate();
 
-// The controller's current state, the game state's `state` (empty before the first), and
-// setting it.
-std::string currentState();
-void setState(const std::string& name);
+// The controller's states. The game state's `state` and the stack `states` hold their names
+// (name()): scripts, dumps and tests read and write those.
+enum class GameState {
+  none,             // "": before the first, or an emptied stack popped
+  menu,             // "menu": the main menu with the hero row
+  menuFade,         // "menufade": the selection fading back to the menu
+  chooseVehicle,    // "choose_vehicle": the vehicle selection
+  vehiclesFade,     // "vehiclesfade": the selection fading into a run
+  flight,           // "flight": a run
+  tobbinTouched,    // "tobbintouched": the hero touched down, the run ends
+  gameOver,         // "gameover": the game-over screen
+  paused,           // "paused": the pause screen over a run
+  resettingToMenu,  // "resetingtomenu": the white fade back to the menu
+  options,          // "options": the settings
+  unlockDoviro,     // "unlockdoviro": the Doviro offer
+  message,          // "message": a message over the screen below it
+  noCoins,          // "nocoins": the not-enough-coins dialog
+  noGems,           // "nogems": the not-enough-gems dialog
+  gallery,          // "gallery": the recorded runs
+  suggestBuy,       // "suggestbuy": the gem shop (the last: the tests walk the states up to it)
+};
+
+// The state's name in the game state.
+const char* name(GameState state);
+// The state of a name; none for an unknown name ("" is GameState::none).
+std::optional<GameState> parseGameState(std::string_view name);
+
+// The controller's current state, read from the game state's `state`; a name that is no state
+// (a script may write any) reads as none and is logged once. Setting it writes the name.
+GameState currentState();
+void setState(GameState state);
 
 }  // namespace state

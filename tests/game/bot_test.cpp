@@ -23,18 +23,19 @@
 #include "entities/gadgetturbine.h"
 #include "frame/CGameComponent.h"
 #include "frame/Screen.h"
-#include "frame/bot.h"
-#include "frame/botpilot.h"
-#include "frame/botruns.h"
+#include "app/bot.h"
+#include "app/botpilot.h"
+#include "app/botruns.h"
 #include "frame/core.h"
 #include "frame/engineclasses.h"
-#include "frame/flytest.h"
+#include "app/flytest.h"
 #include "frame/mthread.h"
-#include "frame/script.h"
+#include "app/script.h"
 #include "frame/sound.h"
 #include "frame/tabletext.h"
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "platform/Platform.h"
+#include "case_name.h"
 #include "stand_fixture.h"
 
 namespace {
@@ -172,7 +173,8 @@ const RulesCase rulesCases[] = {
      {false, false}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, BotRules, ::testing::ValuesIn(rulesCases));
+INSTANTIATE_TEST_SUITE_P(Cases, BotRules, ::testing::ValuesIn(rulesCases),
+                         [](const ::testing::TestParamInfo<RulesCase>& info) { return game_test::caseName(info.param.what); });
 
 TEST(BotLean, ACraftThatTurnsItselfLeansForwardWhileSlow) {
   // Clockwise is forward: a level craft below the speed asked for counts as turned back, so the
@@ -349,7 +351,7 @@ TEST_F(BotStand, TouchesTheButtonsOfARowWithoutKeys) {
     engine_->runFrame();
     for (const auto& entry : stand->orderedGadgetList)
       if (const auto* turbine = dynamic_cast<const entities::CGadgetTurbine*>(entry.gadget))
-        turbineRan |= turbine->state == "on";
+        turbineRan |= turbine->state == entities::ChargedState::on;
   }
   ASSERT_FALSE(log.events.empty());
   for (const platform::Event& e : log.events) {

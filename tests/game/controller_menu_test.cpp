@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "components/GUIButton.h"
+#include "case_name.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "frame/boot.h"
+#include "app/boot.h"
 #include "frame/core.h"
 #include "frame/systemevents.h"
 #include "frame/util.h"
@@ -162,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{{720, 1280, "BB10 Phone"}, 1280.0 / 720.0, 1600.0f, 80.0f, 232.0f, true, false},
                       // The desktop: a keyboard on any screen.
                       ScreenCase{{768, 1024, "iPad", true}, 1024.0 / 768.0, 1600.0f, 80.0f, 232.0f, true, true},
-                      ScreenCase{{1000, 1000, "iPad", true}, 1.0, 1000.0f, -80.0f, 200.0f, false, true}));
+                      ScreenCase{{1000, 1000, "iPad", true}, 1.0, 1000.0f, -80.0f, 200.0f, false, true}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) {
+      const Boot& b = info.param.boot;
+      return std::to_string(b.width) + "x" + std::to_string(b.height) + game_test::caseName(b.device) +
+             (b.keyboard ? "Keyboard" : "");
+    });
 
 struct DeviceCase {
   const char* device;
@@ -183,13 +189,14 @@ TEST_P(MenuDevices, ScoreloopButtonOnlyOnBlackBerry) {
 INSTANTIATE_TEST_SUITE_P(Devices, MenuDevices,
                          ::testing::Values(DeviceCase{"iPad", false}, DeviceCase{"iPhone", false},
                                            DeviceCase{"Android", false}, DeviceCase{"BB10 Phone", true},
-                                           DeviceCase{"Playbook", true}));
+                                           DeviceCase{"Playbook", true}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return game_test::caseName(info.param.device); });
 
 TEST_F(MenuGame, DialogStatesPushAndPop) {
   start();
   CMenuController* c = controller();
-  c->pushState("suggestbuy");
-  c->pushState("message");
+  c->pushState(state::GameState::suggestBuy);
+  c->pushState(state::GameState::message);
   EXPECT_EQ(state(), "message");
   EXPECT_EQ(stackSize(), 2u);
   c->popState();
@@ -214,7 +221,7 @@ TEST_F(MenuGame, PauseOnlyInFlightResumeOnlyWhenPaused) {
     EXPECT_EQ(state(), other);
     EXPECT_TRUE(engine_->physics().enabled());
   }
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   // The platform's become-active event pauses a run.
   frame::raiseSystemEvent("become_active");
   EXPECT_EQ(state(), "paused");
@@ -234,7 +241,7 @@ TEST_F(MenuGame, ResetGameToMenuGoesThroughTheWhiteFade) {
     b->active = false;
     b->alpha = 0.0f;
   }
-  state::gamestate().set("state", "gameover");
+  state::setState(state::GameState::gameOver);
   state::gamestate().set("score", 12);
   c->gemTaken = 3;
   c->resetGameToMenu();

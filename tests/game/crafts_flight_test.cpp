@@ -11,7 +11,7 @@
 #include <memory>
 #include <set>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -27,7 +27,7 @@
 #include "frame/Screen.h"
 #include "frame/core.h"
 #include "frame/engineclasses.h"
-#include "frame/flytest.h"
+#include "app/flytest.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "platform/Platform.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/script.h"
+#include "app/script.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
+#include "case_name.h"
 #include "economy_fixture.h"
 #include "frame/Screen.h"
 #include "platform/FileKeyValueStore.h"
@@ -180,10 +181,6 @@ TEST_P(AchievementDevices, IdentifiersAreLowerCasedOnlyOnBlackBerry) {
 INSTANTIATE_TEST_SUITE_P(Devices, AchievementDevices,
                          ::testing::Values(DeviceCase{"iPad", false}, DeviceCase{"Android", false},
                                            DeviceCase{"BB10 Phone", true}, DeviceCase{"Playbook", true}),
-                         [](const auto& info) {
-                           std::string name = info.param.device;
-                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-                           return name;
-                         });
+                         [](const auto& info) { return game_test::caseName(info.param.device); });
 
 }  // namespace

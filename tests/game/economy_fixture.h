@@ -16,7 +16,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
-#include "frame/boot.h"
+#include "app/boot.h"
 #include "frame/core.h"
 #include "services/achievements.h"
 #include "state/gamestate.h"

@@ -143,18 +143,18 @@ TEST_F(EconomyGame, AGasCanRefillsPropellersAndTurbinesButNotRockets) {
   ASSERT_GT(turbine->fullFuel, 0.0);
 
   prop->fuel = 0.0;
-  prop->state = "nofuel";
+  prop->state = entities::ChargedState::nofuel;
   turbine->fuel = 0.0;
-  turbine->state = "nofuel";
+  turbine->state = entities::ChargedState::nofuel;
   rocket->fuel = 0.0;
-  rocket->state = "empty";
+  rocket->state = entities::BurnState::empty;
   c.refuel();
   EXPECT_EQ(prop->fuel, prop->fullFuel);
-  EXPECT_NE(prop->state, "nofuel");
+  EXPECT_NE(prop->state, entities::ChargedState::nofuel);
   EXPECT_EQ(turbine->fuel, turbine->fullFuel);
-  EXPECT_NE(turbine->state, "nofuel");
+  EXPECT_NE(turbine->state, entities::ChargedState::nofuel);
   EXPECT_EQ(rocket->fuel, 0.0);
-  EXPECT_EQ(rocket->state, "empty");
+  EXPECT_EQ(rocket->state, entities::BurnState::empty);
 
   // Without a craft there is nothing to refill.
   c.deleteVehicle();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"

@@ -264,7 +264,7 @@ TEST_F(StructPart, ButtonAnswersOnlyInFlight) {
   }
   part->buttonHardware = "";
   EXPECT_FALSE(part->touchButton(0.0f, 0.0f, 10.0f, 10.0f)) << "no key, no finger";
-  state::gamestate().set("state", "menu");
+  state::setState(state::GameState::menu);
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "frame/core.h"
 #include "frame/engineclasses.h"
+#include "entities/runlink.h"
 #include "frame/mthread.h"
 #include "platform/Platform.h"
 
@@ -74,6 +75,16 @@ class HeadlessGame : public ::testing::Test {
 
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<engine::Engine> engine_;
+};
+
+// The run a part is built for, flown by the given hero; the rest as the defaults.
+class HeroRun : public entities::RunLink {
+ public:
+  explicit HeroRun(int hero) : hero_(hero) {}
+  int runHero() const override { return hero_; }
+
+ private:
+  int hero_;
 };
 
 }  // namespace game_test

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../engine/render_fakes.h"
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"

@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "components/collider2d.h"
-#include "components/menucontroller.h"
+#include "frame/collider2d.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimatedSprite.h"
 #include "engine/render/Sprite.h"
@@ -35,12 +34,10 @@ class HeroPart : public hero_test::HeroWorld {
  protected:
   void TearDown() override {
     hero_.reset();
-    // A controller made by a test is gone with it; nothing may still name it.
-    state::gamestate().set("gpcontroller", frame::Value());
     HeroWorld::TearDown();
   }
-  CGadgetTobbin& load(const json& record = heroRecord()) {
-    hero_ = entities::gadgetfactory_Create(record);
+  CGadgetTobbin& load(const json& record = heroRecord(), const entities::RunLink* run = nullptr) {
+    hero_ = entities::gadgetfactory_Create(record, std::nullopt, run);
     return dynamic_cast<CGadgetTobbin&>(*hero_);
   }
   // A post-solve of the hero's collider with the given normal impulse, as the step reports it.
@@ -102,7 +99,7 @@ TEST_F(HeroPart, TheRecordPlacesHimButNeverShapesHim) {
 
 TEST_F(HeroPart, TheHeroOfTheRunPicksLookAndVoice) {
   struct Case {
-    int runHero;  // 0: no controller
+    int runHero;  // 0: a part built without an owner
     const char* shader;
     const char* effect;
   } cases[] = {{0, "tobbin_right_body", "tobbin_ouch"},
@@ -110,12 +107,8 @@ TEST_F(HeroPart, TheHeroOfTheRunPicksLookAndVoice) {
                {2, "doviro_right_body", "doviro_ouch"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runHero);
-    std::unique_ptr<frame::CMenuController> controller;
-    if (c.runHero) {
-      controller = std::make_unique<frame::CMenuController>();
-      controller->currentGameHero = c.runHero;
-    }
-    CGadgetTobbin& hero = load();
+    const game_test::HeroRun run(c.runHero);
+    CGadgetTobbin& hero = load(heroRecord(), c.runHero ? &run : nullptr);
     EXPECT_EQ(hero.sprite->shader->name, c.shader);
     EXPECT_EQ(hero.ouch()->ouchEffect, c.effect);
     frames(4);
@@ -126,7 +119,6 @@ TEST_F(HeroPart, TheHeroOfTheRunPicksLookAndVoice) {
     audio_.played.clear();
     hero.destroy();
     hero_.reset();
-    state::gamestate().set("gpcontroller", frame::Value());
   }
 }
 

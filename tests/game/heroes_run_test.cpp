@@ -23,7 +23,7 @@ TEST_F(HeroesGame, ALockedDoviroSelectedStillSendsTobbinFlying) {
     locks->append(k.doviroLocked);
     state::savedgame().set("heroLocked", locks);
     state::savedgame().set("selectedHero", k.selected);
-    state::gamestate().set("state", "choose_vehicle");
+    state::setState(state::GameState::chooseVehicle);
     controller()->startGame(false);
     seconds(2.0);
     EXPECT_EQ(state(), "flight");

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "heroes_fixture.h"
 
 namespace {

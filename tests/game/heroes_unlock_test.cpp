@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "heroes_fixture.h"
 
 namespace {

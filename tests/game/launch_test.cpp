@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "economy_fixture.h"
-#include "frame/boot.h"
+#include "app/boot.h"
 #include "game_process.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "components/runrules.h"
 #include "entities/craftcatalogue.h"
@@ -18,7 +18,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/render/Camera.h"
 #include "frame/Screen.h"
-#include "frame/boot.h"
+#include "app/boot.h"
 #include "frame/fonts.h"
 #include "state/gamestate.h"
 #include "state/systemcallback.h"

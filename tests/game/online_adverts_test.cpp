@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "components/GUIButton.h"
 #include "engine/sound/SoundEnvironment.h"
+#include "frame/GUIButton.h"
 #include "frame/Screen.h"
 #include "online_fixture.h"
 #include "services/adverts.h"
@@ -169,8 +169,8 @@ TEST_F(Adverts, TheReturnToTheMenuAsksForTheMenuAdvertEvery60s) {
 
 }  // namespace
 
-#include "frame/bot.h"
-#include "frame/botruns.h"
+#include "app/bot.h"
+#include "app/botruns.h"
 
 namespace {
 

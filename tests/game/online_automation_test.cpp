@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/dump.h"
-#include "frame/script.h"
-#include "frame/scriptrunner.h"
+#include "app/dump.h"
+#include "app/script.h"
+#include "app/scriptrunner.h"
 #include "online_fixture.h"
 #include "services/adverts.h"
 #include "services/houseadvert.h"

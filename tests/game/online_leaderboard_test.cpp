@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "engine/scene/SceneObject.h"
 #include "frame/Screen.h"
 #include "online_fixture.h"

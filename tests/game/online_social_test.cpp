@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/runrules.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneObject.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "engine/sound/SoundEnvironment.h"
 #include "frame/tablestore.h"
 #include "heroes_fixture.h"
@@ -45,7 +45,7 @@ TEST_F(Options, TheGearButtonLeavesTheMenuForTheOptions) {
     EXPECT_EQ(button->alpha, 0.0f);
   }
   // Only the menu leads here.
-  state::gamestate().set("state", "choose_vehicle");
+  state::setState(state::GameState::chooseVehicle);
   controller()->showOptions();
   EXPECT_EQ(state(), "choose_vehicle");
 }

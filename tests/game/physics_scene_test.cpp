@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "components/pickables.h"
 #include "economy_fixture.h"
 #include "engine/physics/RigidBody.h"

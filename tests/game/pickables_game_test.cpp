@@ -281,13 +281,13 @@ TEST_F(PickablesGame, AGasCanRefillsTheCraftThatTouchesIt) {
   auto* prop = dynamic_cast<entities::CGadgetPropeller*>(c.orderedGadgetList[0].gadget);
   ASSERT_NE(prop, nullptr);
   prop->fuel = 0.0;
-  prop->state = "nofuel";
+  prop->state = entities::ChargedState::nofuel;
   const engine::Vec3 at = prop->so->worldPosition();
   frame::Obstacle& gas = keep(pk::addGas(at.x, at.y));
   const engine::ObjectPtr so = gas.so;
   seconds(0.3);
   EXPECT_EQ(prop->fuel, prop->fullFuel);
-  EXPECT_NE(prop->state, "nofuel");
+  EXPECT_NE(prop->state, entities::ChargedState::nofuel);
   seconds(1.0);
   EXPECT_FALSE(so->inScene());
   c.deleteVehicle();

@@ -143,7 +143,7 @@ TEST_F(ReplayGame, APausedRunAndAPausedPlaybackStillMatch) {
   EXPECT_GE(pausedFrames, 55);
   EXPECT_NEAR(recorded.flightSeconds, total - pausedFrames / 60.0, 1e-6);
 
-  controller()->playRecording(*services::replays().lastRecording(), "gameover");
+  controller()->playRecording(*services::replays().lastRecording(), state::GameState::gameOver);
   ASSERT_TRUE(frame::replayPlayer().active());
   std::size_t heldAt = 0;
   ASSERT_NO_FATAL_FAILURE(playToTheEnd([&](int i) {
@@ -212,7 +212,7 @@ TEST_F(ReplayGame, ForeignAndDamagedRecordingsAreRefusedWithAMessage) {
     }
     const std::string name = "run-20230101-000000-" + std::to_string(100 + n++) + ".replay";
     ASSERT_TRUE(platform_->replayFolder().write(name, text));
-    controller()->playRecording(name, "gameover");
+    controller()->playRecording(name, state::GameState::gameOver);
     ASSERT_NO_FATAL_FAILURE(playToTheEnd());
     const frame::ReplayPlayer::Result& result = frame::replayPlayer().result();
     // A file that does not read never reaches the player; the others end unmatched.
@@ -238,7 +238,7 @@ TEST_F(ReplayGame, ACloudCopyArrivingDuringPlaybackIsMergedIntoThePlayersGameAft
   frame::mergeTable(*copy, *state::savedgame().getTable());
   copy->set("continues", gems + 5);
   const std::string cloudText = frame::tableToString(frame::Value(copy));
-  controller()->playRecording(*services::replays().lastRecording(), "gameover");
+  controller()->playRecording(*services::replays().lastRecording(), state::GameState::gameOver);
   ASSERT_NO_FATAL_FAILURE(playToTheEnd([&](int i) {
     if (i != 100) return;
     state::cloud_callback("key_value_change", "savedgame", cloudText);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "components/runrules.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
@@ -107,7 +107,7 @@ TEST_F(RunGame, WallScoresOnceInsideItsWindowAndOnlyInFlight) {
   } cases[] = {{2999, "flight", 0},       {3000, "flight", 1},        {3199, "flight", 1},
                {3200, "flight", 0},       {3000, "tobbintouched", 0}, {3100, "gameover", 0}};
   for (const auto& c : cases) {
-    state::gamestate().set("state", "flight");
+    state::setState(state::GameState::flight);
     freshCourse();
     heroAt(0);
     state::gamestate().set("state", c.state);

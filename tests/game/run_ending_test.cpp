@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "components/runrules.h"
 #include "engine/physics/RigidBody.h"
 #include "entities/gadget.h"

@@ -27,7 +27,7 @@ class RunGame : public economy_test::EconomyGame {
     state::savedgame().set("selectedVehicle", craft);
     state::savedgame().set("tutorPlayed", true);
     frames(60);  // the menu's fade-in
-    state::gamestate().set("state", "choose_vehicle");
+    state::setState(state::GameState::chooseVehicle);
     controller()->startGame(false);
     for (int i = 0; i < 150 && (gameState() != "flight" || controller()->drawPeep); ++i) frames(1);
     ASSERT_EQ(gameState(), "flight");

@@ -1,5 +1,6 @@
 // Kills the real game with SIGKILL at random moments while it saves again and again: the
-// saved game left on disk must always read.
+// saved game left on disk must always read. The 200 rounds run as four shards of 50, each with
+// its own save folder and kill moments, so that ctest runs them side by side.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SaveUnderKill, TheStoredSavedGameAlwaysReads) {
-  const fs::path work = fs::path(AEROBOLT_BINARY_DIR) / "tests" / "save_kill";
+constexpr int kShards = 4;
+constexpr int kRoundsPerShard = 50;
+
+class SaveUnderKill : public ::testing::TestWithParam<int> {};
+
+TEST_P(SaveUnderKill, TheStoredSavedGameAlwaysReads) {
+  const int shard = GetParam();
+  const fs::path work = fs::path(AEROBOLT_BINARY_DIR) / "tests" / "save_kill" / std::to_string(shard);
   fs::remove_all(work);
   fs::create_directories(work / "save");
   {
@@ -28,12 +35,12 @@ TEST(SaveUnderKill, TheStoredSavedGameAlwaysReads) {
   const std::vector<std::string> args = {"--headless", "--script", (work / "save.script").string(), "--save-dir",
                                          (work / "save").string()};
 
-  std::mt19937 random(12345);
+  std::mt19937 random(12345 + shard);
   // Kill moments spread from before the first save to well into the saving; the first round
   // measures how long this build takes to get there (sanitizer builds boot slower).
   int bootMs = 0;
   int readsChecked = 0;
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < kRoundsPerShard; ++round) {
     const pid_t pid = game_process::spawn(args);
     ASSERT_GT(pid, 0);
     if (round == 0) {
@@ -55,7 +62,10 @@ TEST(SaveUnderKill, TheStoredSavedGameAlwaysReads) {
     ASSERT_TRUE(read.value.isTable()) << "round " << round;
     ++readsChecked;
   }
-  EXPECT_GT(readsChecked, 100) << "most kills should land after the saved game is made";
+  EXPECT_GT(readsChecked, kRoundsPerShard / 2) << "most kills should land after the saved game is made";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SaveUnderKill, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Shard" + std::to_string(info.param); });
 
 }  // namespace

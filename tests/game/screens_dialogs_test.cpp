@@ -157,7 +157,7 @@ TEST_F(ScreensGame, TheExchangeTradesGemPriceCoinsForOneGemOnlyWhenTheyReach) {
     state::savedgame().set("totalCoins", c.coins);
     state::savedgame().set("continues", 3);
     enter("menu");
-    controller()->pushState("suggestbuy");
+    controller()->pushState(state::GameState::suggestBuy);
     frames(1);
     tap(50.0f + 210.0f, -260.0f + 60.0f);  // the exchange row
     EXPECT_EQ(state::savedgame().amount("totalCoins"), c.coinsAfter) << c.coins;

@@ -46,30 +46,30 @@ TEST_F(KeysGame, EscapeBacksOutOfEveryScreenWithAWayBack) {
     const char* after;
   } cases[] = {
       {"main menu: nowhere to go back to", [](CMenuController&) {}, "menu"},
-      {"gem shop over the menu", [](CMenuController& c) { c.pushState("suggestbuy"); }, "menu"},
+      {"gem shop over the menu", [](CMenuController& c) { c.pushState(state::GameState::suggestBuy); }, "menu"},
       {"vehicle selection", [](CMenuController& c) { c.startChooseVehicle(); }, "resetingtomenu"},
       {"not enough coins",
        [](CMenuController& c) {
          c.startChooseVehicle();
-         c.pushState("nocoins");
+         c.pushState(state::GameState::noCoins);
        },
        "choose_vehicle"},
       {"not enough gems",
        [](CMenuController& c) {
          c.startChooseVehicle();
-         c.pushState("nogems");
+         c.pushState(state::GameState::noGems);
        },
        "choose_vehicle"},
       {"gem shop over not enough gems",
        [](CMenuController& c) {
          c.startChooseVehicle();
-         c.pushState("nogems");
-         c.pushState("suggestbuy");
+         c.pushState(state::GameState::noGems);
+         c.pushState(state::GameState::suggestBuy);
        },
        "nogems"},
       {"options", [](CMenuController& c) { c.showOptions(); }, "resetingtomenu"},
-      {"Doviro offer", [](CMenuController&) { state::setState("unlockdoviro"); }, "resetingtomenu"},
-      {"a message: no buttons", [](CMenuController& c) { c.pushState("message"); }, "message"},
+      {"Doviro offer", [](CMenuController&) { state::setState(state::GameState::unlockDoviro); }, "resetingtomenu"},
+      {"a message: no buttons", [](CMenuController& c) { c.pushState(state::GameState::message); }, "message"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -188,14 +188,14 @@ TEST_F(KeysGame, AMouseHoldsATurbineWhileAKeyLightsARocket) {
     const engine::Vec2 onTurbine{turbine->buttonX + half, turbine->buttonY + half};
     touch(platform::TouchPhase::Began, onTurbine);
     frames(2);
-    EXPECT_EQ(turbine->state, "on") << "the held mouse runs the turbine";
+    EXPECT_EQ(turbine->state, entities::ChargedState::on) << "the held mouse runs the turbine";
     press(rocket->buttonHardware);
     frames(2);
-    EXPECT_NE(rocket->state, "off") << "the key lights the rocket meanwhile";
-    EXPECT_EQ(turbine->state, "on") << "the turbine runs on";
+    EXPECT_NE(rocket->state, entities::BurnState::off) << "the key lights the rocket meanwhile";
+    EXPECT_EQ(turbine->state, entities::ChargedState::on) << "the turbine runs on";
     touch(platform::TouchPhase::Ended, onTurbine);
     frames(2);
-    EXPECT_NE(turbine->state, "on") << "let go, the turbine stops";
+    EXPECT_NE(turbine->state, entities::ChargedState::on) << "let go, the turbine stops";
     return;
   }
   FAIL() << "no craft has both a turbine and a rocket";

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "engine/physics/Physics.h"
 #include "entities/gadget.h"
 #include "components/runrules.h"

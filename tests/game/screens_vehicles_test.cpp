@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -38,7 +38,7 @@ class SelectionScreen : public ScreensGame {
   void showCraft(int index) {
     frame::CMenuController& menu = *controller();
     menu.shutdownVehicleSelection();
-    state::gamestate().set("state", "menu");
+    state::setState(state::GameState::menu);
     state::savedgame().set("selectedVehicle", index);
     menu.startChooseVehicle();
     frames(1);
@@ -56,7 +56,7 @@ TEST_F(SelectionScreen, ThePlayButtonOfTheMenuOpensItWithTheCraftAloneInAStillWo
   ASSERT_EQ(state(), "choose_vehicle");
   frame::CMenuController& menu = *controller();
   ASSERT_TRUE(menu.vehicleSelector);
-  EXPECT_EQ(menu.vehicleSelector->state, "idle");
+  EXPECT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::idle);
   EXPECT_FALSE(menu.gadgets.empty());
   EXPECT_EQ(menu.tobbin, nullptr) << "the craft is shown without its rider";
   EXPECT_TRUE(menu.heroFigures.selectableHeros.empty());
@@ -103,17 +103,17 @@ TEST_F(SelectionScreen, ArrowsKeysAndSwipesSlideToTheNeighbourWhenThereIsOne) {
     if (how == "swipe right") swipe({0.0f, 100.0f}, 100.0f, 0.0f);
     if (how == "steep swipe") swipe({0.0f, 100.0f}, -60.0f, 60.0f);
     if (c.to == c.from) {
-      EXPECT_EQ(menu.vehicleSelector->state, "idle") << how << " at " << c.from;
+      EXPECT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::idle) << how << " at " << c.from;
       seconds(0.7);
       EXPECT_EQ(selected(), c.from) << how << " at " << c.from;
       EXPECT_EQ(menu.camera->position().x, cameraX) << how;
       continue;
     }
-    ASSERT_EQ(menu.vehicleSelector->state, "transition") << how << " at " << c.from;
+    ASSERT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::transition) << how << " at " << c.from;
     EXPECT_EQ(selected(), c.from) << "the index changes only at the end of the slide";
     seconds(0.7);
     EXPECT_EQ(selected(), c.to) << how << " at " << c.from;
-    EXPECT_EQ(menu.vehicleSelector->state, "idle");
+    EXPECT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::idle);
     EXPECT_NEAR(menu.camera->position().x, cameraX + 4000.0f * static_cast<float>(c.to - c.from), 1.0f) << how;
     EXPECT_EQ(menu.tobbin, nullptr) << "the next craft comes without its rider too";
     EXPECT_FALSE(menu.gadgets.empty());

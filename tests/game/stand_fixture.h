@@ -11,7 +11,7 @@
 #include "engine/sound/SoundEnvironment.h"
 #include "frame/CGameComponent.h"
 #include "frame/Screen.h"
-#include "frame/flytest.h"
+#include "app/flytest.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
 #include "game_fixture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../engine/render_fakes.h"
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/sound/SoundEnvironment.h"
@@ -73,13 +73,17 @@ class RecordingAudio : public fakes::Audio {
   std::vector<Play> plays;
 };
 
-// Calls the parts' fixed step before each physics step and their buttons in the GUI pass, as
-// the controller does for the craft's lists.
+// Calls the parts' fixed step before each physics step, their animation after the frame's
+// tasks and their buttons in the GUI pass, as the controller does for the craft's lists.
 class PartDriver : public engine::Component {
  public:
   void onUpdateFixed() override {
     for (entities::CGadget* part : parts)
       if (auto* op = part->doUpdateFixedOperation()) op->doUpdateFixed(engine::Engine::instance().fixedStep());
+  }
+  void onLateUpdate() override {
+    for (entities::CGadget* part : parts)
+      if (auto* op = part->doUIOperation()) op->animate(engine::Engine::instance().frameLength());
   }
   void onRenderGUI() override {
     int index = 0;
@@ -97,6 +101,8 @@ class ThrusterWorld : public game_test::HeadlessGame {
     startEngine("thrusters", 1);
     if (HasFatalFailure()) return;
     startFrame(true);
+    // The parts' tests read state: the frames run without drawing.
+    platform_->renderer().setDrawing(false);
     sound_ = std::make_unique<engine::SoundEnvironment>(audio_);
     frame::createSound(*sound_);
     enterScene();
@@ -121,10 +127,11 @@ class ThrusterWorld : public game_test::HeadlessGame {
     stopGame();
   }
 
-  // Builds a part from its record, driven each frame and fired by the key.
+  // Builds a part from its record for the run of link (none: the defaults), driven each frame
+  // and fired by the key.
   template <typename T>
-  T& make(const nlohmann::json& record) {
-    parts_.push_back(entities::gadgetfactory_Create(record));
+  T& make(const nlohmann::json& record, const entities::RunLink* link = nullptr) {
+    parts_.push_back(entities::gadgetfactory_Create(record, std::nullopt, link));
     entities::CGadget& part = *parts_.back();
     part.buttonHardware = key;
     part.buttonX = 300.0f;

@@ -64,7 +64,7 @@ TEST_F(Propeller, ATapStartsItASecondStopsItAndHeldItGivesNothing) {
 
   press(true);
   frames(1);
-  EXPECT_EQ(prop.state, "on");
+  EXPECT_EQ(prop.state, entities::ChargedState::on);
   EXPECT_TRUE(prop.blades->playing);
   EXPECT_TRUE(prop.smokePS->emitting());
   frames(20);
@@ -76,17 +76,17 @@ TEST_F(Propeller, ATapStartsItASecondStopsItAndHeldItGivesNothing) {
   EXPECT_GT(prop.body->velocity().y, 0.0f);
 
   tap();
-  EXPECT_EQ(prop.state, "off");
+  EXPECT_EQ(prop.state, entities::ChargedState::off);
   EXPECT_FALSE(prop.blades->playing);
   EXPECT_EQ(prop.blades->time, 0.0f) << "stopped on its first frame";
   EXPECT_FALSE(prop.smokePS->emitting());
-  EXPECT_EQ(prop.soundState, "off");
+  EXPECT_EQ(prop.soundState, entities::CGadgetPropeller::MotorSound::off);
   EXPECT_EQ(audio_.count(end), 1);
   const double left = prop.fuel;
   frames(10);
   EXPECT_EQ(prop.fuel, left);
   tap();
-  EXPECT_EQ(prop.state, "on") << "and a third tap starts it again";
+  EXPECT_EQ(prop.state, entities::ChargedState::on) << "and a third tap starts it again";
 }
 
 TEST_F(Propeller, ClimbingFastItBurnsFuelButGivesNoLift) {
@@ -119,7 +119,7 @@ TEST_F(Propeller, TheMotorLoopsOnlyAfterItsStartSound) {
     const int endsBefore = audio_.count(end);
     CGadgetPropeller& prop = make<CGadgetPropeller>(propellerRecord({{"fuel", 100}}));
     tap();
-    EXPECT_EQ(prop.soundState, "on");
+    EXPECT_EQ(prop.soundState, entities::CGadgetPropeller::MotorSound::starting);
     EXPECT_EQ(audio_.plays.back().path, start);
     if (c.runFrames) {
       frames(c.runFrames);
@@ -131,7 +131,7 @@ TEST_F(Propeller, TheMotorLoopsOnlyAfterItsStartSound) {
     const bool running = c.runFrames == 0;
     EXPECT_EQ(audio_.playingLoops(loop), running ? 1 : 0);
     if (running) {
-      EXPECT_EQ(prop.soundState, "loop");
+      EXPECT_EQ(prop.soundState, entities::CGadgetPropeller::MotorSound::looping);
       EXPECT_TRUE(audio_.plays.back().loop);
       EXPECT_FLOAT_EQ(audio_.plays.back().volume, 1.0f);
     }
@@ -152,24 +152,24 @@ TEST_F(Propeller, StoppedOrDestroyedDuringItsStartSoundItNeverLoops) {
 TEST_F(Propeller, RunningDryItStopsVanishesAndAGasCanBringsItBack) {
   CGadgetPropeller& prop = make<CGadgetPropeller>(propellerRecord({{"fuel", 0.1}}));
   tap();
-  const int steps = framesUntil([&] { return prop.state == "nofuel"; }, 100);
+  const int steps = framesUntil([&] { return prop.state == entities::ChargedState::nofuel; }, 100);
   EXPECT_NEAR(steps, 6, 1) << "0.1 s of fuel";
   EXPECT_EQ(audio_.count(end), 1);
   EXPECT_FALSE(prop.blades->playing);
   EXPECT_FALSE(prop.smokePS->emitting());
-  EXPECT_EQ(prop.soundState, "off");
+  EXPECT_EQ(prop.soundState, entities::CGadgetPropeller::MotorSound::off);
   press(true);
   frames(3);
-  EXPECT_EQ(prop.state, "nofuel") << "no press reaches a dry propeller";
+  EXPECT_EQ(prop.state, entities::ChargedState::nofuel) << "no press reaches a dry propeller";
   press(false);
   frames(1);
 
   prop.refuel();
-  EXPECT_EQ(prop.state, "off");
+  EXPECT_EQ(prop.state, entities::ChargedState::off);
   EXPECT_NEAR(prop.fuel, 0.1, 1e-12);
   EXPECT_NEAR(prop.flashEnd, engine_->worldTime() + 1.0, 1e-9);
   tap();
-  EXPECT_EQ(prop.state, "on");
+  EXPECT_EQ(prop.state, entities::ChargedState::on);
 }
 
 TEST_F(Propeller, ItsBladesTurnThreeFramesAFiftiethOfASecondEach) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Units.h"
@@ -52,22 +52,22 @@ TEST_F(Rocket, LightsAfterItsDelayAndBurnsFuelOverPowerSeconds) {
     const int startupSounds = audio_.count(sample("fx_rocket_02"));
     press(true);
     frames(1);
-    EXPECT_EQ(rocket.state, "startup");
+    EXPECT_EQ(rocket.state, entities::BurnState::startup);
     EXPECT_TRUE(rocket.smokePS->emitting()) << "it smokes from the press";
     EXPECT_FALSE(rocket.firePS->emitting());
     EXPECT_EQ(audio_.count(sample("fx_rocket_02")), startupSounds + 1);
     press(false);  // letting go changes nothing
 
-    const int toOn = framesUntil([&] { return rocket.state == "on"; }, 1000);
+    const int toOn = framesUntil([&] { return rocket.state == entities::BurnState::on; }, 1000);
     EXPECT_NEAR(toOn, c.delay * stepsPerSecond, 2);
     EXPECT_TRUE(rocket.firePS->emitting());
     press(true);  // nor does pressing again
-    const int toEmpty = framesUntil([&] { return rocket.state == "empty"; }, 1000);
+    const int toEmpty = framesUntil([&] { return rocket.state == entities::BurnState::empty; }, 1000);
     EXPECT_NEAR(toEmpty, c.burnSeconds * stepsPerSecond, 2);
     EXPECT_LE(rocket.fuel, 0.0);
     EXPECT_FALSE(rocket.firePS->emitting());
     frames(10);
-    EXPECT_EQ(rocket.state, "empty");
+    EXPECT_EQ(rocket.state, entities::BurnState::empty);
     EXPECT_EQ(audio_.count(sample("fx_rocket_02")), startupSounds + 1) << "lit once";
     press(false);
     frames(1);
@@ -89,7 +89,7 @@ TEST_F(Rocket, PushesAlongItsNoseWithPowerPerStep) {
         "rocket_01",
         {{"delay", 0}, {"fuel", 1000}, {"rotation", c.rotation}, {"position", {{"x", c.x}, {"y", 0}}}}));
     press(true);
-    framesUntil([&] { return rocket.state == "on"; }, 10);
+    framesUntil([&] { return rocket.state == entities::BurnState::on; }, 10);
     const engine::Vec2 before = rocket.body->velocity();
     frames(1);
     const engine::Vec2 after = rocket.body->velocity();
@@ -112,7 +112,7 @@ TEST_F(Rocket, OnlyAPressInFlightLightsItAndNothingStopsItOnceLit) {
     CGadgetThrust& rocket = make<CGadgetThrust>(catalogued("rocket_01"));
     press(true);
     frames(5);
-    EXPECT_EQ(rocket.state, "off");
+    EXPECT_EQ(rocket.state, entities::BurnState::off);
     press(false);
     frames(1);
     remove(rocket);
@@ -123,7 +123,7 @@ TEST_F(Rocket, OnlyAPressInFlightLightsItAndNothingStopsItOnceLit) {
   frames(2);
   state::gamestate().set("state", frame::Value("tobbintouched"));
   press(false);
-  EXPECT_LT(framesUntil([&] { return rocket.state == "empty"; }, 1000), 1000) << "it burns on after touch-down";
+  EXPECT_LT(framesUntil([&] { return rocket.state == entities::BurnState::empty; }, 1000), 1000) << "it burns on after touch-down";
 }
 
 TEST_F(Rocket, ButtonFadesInASecondWhileTheRocketShakes) {
@@ -195,7 +195,7 @@ TEST_F(SodaCan, OpensAtTheNextTurnAndPushesOutOfItsBottomForItsFizz) {
   EXPECT_EQ(can.refuelOperation(), nullptr) << "gas cans leave it as it is";
   press(true);
   frames(1);
-  EXPECT_EQ(can.state, "on") << "delay 0: open at the task's first turn";
+  EXPECT_EQ(can.state, entities::BurnState::on) << "delay 0: open at the task's first turn";
   EXPECT_TRUE(can.smokePS->emitting());
   EXPECT_TRUE(can.firePS->emitting());
   EXPECT_EQ(platform::recentLogLines().back(), "WARNING: Tried to play nil effect") << "no opening sound yet";
@@ -204,7 +204,7 @@ TEST_F(SodaCan, OpensAtTheNextTurnAndPushesOutOfItsBottomForItsFizz) {
   frames(1);
   const float expected = static_cast<float>(can.power / can.body->mass() * engine::kUnitsPerMetre);
   EXPECT_NEAR(can.body->velocity().y - before.y, -expected, expected * 0.01f) << "along its local −y";
-  const int rest = framesUntil([&] { return can.state == "empty"; }, 1000);
+  const int rest = framesUntil([&] { return can.state == entities::BurnState::empty; }, 1000);
   EXPECT_NEAR(rest + 1, 60, 1) << "power 50, fuel 50: one second";
   EXPECT_FALSE(can.smokePS->emitting());
   frames(62);
@@ -212,7 +212,7 @@ TEST_F(SodaCan, OpensAtTheNextTurnAndPushesOutOfItsBottomForItsFizz) {
   frames(60);
   EXPECT_NEAR(can.smokePS->spawnVelocityMax().y, 10.0f, 1e-3f);
   EXPECT_NEAR(can.smokePS->spawnVelocityMin().x, 10.0f, 1e-3f);
-  EXPECT_EQ(can.state, "empty");
+  EXPECT_EQ(can.state, entities::BurnState::empty);
 }
 
 TEST_F(SodaCan, ItsButtonFadesAndTheCanShakesWhileItFizzes) {
@@ -224,7 +224,7 @@ TEST_F(SodaCan, ItsButtonFadesAndTheCanShakesWhileItFizzes) {
   EXPECT_NEAR(box->angle(), std::numbers::pi_v<float>, 1e-6f) << "the spray leaves the open end";
   press(true);
   frames(1);
-  EXPECT_EQ(can.state, "startup");
+  EXPECT_EQ(can.state, entities::BurnState::startup);
   bool shook = false;
   for (int i = 0; i < 20; ++i) {
     frames(1);
@@ -233,7 +233,7 @@ TEST_F(SodaCan, ItsButtonFadesAndTheCanShakesWhileItFizzes) {
   }
   EXPECT_TRUE(shook);
   EXPECT_NEAR(can.smokePS->emitRate(), 20.0f * 20.0f / 60.0f, 1.5f) << "the fizz grows to 20 over the delay";
-  framesUntil([&] { return can.state == "on"; }, 100);
+  framesUntil([&] { return can.state == entities::BurnState::on; }, 100);
   EXPECT_NEAR(can.alpha, 0.0f, 0.02f);
 }
 

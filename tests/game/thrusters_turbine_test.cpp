@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "components/menucontroller.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Units.h"
@@ -37,23 +36,19 @@ class Turbine : public thrusters_test::ThrusterWorld {
 
 TEST_F(Turbine, HeldHalfASecondItBurnsByHeroAndPushesByOxygen) {
   struct Case {
-    int hero;  // the controller's currentGameHero; 0: no controller
+    int hero;  // the hero of the craft's run; 0: a part built without an owner
     double oxygen;
     double fuelUsed;  // in 30 running steps
   } cases[] = {{0, 1.0, 100.0}, {1, 1.0, 100.0}, {2, 1.0, 50.0}, {1, 0.5, 100.0}, {2, 0.0, 50.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("hero " + std::to_string(c.hero) + " oxygen " + std::to_string(c.oxygen));
-    std::unique_ptr<frame::CMenuController> controller;
-    if (c.hero) {
-      controller = std::make_unique<frame::CMenuController>();
-      controller->currentGameHero = c.hero;
-    }
+    const game_test::HeroRun run(c.hero);
     state::gamestate().set("oxygen", frame::Value(c.oxygen));
-    CGadgetTurbine& turbine = make<CGadgetTurbine>(turbineRecord());
+    CGadgetTurbine& turbine = make<CGadgetTurbine>(turbineRecord(), c.hero ? &run : nullptr);
     EXPECT_DOUBLE_EQ(turbine.efficiencyFactor, c.hero == 2 ? 0.5 : 1.0);
     press(true);
     frames(1);
-    ASSERT_EQ(turbine.state, "on");
+    ASSERT_EQ(turbine.state, entities::ChargedState::on);
     ASSERT_TRUE(turbine.soundLoop);
     EXPECT_EQ(audio_.plays.back().path, loop);
     EXPECT_TRUE(audio_.plays.back().loop);
@@ -67,12 +62,10 @@ TEST_F(Turbine, HeldHalfASecondItBurnsByHeroAndPushesByOxygen) {
     frames(29);
     EXPECT_NEAR(6000.0 - turbine.fuel, c.fuelUsed, 1e-6);
     EXPECT_FLOAT_EQ(audio_.plays.back().volume, static_cast<float>(c.oxygen)) << "the loop follows the oxygen";
-    EXPECT_EQ(turbine.state, "on");
+    EXPECT_EQ(turbine.state, entities::ChargedState::on);
     press(false);
     frames(1);
     remove(turbine);
-    controller.reset();
-    state::gamestate().set("gpcontroller", frame::Value());
   }
 }
 
@@ -82,7 +75,7 @@ TEST_F(Turbine, ReleasingStopsItAtOnceWithoutTheEndSound) {
   frames(10);
   press(false);
   frames(1);
-  EXPECT_EQ(turbine.state, "off");
+  EXPECT_EQ(turbine.state, entities::ChargedState::off);
   EXPECT_FALSE(turbine.firePS->emitting());
   EXPECT_FALSE(turbine.smokePS->emitting());
   EXPECT_EQ(audio_.playingLoops(loop), 0);
@@ -93,56 +86,56 @@ TEST_F(Turbine, ReleasingStopsItAtOnceWithoutTheEndSound) {
   // Touch-down lets go of every button.
   press(true);
   frames(3);
-  ASSERT_EQ(turbine.state, "on");
+  ASSERT_EQ(turbine.state, entities::ChargedState::on);
   state::gamestate().set("state", frame::Value("tobbintouched"));
   frames(1);
-  EXPECT_EQ(turbine.state, "off");
+  EXPECT_EQ(turbine.state, entities::ChargedState::off);
   EXPECT_EQ(audio_.playingLoops(loop), 0);
 }
 
 TEST_F(Turbine, RunningDryEndsWithItsSoundAndARefuelBringsItBack) {
   CGadgetTurbine& turbine = make<CGadgetTurbine>(turbineRecord({{"fuel", 20}}));
   press(true);
-  const int steps = framesUntil([&] { return turbine.state == "nofuel"; }, 100);
+  const int steps = framesUntil([&] { return turbine.state == entities::ChargedState::nofuel; }, 100);
   EXPECT_NEAR(steps, 7, 1) << "one step to light, six at 200 / 60";
   EXPECT_EQ(audio_.count(end), 1);
   EXPECT_EQ(audio_.playingLoops(loop), 0);
   EXPECT_FALSE(turbine.firePS->emitting());
   frames(30);
-  EXPECT_EQ(turbine.state, "nofuel") << "held, it stays dry";
+  EXPECT_EQ(turbine.state, entities::ChargedState::nofuel) << "held, it stays dry";
   EXPECT_NEAR(turbine.alpha, 0.5f, 0.05f);
   frames(40);
   EXPECT_FLOAT_EQ(turbine.alpha, 0.0f);
 
   turbine.refuel();
-  EXPECT_EQ(turbine.state, "off");
+  EXPECT_EQ(turbine.state, entities::ChargedState::off);
   EXPECT_FLOAT_EQ(turbine.alpha, 1.0f);
   EXPECT_EQ(turbine.fuel, 20.0);
   EXPECT_NEAR(turbine.flashEnd, engine_->worldTime() + 3.0, 1e-9);
   frames(2);
-  EXPECT_EQ(turbine.state, "on") << "the held button lights it again";
+  EXPECT_EQ(turbine.state, entities::ChargedState::on) << "the held button lights it again";
 }
 
 TEST_F(Turbine, ReleasedInTheStepItRunsDryItEndsOffAndRunsOneStepMore) {
   CGadgetTurbine& turbine = make<CGadgetTurbine>(turbineRecord({{"fuel", 9}}));
   press(true);
   frames(3);  // lit, then 9 − 2 × 10/3 left
-  ASSERT_EQ(turbine.state, "on");
+  ASSERT_EQ(turbine.state, entities::ChargedState::on);
   ASSERT_GT(turbine.fuel, 0.0);
   press(false);
   frames(1);
-  EXPECT_EQ(turbine.state, "off");
+  EXPECT_EQ(turbine.state, entities::ChargedState::off);
   EXPECT_LE(turbine.fuel, 0.0);
   EXPECT_EQ(audio_.count(end), 1);
   EXPECT_EQ(audio_.playingLoops(loop), 0);
 
   press(true);
   frames(1);
-  EXPECT_EQ(turbine.state, "on");
+  EXPECT_EQ(turbine.state, entities::ChargedState::on);
   const engine::Vec2 before = turbine.body->velocity();
   frames(1);
   EXPECT_GT(turbine.body->velocity().y, before.y + 1.0f) << "one more push";
-  EXPECT_EQ(turbine.state, "nofuel");
+  EXPECT_EQ(turbine.state, entities::ChargedState::nofuel);
   EXPECT_EQ(audio_.count(end), 2);
   EXPECT_EQ(audio_.playingLoops(loop), 0);
 }
@@ -154,9 +147,9 @@ TEST_F(Turbine, ARefuelWhileRunningFillsAndFlashesWithoutStopping) {
   ASSERT_LT(turbine.fuel, 6000.0);
   turbine.refuel();
   EXPECT_EQ(turbine.fuel, 6000.0);
-  EXPECT_EQ(turbine.state, "on");
+  EXPECT_EQ(turbine.state, entities::ChargedState::on);
   frames(1);
-  EXPECT_EQ(turbine.state, "on");
+  EXPECT_EQ(turbine.state, entities::ChargedState::on);
   EXPECT_EQ(audio_.playingLoops(loop), 1);
 }
 

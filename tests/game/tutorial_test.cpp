@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "components/textbubble.h"
 #include "economy_fixture.h"
@@ -49,7 +49,7 @@ class Tutorial : public economy_test::EconomyGame {
     controller()->editorVehicleDoLoad(entities::supportedVehicle(1));
     ASSERT_NE(controller()->tobbin, nullptr);
     ASSERT_GE(controller()->orderedGadgetList.size(), 2u);
-    state::gamestate().set("state", "flight");
+    state::setState(state::GameState::flight);
     engine_->physics().setGravity(gravity);
     frames(1);
   }
@@ -273,10 +273,10 @@ TEST_F(Tutorial, APausedGameNeitherShowsNorHearsTheBubble) {
   CTextBubble* bubble = CTextBubble::create(options);
   bubble->start();
   frames(4);
-  state::gamestate().set("state", "paused");
+  state::setState(state::GameState::paused);
   tap();
   EXPECT_LT(bubble->visibleText.size(), options.text.size()) << "the tap went unheard";
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   tap();
   EXPECT_EQ(bubble->visibleText, options.text);
 }
@@ -439,9 +439,9 @@ TEST_F(Tutorial, OnlyTheFirstRunOfASavedGameBeginsWithTheTour) {
   frame::CMenuController& c = *controller();
   // A run started from vehicle selection, up to the moment the peep-hole has opened.
   const auto startRun = [&] {
-    state::gamestate().set("state", "choose_vehicle");
+    state::setState(state::GameState::chooseVehicle);
     c.startGame(false);
-    return runUntil([] { return state::gamestate().get("state").text() == "flight"; }, 5.0) &&
+    return runUntil([] { return state::currentState() == state::GameState::flight; }, 5.0) &&
            runUntil([&] { return !c.drawPeep; }, 5.0);
   };
   ASSERT_TRUE(startRun());
@@ -450,7 +450,7 @@ TEST_F(Tutorial, OnlyTheFirstRunOfASavedGameBeginsWithTheTour) {
   ASSERT_TRUE(tapThroughTheTour());
   ASSERT_EQ(state::savedgame().get("tutorPlayed"), frame::Value(true)) << "as the tour stores it";
   c.tobbinTouchDown();
-  ASSERT_TRUE(runUntil([] { return state::gamestate().get("state").text() == "gameover"; }, 5.0));
+  ASSERT_TRUE(runUntil([] { return state::currentState() == state::GameState::gameOver; }, 5.0));
 
   ASSERT_TRUE(startRun());
   frames(2);

@@ -40,7 +40,7 @@ TEST_F(Props, HornHonksOncePerPress) {
   EXPECT_EQ(h.button->name, "btn_bikehorn_off");
   EXPECT_EQ(h.buttonActive->name, "btn_bikehorn_on");
   h.buttonHardware = "q";
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   const auto honks = [] {
     const auto& lines = platform::recentLogLines();
     return std::count(lines.begin(), lines.end(), "WARNING: Tried to play nil effect");
@@ -49,10 +49,11 @@ TEST_F(Props, HornHonksOncePerPress) {
   struct Step {
     bool held;
     long honks;
-    const char* state;
+    entities::CGadgetHorn::State state;
   };
-  const std::vector<Step> steps = {{false, 0, "idle"}, {true, 1, "play"},  {true, 1, "play"},
-                                   {true, 1, "play"},  {false, 1, "idle"}, {true, 2, "play"}};
+  using enum entities::CGadgetHorn::State;
+  const std::vector<Step> steps = {{false, 0, idle}, {true, 1, play},  {true, 1, play},
+                                   {true, 1, play},  {false, 1, idle}, {true, 2, play}};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     platform::Event key;
     key.kind = steps[i].held ? platform::Event::Kind::KeyDown : platform::Event::Kind::KeyUp;
@@ -62,7 +63,7 @@ TEST_F(Props, HornHonksOncePerPress) {
     EXPECT_EQ(honks() - before, steps[i].honks) << "step " << i;
     EXPECT_EQ(h.state, steps[i].state) << "step " << i;
   }
-  state::gamestate().set("state", "menu");
+  state::setState(state::GameState::menu);
   EXPECT_EQ(horn->save()["area"], 20);
 }
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 #include "engine/Engine.h"
 #include "engine/gui/Font.h"
 #include "engine/gui/Gui.h"

@@ -324,7 +324,7 @@ TEST_F(SavedGame, ADamagedSavedGameGivesWayToThePreviousOne) {
 TEST(GameState, IsATrackedRecordReadingZero) {
   state::gamestate() = frame::track(frame::newTable());
   EXPECT_EQ(state::gamestate().get("gpcontroller"), Value(0));
-  state::gamestate().set("state", "gameover");
+  state::setState(state::GameState::gameOver);
   EXPECT_EQ(state::gamestate().get("state").text(), "gameover");
 }
 

@@ -19,7 +19,8 @@ enum ComponentHook : std::uint8_t {
   kHookUpdateFixed = 2,
   kHookRenderGUI = 4,
   kHookDraw = 8,  // collectDrawables
-  kAllHooks = 15,
+  kHookLateUpdate = 16,
+  kAllHooks = 31,
 };
 
 class Component {
@@ -41,6 +42,9 @@ class Component {
   virtual void onUpdate() {}
   // Once per fixed physics step (1/60 s), before the step.
   virtual void onUpdateFixed() {}
+  // Once per frame after the fixed steps, the frame pass and the due destructions, before
+  // anything is drawn: what the frame's tasks and physics leave to settle (ends, animations).
+  virtual void onLateUpdate() {}
   // Once per frame, after the world is drawn, in GUI space.
   virtual void onRenderGUI() {}
   // Drawables add their world-space geometry here; called once per frame while in the scene.
@@ -66,6 +70,7 @@ constexpr std::uint8_t hooksOf() {
   std::uint8_t hooks = 0;
   if (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) hooks |= kHookUpdate;
   if (!std::is_same_v<decltype(&T::onUpdateFixed), void (Component::*)()>) hooks |= kHookUpdateFixed;
+  if (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
   if (!std::is_same_v<decltype(&T::onRenderGUI), void (Component::*)()>) hooks |= kHookRenderGUI;
   if (!std::is_same_v<decltype(&T::collectDrawables), void (Component::*)(RenderQueue&)>) hooks |= kHookDraw;
   return hooks;

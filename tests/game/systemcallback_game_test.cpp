@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "../game/economy_fixture.h"
+#include "economy_fixture.h"
 #include "frame/table.h"
 #include "platform/Log.h"
 #include "state/savedgame.h"
@@ -28,7 +28,7 @@ class PlatformEventsInGame : public economy_test::EconomyGame {
 
 TEST_F(PlatformEventsInGame, SwitchingAwayDuringARunPausesItAndComingBackLeavesItPaused) {
   start();
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   route(platform::Event::Kind::FocusLost);
   EXPECT_EQ(state(), "paused");
   route(platform::Event::Kind::FocusGained);

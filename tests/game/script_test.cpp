@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/script.h"
+#include "app/script.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "frame/botpilot.h"
+#include "app/botpilot.h"
 
 namespace entities {
 class VehicleOwner;

@@ -1,4 +1,4 @@
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 
 #include <cassert>
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/script.h"
+#include "app/script.h"
 
 namespace engine {
 class Engine;

@@ -1,11 +1,11 @@
-#include "frame/flytest.h"
+#include "app/flytest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
 
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/Physics.h"
@@ -32,7 +32,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* standName = "FlyTest";
-constexpr engine::Vec2 flightGravity{0.0f, -1.0f};
 // The ground: wide enough for any test flight, tiled with the course's ground picture.
 constexpr float groundWidth = 65536.0f;
 constexpr float groundDepth = 2048.0f;
@@ -80,7 +79,7 @@ void CFlyTest::onEnterScene() {
   core::spawnObject(sky_);
 
   engine.physics().setEnabled(true);
-  engine.physics().setGravity(flightGravity);
+  engine.physics().setGravity(entities::CGadget::flightGravity);
   engine.physics().postSolveHook = [this](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& info) {
     if (!touchDownTime && heroMeetsGround(a, b)) touchDownTime = engine::Engine::instance().worldTime();
     notePeaks(a, b, info.normalImpulse);
@@ -91,7 +90,7 @@ void CFlyTest::onEnterScene() {
   };
   state::gamestate().set("gpcontroller", Value(static_cast<engine::Component*>(this)));
   state::gamestate().set("oxygen", 1.0);
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   placeCamera();
 }
 
@@ -140,7 +139,7 @@ void CFlyTest::loadCraft(const std::string& id, std::optional<engine::Vec2> offs
   peaks.clear();
   loadedAt_ = engine::Engine::instance().worldTime();
   editorVehicleDoLoad(id, offset);
-  state::gamestate().set("state", "flight");
+  state::setState(state::GameState::flight);
   placeCamera();
 }
 
@@ -194,6 +193,12 @@ void CFlyTest::onUpdateFixed() {
   const double dt = engine::Engine::instance().fixedStep();
   for (entities::CGadget* part : fixedUpdateGadgetList)
     if (auto* op = part->doUpdateFixedOperation()) op->doUpdateFixed(dt);
+}
+
+void CFlyTest::onLateUpdate() {
+  const double seconds = engine::Engine::instance().frameLength();
+  for (const ButtonEntry& entry : orderedGadgetList)
+    if (auto* op = entry.gadget->doUIOperation()) op->animate(seconds);
 }
 
 void CFlyTest::onRenderGUI() {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "state/gamestate.h"
+
 namespace frame {
 
 class Bot;
@@ -48,7 +50,7 @@ class BotRuns {
 
  private:
   // The state changed: remember when, and what ended a flight.
-  void entered(const std::string& state);
+  void entered(state::GameState state);
   void pressKey(const std::string& name);
   void tap(float x, float y);
   std::string endCause() const;
@@ -59,7 +61,7 @@ class BotRuns {
   std::uint64_t seed_ = 0;
   int played_ = 0;
   bool selected_ = false;
-  std::string state_;
+  state::GameState state_ = state::GameState::none;
   double enteredAt_ = 0.0;
   double lastPress_ = -1e9;
   std::string endedBy_;  // why the bot ended the run itself; empty: it did not

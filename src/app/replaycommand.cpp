@@ -1,4 +1,4 @@
-#include "frame/replaycommand.h"
+#include "app/replaycommand.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -50,7 +50,7 @@ ReplayCommand::Status ReplayCommand::beforeFrame() {
     return Status::Running;
   }
   const double now = engine::Engine::instance().worldTime();
-  if (state::currentState() != "menu") {
+  if (state::currentState() != state::GameState::menu) {
     menuSince_ = -1.0;
     return Status::Running;
   }
@@ -71,7 +71,7 @@ ReplayCommand::Status ReplayCommand::beforeFrame() {
   });
   services::Recording recording = std::move(*recording_);
   recording_.reset();
-  player.play(std::move(recording), file_, "menu", interactive_);
+  player.play(std::move(recording), file_, state::GameState::menu, interactive_);
   return end_.value_or(Status::Running);
 }
 

@@ -1,4 +1,4 @@
-#include "components/GUIImage.h"
+#include "frame/GUIImage.h"
 
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"

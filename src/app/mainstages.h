@@ -14,7 +14,4 @@ void init_sound();
 void init_precache();
 void init_virtualmouse();
 
-// Plays the key click sound; every screen calls it when one of its buttons is clicked.
-void keyBlop();
-
 }  // namespace frame

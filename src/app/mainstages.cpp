@@ -1,4 +1,4 @@
-#include "frame/mainstages.h"
+#include "app/mainstages.h"
 
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
@@ -10,7 +10,7 @@
 #include "frame/fonts.h"
 #include "frame/mthread.h"
 #include "frame/pointer.h"
-#include "components/GUIImage.h"
+#include "frame/GUIImage.h"
 #include "components/textbubble.h"
 #include "entities/hero.h"
 #include "entities/thrusters.h"
@@ -59,7 +59,7 @@ void init_stage_one() {
   registerTextBubbleClass(engine.components());
   core::loadScene("scenes/load.scene");
   state::gamestate() = track(std::make_shared<Table>());
-  state::gamestate().set("state", "gameover");
+  state::setState(state::GameState::gameOver);
   state::savedgame() = state::init_savedgame();
   state::loadSettings();
   services::initLeaderboardIds(engine.platform().deviceKind());
@@ -113,8 +113,6 @@ void init_sound() {
   environment.setEffectVolume(static_cast<float>(state::savedgame().amount("sfxVolume")));
   environment.setMusicVolume(static_cast<float>(state::savedgame().amount("musicVolume")));
 }
-
-void keyBlop() { Engine::instance().sound().play("data/sounds/fx_button_click_01", 1.0f, false); }
 
 void init_precache() {
   platform::logLine("... init precache");

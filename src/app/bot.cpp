@@ -1,16 +1,16 @@
-#include "frame/bot.h"
+#include "app/bot.h"
 
 #include <limits>
 
 #include "components/menucontroller.h"
 #include "components/runrules.h"
-#include "components/collider2d.h"
+#include "frame/collider2d.h"
 #include "engine/physics/Units.h"
 #include "engine/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "entities/gadget.h"
 #include "entities/vehicleowner.h"
-#include "frame/botruns.h"
+#include "app/botruns.h"
 #include "state/gamestate.h"
 
 namespace frame {
@@ -127,7 +127,7 @@ Bot::Status Bot::beforeFrame() {
   }
   if (!flying_) return Status::Running;
   entities::VehicleOwner* craft = currentCraft();
-  if (!craft || state::gamestate().get("state").text() != "flight") {
+  if (!craft || state::currentState() != state::GameState::flight) {
     pilot_.releaseAll();
     return Status::Running;
   }

@@ -1,4 +1,4 @@
-#include "components/GUIButton.h"
+#include "frame/GUIButton.h"
 
 #include <algorithm>
 

@@ -17,12 +17,12 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "frame/boot.h"
-#include "frame/bot.h"
-#include "frame/dump.h"
-#include "frame/replaycommand.h"
-#include "frame/script.h"
-#include "frame/scriptrunner.h"
+#include "app/boot.h"
+#include "app/bot.h"
+#include "app/dump.h"
+#include "app/replaycommand.h"
+#include "app/script.h"
+#include "app/scriptrunner.h"
 #include "frame/systemevents.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"

@@ -1,4 +1,4 @@
-#include "frame/botruns.h"
+#include "app/botruns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "entities/gadget.h"
 #include "frame/Screen.h"
-#include "frame/bot.h"
+#include "app/bot.h"
 #include "frame/table.h"
 #include "platform/Log.h"
 #include "services/houseadvert.h"
@@ -18,6 +18,8 @@
 #include "state/savedgame.h"
 
 namespace frame {
+
+using state::GameState;
 
 namespace {
 
@@ -112,18 +114,18 @@ std::string BotRuns::endCause() const {
   return "ground";
 }
 
-void BotRuns::entered(const std::string& state) {
+void BotRuns::entered(GameState state) {
   engine::Engine& engine = engine::Engine::instance();
-  const std::string left = state_;
+  const GameState left = state_;
   state_ = state;
   enteredAt_ = engine.worldTime();
   lastPress_ = -1e9;
-  if (state == "flight" && left != "paused") {
+  if (state == GameState::flight && left != GameState::paused) {
     endedBy_.clear();
     farthest_ = 0.0;
     farthestAt_ = enteredAt_;
   }
-  if (state == "tobbintouched") {
+  if (state == GameState::tobbinTouched) {
     const CTrackedTable& game = state::gamestate();
     BotRunRecord r;
     r.run = played_ + 1;
@@ -135,7 +137,7 @@ void BotRuns::entered(const std::string& state) {
     r.cause = endCause();
     current_ = r;
   }
-  if (state != "flight") bot_.pilot().releaseAll();
+  if (state != GameState::flight) bot_.pilot().releaseAll();
 }
 
 BotRuns::Step BotRuns::beforeFrame() {
@@ -164,7 +166,7 @@ BotRuns::Step BotRuns::beforeFrame() {
     platform::logLine("Bot stuck\tstart-up");
     return Step::Stuck;
   }
-  const std::string state = state::gamestate().get("state").text();
+  const GameState state = state::currentState();
   if (state != state_) entered(state);
   const bool settled = now - enteredAt_ >= settleSeconds && now - lastPress_ >= pressAgainSeconds;
 
@@ -180,7 +182,7 @@ BotRuns::Step BotRuns::beforeFrame() {
     return Step::Playing;
   }
 
-  if (state == "menu") {
+  if (state == GameState::menu) {
     if (!selected_) {
       // The bot's save is a throw-away one: the planned craft is chosen and owned, and the
       // guided first run counts as played, so that every run is a plain one.
@@ -203,9 +205,9 @@ BotRuns::Step BotRuns::beforeFrame() {
                                  Screen.max.y - menuPlayBottomGap - menuPlayLift);
       tap(0.0f, top + menuPlayHeight / 2.0f);
     }
-  } else if (state == "choose_vehicle") {
+  } else if (state == GameState::chooseVehicle) {
     if (settled) tap(Screen.max.x - selectionPlayFromRight, Screen.max.y - selectionPlayFromBottom);
-  } else if (state == "flight") {
+  } else if (state == GameState::flight) {
     const double distance = state::gamestate().amount("maxDistance");
     if (distance > farthest_ + 1.0) {
       farthest_ = distance;
@@ -222,9 +224,9 @@ BotRuns::Step BotRuns::beforeFrame() {
         pressKey(pauseKey);
       }
     }
-  } else if (state == "paused") {
+  } else if (state == GameState::paused) {
     if (!endedBy_.empty() && now - lastPress_ >= 0.5) pressKey(endRunKey);
-  } else if (state == "gameover") {
+  } else if (state == GameState::gameOver) {
     if (current_) {
       platform::logLine(botRunLine(*current_));
       current_.reset();
@@ -235,9 +237,9 @@ BotRuns::Step BotRuns::beforeFrame() {
 
   // Whatever the screen (one the bot does not know how to leave, such as "not enough coins"),
   // it ends the bot's play once it has stayed too long.
-  const double allowed = state == "flight" ? maxRunSeconds + stuckSeconds : stuckSeconds;
+  const double allowed = state == GameState::flight ? maxRunSeconds + stuckSeconds : stuckSeconds;
   if (now - enteredAt_ > allowed) {
-    platform::log("Bot stuck", state);
+    platform::log("Bot stuck", state::name(state));
     return Step::Stuck;
   }
   return Step::Playing;

@@ -36,6 +36,8 @@ class CFlyTest : public CGameComponent, public entities::VehicleOwner, public Du
   void onUpdate() override;
   // The craft's fixed-step parts, in name order, and the air's oxygen by the hero's height.
   void onUpdateFixed() override;
+  // The buttons' and the parts' looks, a frame on.
+  void onLateUpdate() override;
   // The craft's button row.
   void onRenderGUI() override;
 

@@ -1,4 +1,4 @@
-#include "frame/dump.h"
+#include "app/dump.h"
 
 #include <cmath>
 
@@ -54,6 +54,12 @@ json screenJson() {
   if (Screen.aspect) j["aspect"] = *Screen.aspect;
   if (Screen.UI) j["UI"] = {{"width", Screen.UI->width}, {"height", Screen.UI->height}};
   return j;
+}
+
+// The fields of the game state's controller, or null while it does not exist.
+json controllerJson() {
+  const auto* controller = dynamic_cast<const Dumpable*>(state::gamestate().get("gpcontroller").object());
+  return controller ? controller->dumpFields() : json();
 }
 
 json iapsJson() {

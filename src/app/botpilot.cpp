@@ -1,4 +1,4 @@
-#include "frame/botpilot.h"
+#include "app/botpilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Units.h"
 #include "entities/gadget.h"
-#include "entities/gadgetsodacan.h"
-#include "entities/gadgetthrust.h"
+#include "entities/burnthruster.h"
 #include "entities/jointcomponent.h"
 #include "entities/thrustline.h"
 #include "entities/vehicleowner.h"
@@ -392,14 +391,10 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
     t.attached = part->so && inCraft(part);
     t.burning = entities::pushingNow(*part);
     t.fuel = entities::usableFuel(*part);
-    if (const auto* rocket = dynamic_cast<const entities::CGadgetThrust*>(part)) {
-      t.spent = rocket->state != "off";
-      t.delay = rocket->delay;
-      t.burn = rocket->power > 0.0 ? rocket->fuel / rocket->power : 0.0;
-    } else if (const auto* can = dynamic_cast<const entities::CGadgetSodacan*>(part)) {
-      t.spent = can->state != "off";
-      t.delay = can->delay;
-      t.burn = can->power > 0.0 ? can->fuel / can->power : 0.0;
+    if (const auto* oneShot = dynamic_cast<const entities::CBurnThruster*>(part)) {
+      t.spent = oneShot->state != entities::BurnState::off;
+      t.delay = oneShot->delay;
+      t.burn = oneShot->power > 0.0 ? oneShot->fuel / oneShot->power : 0.0;
     }
     if (const auto line = entities::thrustLine(*part)) {
       t.dirX = line->direction.x;

@@ -1,4 +1,4 @@
-#include "frame/script.h"
+#include "app/script.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frame/scriptrunner.h"
+#include "app/scriptrunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "entities/craftcatalogue.h"
-#include "frame/bot.h"
+#include "app/bot.h"
 #include "frame/core.h"
 #include "entities/vehiclefile.h"
-#include "frame/flytest.h"
+#include "app/flytest.h"
 #include "frame/Screen.h"
 #include "platform/Log.h"
 #include "services/houseadvert.h"
