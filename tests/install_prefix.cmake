@@ -35,6 +35,11 @@ foreach(size 16 24 32 48 64 128 256 512)
   endif()
 endforeach()
 
+file(STRINGS ${prefix}/share/applications/${app}.desktop exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=\"${prefix}/bin/aerobolt\"")
+  message(FATAL_ERROR "the menu entry starts ${exec}, not the installed binary")
+endif()
+
 execute_process(COMMAND ${prefix}/bin/aerobolt --version OUTPUT_VARIABLE version RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT version MATCHES "^aerobolt [0-9]+\\.[0-9]+\\.[0-9]+ ")
   message(FATAL_ERROR "--version answered ${rc}: ${version}")
