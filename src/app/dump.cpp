@@ -4,6 +4,7 @@
 
 #include "components/replayplayer.h"
 #include "engine/Engine.h"
+#include "engine/gui/Gui.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -124,6 +125,12 @@ json buildDump() {
                       {"score", played.score},
                       {"problem", played.problem}};
   dump["services"] = services::servicesDump();
+  const engine::Gui& gui = engine.gui();
+  dump["focus"] = {{"index", gui.focus().focusIndex()}, {"shown", gui.focusShown()}};
+  if (gui.focus().hasFocus()) {
+    const engine::GuiRect& r = gui.focus().focusedRect();
+    dump["focus"]["rect"] = {tidy(r.x), tidy(r.y), tidy(r.width), tidy(r.height)};
+  }
   const platform::MixReport mix = engine.sound().mixReport();
   dump["audio"] = {{"frames", mix.frames},
                    {"overBeforeLimiter", mix.overBeforeLimiter},

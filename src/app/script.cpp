@@ -19,6 +19,8 @@ const std::vector<CommandSpec>& commandTable() {
       {"key", {Arg::UpDown, Arg::Rest}, "key down|up NAME"},
       {"press", {Arg::Rest}, "press NAME: key down, and up a frame later"},
       {"controller", {Arg::ConnectDisconnect}, "controller connect|disconnect"},
+      {"pad", {Arg::Word, Arg::Rest},
+       "pad connect|disconnect, pad down|up|press NAME, or pad stick X Y: the platform's virtual game controller"},
       {"event", {Arg::Rest}, "event NAME: a platform system event"},
       {"screenshot", {Arg::Word}, "screenshot FILE.png"},
       {"dump", {Arg::Word}, "dump FILE.json"},

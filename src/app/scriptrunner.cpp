@@ -25,6 +25,14 @@ using nlohmann::json;
 namespace {
 // Frames a window resize is given before the script goes on.
 constexpr int kWindowSettleFrames = 3;
+// Frames a virtual controller's coming or going is given before the script goes on.
+constexpr int kPadSettleFrames = 2;
+
+bool isNumberWord(const std::string& w) {
+  char* end = nullptr;
+  const double d = std::strtod(w.c_str(), &end);
+  return !w.empty() && end == w.c_str() + w.size() && std::isfinite(d) && std::fabs(d) <= 1.0;
+}
 }  // namespace
 
 ScriptRunner::ScriptRunner(engine::Engine& engine, std::vector<Command> commands, DumpFn dump,
@@ -76,6 +84,36 @@ ScriptRunner::Status ScriptRunner::beforeFrame() {
   return Status::Finished;
 }
 
+std::optional<std::string> ScriptRunner::padCommand(const std::string& verb, const std::string& rest) {
+  platform::Platform& p = engine_.platform();
+  std::istringstream words(rest);
+  std::string first, second, extra;
+  words >> first >> second >> extra;
+  if (verb == "connect" || verb == "disconnect") {
+    if (!first.empty()) return "pad " + verb + " takes nothing more";
+    if (!(verb == "connect" ? p.attachVirtualController() : p.detachVirtualController()))
+      return "the virtual controller cannot " + verb;
+    // SDL announces the device at its next look at the joysticks; the game opens it then.
+    waitFrames_ = kPadSettleFrames;
+    return std::nullopt;
+  }
+  if (verb == "stick") {
+    if (!isNumberWord(first) || !isNumberWord(second) || !extra.empty()) return "pad stick takes X Y, each -1 to 1";
+    if (!p.setVirtualStick(std::strtof(first.c_str(), nullptr), std::strtof(second.c_str(), nullptr)))
+      return "no virtual controller to lean the stick of";
+    waitFrames_ = 1;
+    return std::nullopt;
+  }
+  if (verb != "down" && verb != "up" && verb != "press") return "pad takes connect, disconnect, down, up, press or stick";
+  const std::string name = rest;
+  if (!p.setVirtualButton(name, verb != "up")) return "the virtual controller has no button '" + name + "' (or is not connected)";
+  if (verb == "press")
+    nextFrame_.push_back([this, name] { engine_.platform().setVirtualButton(name, false); });
+  else
+    waitFrames_ = 1;
+  return std::nullopt;
+}
+
 bool ScriptRunner::execute(const Command& c) {
   const auto& a = c.args;
   auto fail = [&](const std::string& why) {
@@ -115,6 +153,8 @@ bool ScriptRunner::execute(const Command& c) {
     e.touchId = 1000;  // the scripted controller's instance id
     engine_.platform().pushEvent(e);
     waitFrames_ = 1;
+  } else if (c.name == "pad") {
+    if (const std::optional<std::string> why = padCommand(a[0], a[1])) return fail(*why);
   } else if (c.name == "event") {
     systemEvent_(a[0]);
   } else if (c.name == "screenshot") {

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ class ScriptRunner {
   void setBot(Bot* bot) { bot_ = bot; }
 
  private:
-  bool execute(const Command& c);  // false: failed (failure_ set)
+  bool execute(const Command& c);
+  // The pad command: what is wrong with it, or nothing once done.
+  std::optional<std::string> padCommand(const std::string& verb, const std::string& rest);  // false: failed (failure_ set)
   void sendTouch(const std::string& phase, int id, float guiX, float guiY);
   // A script's X or Y word as a GUI coordinate on the screen as it is now.
   static float guiX(const std::string& word);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/gascontroller.h"
+#include "components/keyhint.h"
 #include "components/menucontroller.h"
 #include "components/textbutton.h"
 #include "engine/Engine.h"
@@ -16,6 +17,7 @@
 #include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -87,10 +89,6 @@ constexpr float kRowCoinSide = 56.0f;
 constexpr float kRowCoinInset = 30.0f;
 constexpr platform::Color kRowCountColour{1.0f, 0.9f, 0.7f, 1.0f};
 
-bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }
-
-bool controllerConnected() { return Engine::instance().input().controllerCount() > 0; }
-
 // A black band across the screen from top, height high, at opacity alpha.
 void band(const engine::ShaderPtr& white, float top, float height, float alpha) {
   engine::Gui& gui = Engine::instance().gui();
@@ -138,15 +136,26 @@ void CMenuController::drawPauseScreen() {
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonPressedSkin(nullptr);
   gui.setButtonSkin(restartButtonShader);
+  using state::Control;
   const bool end = isClick(gui.button(leftX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
-                   keyPressed("joystick b");
+                   state::controlPadPressed(Control::Back);
   gui.setButtonSkin(startButtonShader);
-  const bool resume = isClick(gui.button(rightX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
-                      keyPressed("joystick a") || keyPressed(escapeKey);
-  if (controllerConnected()) {
+  // Resuming is the safe answer: the focus starts there, as the controller's confirm button does.
+  const bool resume =
+      isClick(gui.button(rightX, top, kPauseButtonWidth, kPauseButtonHeight, "", engine::Focus::Main)) ||
+      state::controlPadPressed(Control::Confirm) || state::controlKeyPressed(Control::Pause);
+  if (keyHintsShown()) {
     const float hintY = top + kPauseButtonHeight + kHintGap;
-    gui.rect(leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight, bButtonShader);
-    gui.rect(rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight, aButtonShader);
+    // The keyboard's way back to the run is the pause key again.
+    const bool pad = Engine::instance().input().controllerCount() > 0 &&
+                     Engine::instance().input().lastDevice() != engine::InputDevice::Keyboard;
+    drawControlHint(Control::Back, leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight);
+    if (pad)
+      drawControlHint(Control::Confirm, rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth,
+                      kHintHeight);
+    else
+      drawControlHint(Control::Pause, rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth,
+                      kHintHeight);
   }
 
   if (end) {
@@ -188,10 +197,9 @@ void CMenuController::drawNoCoins() {
   shortOfDialog(white, "coins", "Collect more by flying!");
   const engine::GuiRect closeAt{kCentredButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
   const bool close = textButton("Close", closeAt, closeAt, kTextButtonScale, longButtonShader) ||
-                     keyPressed("joystick b") || keyPressed(escapeKey);
-  if (controllerConnected())
-    Engine::instance().gui().rect(kCentredButtonX + kWideButtonWidth + kHintGap, kDialogButtonY, kHintWidth,
-                                  kHintHeight, bButtonShader);
+                     state::controlPressed(state::Control::Back);
+  drawControlHint(state::Control::Back, kCentredButtonX + kWideButtonWidth + kHintGap, kDialogButtonY, kHintWidth,
+                  kHintHeight);
   if (close) {
     keyBlop();
     popState();
@@ -202,14 +210,12 @@ void CMenuController::drawNoGems() {
   shortOfDialog(white, "gems", "Collect more by flying or get some more!");
   const engine::GuiRect buyAt{kLeftButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
   const bool buy = textButton("Buy gems", buyAt, buyAt, kTextButtonScale, redButtonShader) ||
-                   keyPressed("joystick a");
+                   state::controlPadPressed(state::Control::Confirm);
   const engine::GuiRect closeAt{kRightButtonX, kDialogButtonY, kWideButtonWidth, kWideButtonHeight};
   const bool close = textButton("Close", closeAt, closeAt, kTextButtonScale, longButtonShader) ||
-                     keyPressed("joystick b") || keyPressed(escapeKey);
-  if (controllerConnected())
-    Engine::instance().gui().rect(kRightButtonX + (kWideButtonWidth - kHintWidth) / 2.0f,
-                                  kDialogButtonY + kWideButtonHeight + kHintGap, kHintWidth, kHintHeight,
-                                  bButtonShader);
+                     state::controlPressed(state::Control::Back);
+  drawControlHint(state::Control::Back, kRightButtonX + (kWideButtonWidth - kHintWidth) / 2.0f,
+                  kDialogButtonY + kWideButtonHeight + kHintGap, kHintWidth, kHintHeight);
   if (buy) {
     keyBlop();
     pushState(state::GameState::suggestBuy);
@@ -275,7 +281,7 @@ void CMenuController::drawGemShop() {
 
   const engine::GuiRect closeAt{kShopCloseX, kShopCloseY, kWideButtonWidth, kWideButtonHeight};
   const bool close = textButton("Close", closeAt, closeAt, kTextButtonScale, longButtonShader) ||
-                     keyPressed(escapeKey);
+                     state::controlPressed(state::Control::Back);
 
   for (const GemShopRow& row : gemShopRows(!state::savedgame().isZero("offerTier1"))) {
     if (row.product.empty())

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "components/menucontroller.h"
+#include "components/keyhint.h"
 #include "components/runrules.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -14,6 +15,7 @@
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -57,7 +59,6 @@ bool clicked(engine::ButtonState state) { return state == engine::ButtonState::C
 void CMenuController::drawGameOver() {
   Engine& engine = Engine::instance();
   engine::Gui& gui = engine.gui();
-  engine::Input& input = engine.input();
   const float left = Screen.min.x;
   const float width = Screen.max.x - Screen.min.x;
   const GameOverLayout layout = gameOverLayout();
@@ -95,16 +96,16 @@ void CMenuController::drawGameOver() {
   const engine::GuiRect& r = layout.restart;
   gui.setButtonPressedSkin(nullptr);
   gui.setButtonSkin(backButton);
-  const bool back = clicked(gui.button(b.x, b.y, b.width, b.height, "")) || input.keyPressed("joystick menu 1") ||
-                    input.keyPressed("joystick b") || input.keyPressed(escapeKey);
+  using state::Control;
+  const bool back = clicked(gui.button(b.x, b.y, b.width, b.height, "")) || state::controlPadPressed(Control::Pause) ||
+                    state::controlPressed(Control::Back);
   gui.setButtonSkin(restartButtonShader);
-  const bool restart = clicked(gui.button(r.x, r.y, r.width, r.height, "")) || input.keyPressed("joystick a");
+  const bool restart =
+      clicked(gui.button(r.x, r.y, r.width, r.height, "", engine::Focus::Main)) || state::controlPadPressed(Control::Confirm);
   gui.setButtonSkin(nullptr);
 
-  if (input.controllerCount() > 0) {
-    gui.rect(b.x + (b.width - kHintSide) / 2.0f, b.y + b.height, kHintSide, kHintSide, bButtonShader);
-    gui.rect(r.x + (r.width - kHintSide) / 2.0f, r.y + r.height, kHintSide, kHintSide, aButtonShader);
-  }
+  drawControlHint(Control::Back, b.x + (b.width - kHintSide) / 2.0f, b.y + b.height, kHintSide, kHintSide);
+  drawControlHint(Control::Confirm, r.x + (r.width - kHintSide) / 2.0f, r.y + r.height, kHintSide, kHintSide);
 
   // Sharing: one button, or one per service on the phone that shares to them by name.
   const std::string& device = engine.platform().deviceKind();

@@ -18,6 +18,7 @@
 #include "frame/fonts.h"
 #include "frame/sound.h"
 #include "frame/util.h"
+#include "state/controls.h"
 #include "state/gamestate.h"
 
 namespace frame {
@@ -48,9 +49,8 @@ platform::Color warningRed(double t) {
 }  // namespace
 
 void CMenuController::drawPauseButton() {
-  const engine::Input& input = Engine::instance().input();
-  // Escape pauses the tour too, as leaving the window does.
-  const bool escape = input.keyPressed(escapeKey);
+  // The pause key pauses the tour too, as leaving the window does.
+  const bool escape = state::controlKeyPressed(state::Control::Pause);
   // The tour explains the buttons first; its button would stand among its bubbles. An absent
   // flag reads 0, which is no tour.
   if (state::gamestate().get("tutor").boolean()) {
@@ -66,8 +66,9 @@ void CMenuController::drawPauseButton() {
   gui.setButtonPressedSkin(nullptr);
   const engine::ButtonState pause =
       gui.button(static_cast<float>(Screen.max.x) - kEdgeGap - kPauseButtonSide,
-                 static_cast<float>(Screen.min.y) + kEdgeGap, kPauseButtonSide, kPauseButtonSide, "");
-  if (isClick(pause) || input.keyPressed("joystick menu 1") || escape) {
+                 static_cast<float>(Screen.min.y) + kEdgeGap, kPauseButtonSide, kPauseButtonSide, "",
+                 engine::Focus::Skip);  // the craft's keys fly; the pause key pauses
+  if (isClick(pause) || state::controlPadPressed(state::Control::Pause) || escape) {
     keyBlop();
     pauseGame();
   }

@@ -17,6 +17,7 @@
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -187,7 +188,7 @@ void CMenuController::stateOptions() {
 
   const bool close = textButton("Close", {kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight},
                                 {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButtonShader) ||
-                     engine.input().keyPressed(escapeKey);
+                     state::controlPressed(state::Control::Back);
   if (close) keyBlop();
 
   bool restore = false;

@@ -17,6 +17,7 @@
 #include "frame/util.h"
 #include "platform/Log.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -62,7 +63,14 @@ PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine:
 
 void CMenuController::onRenderGUI() {
   // An advert or a board over the game takes the whole screen and its input.
-  if (drawServiceOverlays()) return;
+  if (drawServiceOverlays()) {
+    Engine::instance().gui().focus().setScreen("overlay");
+    return;
+  }
+  // The focus of keys and controller follows the screen of the state.
+  engine::Gui& gui = Engine::instance().gui();
+  gui.focus().setScreen(state::name(state::currentState()));
+  gui.setFocusKeys(focusKeysFor(state::controls()));
 
   // The screen of the state the frame began in, even when its buttons change the state.
   using state::GameState;
@@ -162,7 +170,7 @@ void CMenuController::drawMainMenu() {
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(startButtonShader);
   gui.setButtonPressedSkin(nullptr);
-  if (isClick(gui.button(play.x, play.y, play.width, play.height, ""))) {
+  if (isClick(gui.button(play.x, play.y, play.width, play.height, "", engine::Focus::Main))) {
     keyBlop();
     startChooseVehicle();
   }

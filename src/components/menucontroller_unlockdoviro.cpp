@@ -15,6 +15,7 @@
 #include "frame/mthread.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 #include "state/store.h"
 
@@ -83,7 +84,7 @@ void CMenuController::stateUnlockDoviro() {
 
   const bool close = textButton("Close", {kCloseX, kImageY, kButtonWidth, kImageHeight},
                                 {kCloseX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, longButtonShader) ||
-                     Engine::instance().input().keyPressed(escapeKey);
+                     state::controlPressed(state::Control::Back);
   const bool unlock = textButton("Unlock", {kUnlockX, kImageY, kButtonWidth, kImageHeight},
                                  {kUnlockX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, redButtonShader);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);

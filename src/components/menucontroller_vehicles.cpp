@@ -24,6 +24,7 @@
 #include "frame/util.h"
 #include "services/achievements.h"
 #include "state/gamestate.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -129,12 +130,13 @@ bool invisibleButton(float x, float y, float width, float height) {
   return isClick(gui.button(x, y, width, height, ""));
 }
 
-bool skinButton(const engine::ShaderPtr& skin, float x, float y, float width, float height) {
+bool skinButton(const engine::ShaderPtr& skin, float x, float y, float width, float height,
+                engine::Focus focus = engine::Focus::Normal) {
   engine::Gui& gui = Engine::instance().gui();
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(skin);
   gui.setButtonPressedSkin(nullptr);
-  return isClick(gui.button(x, y, width, height, ""));
+  return isClick(gui.button(x, y, width, height, "", focus));
 }
 
 bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }
@@ -459,7 +461,7 @@ void CMenuController::doVehicleSelection() {
   if (isOwned(index)) {
     if (getGas() > 0.0 &&
         skinButton(playButtonShader, right - kPlayFromRight - wobble / 2.0f, bottom - kPlayAboveBottom - wobble / 2.0f,
-                   kPlaySide + wobble, kPlaySide + wobble) &&
+                   kPlaySide + wobble, kPlaySide + wobble, engine::Focus::Main) &&
         answers) {
       keyBlop();
       startGame(true);
@@ -479,8 +481,7 @@ void CMenuController::doVehicleSelection() {
 
   const bool back = skinButton(backButton, static_cast<float>(Screen.min.x) + kEdgeGap, bottom - kBackSide, kBackSide,
                                kBackSide) ||
-                    keyPressed("joystick menu 1") || keyPressed("joystick b") ||
-                    keyPressed(escapeKey);
+                    state::controlPadPressed(state::Control::Pause) || state::controlPressed(state::Control::Back);
   if (back && answers) {
     keyBlop();
     shutdownVehicleSelection();

@@ -28,7 +28,7 @@ constexpr platform::Color kRow{0.10f, 0.07f, 0.16f, 0.75f};
 constexpr platform::Color kSelectedRow{0.95f, 0.62f, 0.16f, 0.9f};
 
 bool button(const engine::GuiRect& r, const std::string& label, const engine::ShaderPtr& picture, float scale) {
-  return drawTextButton(label, r, r, scale, picture);
+  return drawTextButton(label, r, r, scale, picture, colors::WHITE, engine::Focus::Skip);
 }
 
 std::string length(double seconds) {
@@ -129,7 +129,8 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
     gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.setButtonSkin(nullptr);
     gui.setButtonPressedSkin(nullptr);
-    const bool play = isClick(gui.button(row.x, row.y, row.width, row.height, ""));
+    // The gallery walks its rows with keys of its own.
+    const bool play = isClick(gui.button(row.x, row.y, row.width, row.height, "", engine::Focus::Skip));
     if (gameFontNS) {
       gameFontNS->setScale(kTextScale);
       drawStringFit(gameFontNS, rowText(entry), row.x + 16.0f, row.y, row.width - 32.0f, row.height, "left", "middle");

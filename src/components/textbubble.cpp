@@ -19,6 +19,7 @@
 #include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "frame/util.h"
+#include "state/controls.h"
 #include "state/gamestate.h"
 
 namespace frame {
@@ -188,7 +189,11 @@ void CTextBubble::onRenderGUI() {
   if (state::currentState() == state::GameState::paused) return;
   Engine& engine = Engine::instance();
   const engine::Input& input = engine.input();
-  bool tapped = input.keyPressed("joystick a");
+  // A bubble waiting for its tap is the prompt of the moment: a confirmation that the buttons'
+  // focus took answers it too.
+  const state::Binding& confirm = state::controls()[state::Control::Confirm];
+  bool tapped = input.keyPressedOrTaken(confirm.pad) || input.keyPressedOrTaken(confirm.key) ||
+                input.keyPressedOrTaken("space");
   for (const engine::Touch& t : input.touches()) tapped = tapped || t.ended;
   if (tapped) mthread().signal(&touch);
   if (asSceneObject) return;

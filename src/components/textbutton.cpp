@@ -7,14 +7,14 @@
 namespace frame {
 
 bool drawTextButton(const std::string& label, const engine::GuiRect& picture, const engine::GuiRect& press,
-                    float scale, const engine::ShaderPtr& background, platform::Color tint) {
+                    float scale, const engine::ShaderPtr& background, platform::Color tint, engine::Focus focus) {
   engine::Gui& gui = engine::Engine::instance().gui();
   gui.setColor(tint.r, tint.g, tint.b, tint.a);
   gui.rect(picture.x, picture.y, picture.width, picture.height, background);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  const engine::ButtonState state = gui.button(press.x, press.y, press.width, press.height, "");
+  const engine::ButtonState state = gui.button(press.x, press.y, press.width, press.height, "", focus);
   if (gameFontNS) {
     gameFontNS->setScale(scale);
     gui.setFont(gameFontNS);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/gui/ButtonTracker.h"
+#include "engine/gui/FocusRing.h"
 #include "engine/render/Shader.h"
 #include "frame/util.h"
 
@@ -14,6 +15,7 @@ namespace frame {
 // True on a click (a double click too); the click sound is the caller's. The game font keeps
 // the scale.
 bool drawTextButton(const std::string& label, const engine::GuiRect& picture, const engine::GuiRect& press,
-                    float scale, const engine::ShaderPtr& background, platform::Color tint = colors::WHITE);
+                    float scale, const engine::ShaderPtr& background, platform::Color tint = colors::WHITE,
+                    engine::Focus focus = engine::Focus::Normal);
 
 }  // namespace frame

@@ -1,17 +1,24 @@
 #include "entities/buttonrow.h"
 
+#include "frame/keycap.h"
+#include "state/controls.h"
+
 namespace entities {
 
-std::vector<ButtonKey> buttonRowKeys(std::size_t count, bool controllerConnected) {
-  if (count == 3) {
-    if (controllerConnected) return {{"joystick l1", "xboxLB"}, {"joystick a", "xboxA"}, {"joystick r1", "xboxRB"}};
-    return {{"q", "qkey"}, {"o", "okey"}, {"p", "pkey"}};
-  }
-  if (count == 2) {
-    if (controllerConnected) return {{"joystick l1", "xboxLB"}, {"joystick r1", "xboxRB"}};
-    return {{"q", "qkey"}, {"p", "pkey"}};
-  }
+std::vector<ButtonKey> buttonRowKeys(std::size_t count, const std::array<std::string, 3>& positions) {
+  const auto key = [](const std::string& name) {
+    const char* picture = frame::keyPicture(name);
+    return ButtonKey{name, picture ? picture : ""};
+  };
+  if (count == 3) return {key(positions[0]), key(positions[1]), key(positions[2])};
+  if (count == 2) return {key(positions[0]), key(positions[2])};
   return {};
+}
+
+std::array<std::string, 3> buttonPositionKeys(const state::Controls& c, bool controllerConnected) {
+  using state::Control;
+  const auto of = [&](Control control) { return controllerConnected ? c[control].pad : c[control].key; };
+  return {of(Control::CraftLeft), of(Control::CraftMiddle), of(Control::CraftRight)};
 }
 
 ButtonRowLayout layoutButtonRow(std::size_t count, float guiWidth, float guiBottom) {

@@ -2,8 +2,11 @@
 // The craft's row of on-screen buttons: which key and key icon each button gets, and where the
 // buttons stand. GUI units; the row is centred on x = 0.
 
+#include <array>
 #include <string>
 #include <vector>
+
+#include "state/controls.h"
 
 namespace entities {
 
@@ -12,9 +15,13 @@ struct ButtonKey {
   std::string icon;  // the shader name of its hint picture
 };
 
-// Keys of a row of count buttons, left to right: two or three buttons get Q, (O,) P on the
-// keyboard or L1, (A,) R1 on a game controller; any other count gets none (touch only).
-std::vector<ButtonKey> buttonRowKeys(std::size_t count, bool controllerConnected);
+// Keys of a row of count buttons, left to right: two or three buttons get the keys of the left,
+// (middle,) right positions, positions holding the player's keys of the device (by default Q, O,
+// P on the keyboard or L1, A, R1 on a game controller); any other count gets none (touch only).
+// The icon is the shader of the key's picture, empty for keys without one.
+std::vector<ButtonKey> buttonRowKeys(std::size_t count, const std::array<std::string, 3>& positions);
+// The positions' keys of controls for the keyboard or for a game controller.
+std::array<std::string, 3> buttonPositionKeys(const state::Controls& controls, bool controllerConnected);
 
 struct ButtonRowLayout {
   float width = 300.0f;    // side of each button

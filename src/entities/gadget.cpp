@@ -8,6 +8,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
+#include "frame/keycap.h"
 #include "frame/mthread.h"
 
 namespace entities {
@@ -135,8 +136,19 @@ double CGadget::combineStrength(const CGadget& partner) const {
   return (weldStrength.value_or(50.0) + partner.weldStrength.value_or(50.0)) * 0.1;
 }
 
+namespace {
+// Keys are worth showing on a desktop's keyboard and while a game controller is connected.
+bool showsKeyCaps() {
+  engine::Engine& engine = engine::Engine::instance();
+  return engine.platform().hasKeyboard() || engine.input().controllerCount() > 0;
+}
+}  // namespace
+
 void CGadget::renderHardwareButton(float x, float y) {
   if (buttonShader) engine::Engine::instance().gui().rect(x, y, 102.0f, 112.0f, buttonShader);
+  // A key the game has no picture of shows its name, where keys are worth showing.
+  else if (!buttonHardware.empty() && !frame::keyPicture(buttonHardware) && showsKeyCaps())
+    frame::drawKeyHint(buttonHardware, x, y, 102.0f, 112.0f);
 }
 
 bool CGadget::touchButton(float x, float y, float w, float h) {

@@ -15,6 +15,7 @@
 #include "frame/core.h"
 #include "frame/sound.h"
 #include "platform/Log.h"
+#include "state/controls.h"
 
 namespace entities {
 
@@ -123,7 +124,7 @@ std::optional<std::vector<CGadget*>> VehicleOwner::loadVehicle(const json& docum
 }
 
 void VehicleOwner::assignButtons() {
-  const std::vector<ButtonKey> keys = buttonRowKeys(orderedGadgetList.size(), gameControllerConnected());
+  const std::vector<ButtonKey> keys = buttonRowKeys(orderedGadgetList.size(), buttonPositionKeys(state::controls(), gameControllerConnected()));
   for (std::size_t i = 0; i < keys.size(); ++i) {
     CGadget& part = *orderedGadgetList[i].gadget;
     part.buttonHardware = keys[i].key;

@@ -62,7 +62,10 @@ void CGUIButton::onRenderGUI() {
   const float gx = zoom * size.x, gy = zoom * size.y;
   if (scale != 1.0f) gui.setFontScale(scale);
   const engine::GuiRect at = rect();
-  const engine::ButtonState answer = gui.button(at.x - gx / 2.0f, at.y - gy / 2.0f, at.width + gx, at.height + gy, text);
+  // A hidden or inactive button is no place for the focus.
+  const engine::Focus role = active && !disabled && alpha > 0.0f ? focus : engine::Focus::Skip;
+  const engine::ButtonState answer =
+      gui.button(at.x - gx / 2.0f, at.y - gy / 2.0f, at.width + gx, at.height + gy, text, role);
   if (scale != 1.0f) gui.setFontScale(1.0f);
   gui.setColor(1.0f, 1.0f, 1.0f, alpha);
 

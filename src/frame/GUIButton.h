@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/gui/ButtonTracker.h"
+#include "engine/gui/FocusRing.h"
 #include "engine/gui/Font.h"
 #include "engine/render/Shader.h"
 #include "frame/CGameComponent.h"
@@ -40,6 +41,7 @@ class CGUIButton : public CGameComponent {
   float scale = 1.0f;            // font scale of the label
   float alpha = 1.0f;
   bool disabled = false;         // true: drawn, but never reacts
+  engine::Focus focus = engine::Focus::Normal;  // its part in the keys' focus while it is shown
   bool pressed = false;          // held in the previous frame
   float zoom = 0.0f;             // growth as a fraction of the size
   std::unique_ptr<CAnimatePropertyAction> animator;  // 0.1 s linear tween of zoom

@@ -20,8 +20,6 @@ constexpr float kPointerHeight = 189.0f;
 constexpr float kPush = 70.0f;
 constexpr float kGlide = 0.8f;
 constexpr float kFade = 0.95f;
-// The identifier of the pointer's synthetic touches.
-constexpr int kPointerTouchId = 1000;
 }  // namespace
 
 void doMousePointer() {
@@ -68,12 +66,13 @@ void doMousePointer() {
     const float sx = screen.x, sy = screen.y;
     mthread().run(
         [sx, sy] {
-          engine::Input::sendTouch(kPointerTouchId, platform::TouchPhase::Began, sx, sy);
-          engine::Input::sendTouch(kPointerTouchId, platform::TouchPhase::Ended, sx, sy);
+          engine::Input::sendTouch(engine::kPointerTouchId, platform::TouchPhase::Began, sx, sy);
+          engine::Input::sendTouch(engine::kPointerTouchId, platform::TouchPhase::Ended, sx, sy);
         },
         "pointer touch");
   }
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.setPointer({p.x, p.y}, p.alpha);
 }
 
 }  // namespace frame

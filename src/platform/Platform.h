@@ -326,6 +326,15 @@ class Platform {
   virtual bool openUrl(const std::string& url) = 0;
   virtual void setClipboard(const std::string& text) = 0;
 
+  // A game controller that the platform makes itself (SDL's virtual joystick), for scripts and
+  // tests: it comes, goes and presses its buttons through the same path as a pad in the hand,
+  // in a window and headless. Buttons by the game's key names ("joystick a"); the left stick's
+  // position from -1 to 1 on each axis (y downward). False (logged) when it cannot.
+  virtual bool attachVirtualController() { return false; }
+  virtual bool detachVirtualController() { return false; }
+  virtual bool setVirtualButton(const std::string& /*gameKeyName*/, bool /*down*/) { return false; }
+  virtual bool setVirtualStick(float /*x*/, float /*y*/) { return false; }
+
   virtual bool headless() const = 0;
   // Whether the clock advances exactly 1/60 s per presented frame instead of following real time.
   virtual bool steppedClock() const = 0;

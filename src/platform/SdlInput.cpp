@@ -10,6 +10,9 @@ namespace platform {
 
 namespace {
 
+constexpr float kStickPress = 0.5f;
+constexpr float kStickRelease = 0.33f;
+
 Event named(Event::Kind kind, std::string name) {
   Event e;
   e.kind = kind;
@@ -110,6 +113,7 @@ void SdlInput::translate(const SDL_Event& e, const ScreenArea& area, float scale
       if (it == controllers_.end()) return;
       SDL_GameControllerClose(it->second);
       controllers_.erase(it);
+      stick_.erase(e.cdevice.which);
       Event removed;
       removed.kind = Event::Kind::ControllerRemoved;
       removed.touchId = e.cdevice.which;
@@ -123,6 +127,25 @@ void SdlInput::translate(const SDL_Event& e, const ScreenArea& area, float scale
       if (!sdlName) return;
       if (std::optional<std::string> name = controllerKeyName(sdlName))
         out.push_back(named(e.type == SDL_CONTROLLERBUTTONDOWN ? Event::Kind::KeyDown : Event::Kind::KeyUp, *name));
+      return;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+      // The stick leans in a direction past half way, and comes back once under a third: a
+      // stick resting near the threshold does not chatter.
+      const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+      const bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+      std::array<bool, 4>& held = stick_[e.caxis.which];
+      static const char* const kNames[4] = {"joystick stick up", "joystick stick down", "joystick stick left",
+                                             "joystick stick right"};
+      const int negative = x ? 2 : 0, positive = x ? 3 : 1;
+      for (const int side : {negative, positive}) {
+        const float lean = side == negative ? -v : v;
+        const bool now = held[static_cast<std::size_t>(side)] ? lean > kStickRelease : lean > kStickPress;
+        if (now == held[static_cast<std::size_t>(side)]) continue;
+        held[static_cast<std::size_t>(side)] = now;
+        out.push_back(named(now ? Event::Kind::KeyDown : Event::Kind::KeyUp, kNames[side]));
+      }
       return;
     }
     default:

@@ -7,6 +7,7 @@
 #include <SDL_events.h>
 #include <SDL_gamecontroller.h>
 
+#include <array>
 #include <deque>
 #include <map>
 #include <set>
@@ -36,6 +37,8 @@ class SdlInput {
   std::map<SDL_FingerID, int> fingers_;    // SDL finger -> the game's touch id
   std::set<int> activeTouches_;            // touches that began inside the area
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  // The left stick's directions held, per controller: up, down, left, right.
+  std::map<SDL_JoystickID, std::array<bool, 4>> stick_;
 };
 
 }  // namespace platform

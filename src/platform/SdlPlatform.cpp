@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/KeyNames.h"
 #include "platform/Log.h"
 #include "platform/PicturesFolder.h"
 #include "platform/SandboxStore.h"
@@ -316,6 +317,7 @@ SdlPlatform::~SdlPlatform() {
   notifications_.reset();
   notifier_.reset();
   input_.reset();
+  detachVirtualController();
   audio_.reset();
   renderer_.reset();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -326,6 +328,61 @@ SdlPlatform::~SdlPlatform() {
     IMG_Quit();
     SDL_Quit();
   }
+}
+
+bool SdlPlatform::attachVirtualController() {
+  if (virtualJoystick_) return true;
+  // Headless runs start without controllers; the virtual one brings the subsystem up.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    log("Virtual controller: SDL game controllers could not start", SDL_GetError());
+    return false;
+  }
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "Aerobolt virtual controller";
+  virtualController_ = SDL_JoystickAttachVirtualEx(&desc);
+  if (virtualController_ < 0) {
+    log("Virtual controller: cannot attach", SDL_GetError());
+    return false;
+  }
+  // Opened here to press its buttons; the game opens it as a controller when it is announced.
+  virtualJoystick_ = SDL_JoystickOpen(virtualController_);
+  if (!virtualJoystick_) {
+    log("Virtual controller: cannot open", SDL_GetError());
+    SDL_JoystickDetachVirtual(virtualController_);
+    virtualController_ = -1;
+    return false;
+  }
+  log("Virtual controller attached");
+  return true;
+}
+
+bool SdlPlatform::detachVirtualController() {
+  if (!virtualJoystick_) return false;
+  SDL_JoystickClose(virtualJoystick_);
+  virtualJoystick_ = nullptr;
+  SDL_JoystickDetachVirtual(virtualController_);
+  virtualController_ = -1;
+  return true;
+}
+
+bool SdlPlatform::setVirtualButton(const std::string& gameKeyName, bool down) {
+  if (!virtualJoystick_) return false;
+  const std::optional<std::string> sdlName = sdlButtonName(gameKeyName);
+  if (!sdlName) return false;
+  const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(sdlName->c_str());
+  return SDL_JoystickSetVirtualButton(virtualJoystick_, button, down ? SDL_PRESSED : SDL_RELEASED) == 0;
+}
+
+bool SdlPlatform::setVirtualStick(float x, float y) {
+  if (!virtualJoystick_) return false;
+  const auto axis = [](float v) { return static_cast<Sint16>(std::clamp(v, -1.0f, 1.0f) * 32767.0f); };
+  return SDL_JoystickSetVirtualAxis(virtualJoystick_, SDL_CONTROLLER_AXIS_LEFTX, axis(x)) == 0 &&
+         SDL_JoystickSetVirtualAxis(virtualJoystick_, SDL_CONTROLLER_AXIS_LEFTY, axis(y)) == 0;
 }
 
 void SdlPlatform::queue(Event::Kind kind) {
@@ -354,6 +411,10 @@ bool SdlPlatform::pollEvent(Event& event) {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
       audioDeviceEvent(e.adevice);
     if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) queue(Event::Kind::Quit);
+    // The virtual controller's events are the only ones of the machine a headless run takes.
+    while (virtualJoystick_ && queue_.empty() &&
+           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED) > 0)
+      input_->translate(e, renderer_->area(), 1.0f, 1.0f, screenWidth(), screenHeight(), queue_);
   }
   if (queue_.empty()) return false;
   event = std::move(queue_.front());

@@ -79,6 +79,11 @@ class SdlPlatform final : public Platform {
   bool openUrl(const std::string& url) override;
   void setClipboard(const std::string& text) override;
 
+  bool attachVirtualController() override;
+  bool detachVirtualController() override;
+  bool setVirtualButton(const std::string& gameKeyName, bool down) override;
+  bool setVirtualStick(float x, float y) override;
+
   bool headless() const override { return config_.headless; }
   const std::string& deviceKind() const override { return config_.deviceKind; }
   bool hasKeyboard() const override { return config_.keyboard; }
@@ -124,6 +129,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<MixerAudio> audio_;
   std::unique_ptr<SdlInput> input_;
+  int virtualController_ = -1;  // the virtual joystick's device index, or -1
+  SDL_Joystick* virtualJoystick_ = nullptr;
   LoggedNotifications loggedNotifications_;           // headless
   std::unique_ptr<FreedesktopNotifier> notifier_;     // window
   std::unique_ptr<NotificationQueue> notifications_;  // window

@@ -7,6 +7,7 @@
 #include "engine/gui/Font.h"
 #include "engine/gui/Utf8.h"
 #include "engine/render/Textures.h"
+#include "platform/Log.h"
 #include "render_fakes.h"
 
 namespace {
@@ -157,6 +158,43 @@ TEST(Font, FaceNamesMapToPatterns) {
   EXPECT_EQ(Font::patternForFace(files, "Digit"), "sans:bold");  // not a pattern
   files.files["fonts/faces.json"] = "{ not json";
   EXPECT_EQ(Font::patternForFace(files, "Kronika"), "sans:bold");
+}
+
+// A damaged map gives the fallback pattern and a line saying what is wrong with it; a face mapped to
+// an empty pattern or one holding a control byte never reaches the font library (a zero byte
+// would cut the pattern short, so another face than the map names would be found).
+TEST(Font, DamagedFaceMapsFallBackAndSayWhy) {
+  struct Case {
+    const char* what;
+    std::string map;
+    const char* face;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"not JSON", "{ not json", "Kronika", "ERROR: fonts/faces.json\tdoes not read:\t"},
+      {"cut short", R"({"Kronika": "Comfor)", "Kronika", "ERROR: fonts/faces.json\tdoes not read:\t"},
+      {"not UTF-8", "{\"Kronika\": \"Comfortaa\x80\"}", "Kronika", "ERROR: fonts/faces.json\tdoes not read:\t"},
+      {"a list", R"(["Kronika", "Comfortaa:bold"])", "Kronika",
+       "ERROR: fonts/faces.json\tdoes not read:\twants an object of face names"},
+      {"too large", "{\"Kronika\": \"Comfortaa:bold\"}" + std::string(70000, ' '), "Kronika",
+       "ERROR: fonts/faces.json\tdoes not read:\tlarger than\t65536\tbytes"},
+      {"a number", R"({"Digit": 7})", "Digit", "ERROR: fonts/faces.json\tBad font face\tDigit\twants a fontconfig pattern"},
+      {"null", R"({"Digit": null})", "Digit", "ERROR: fonts/faces.json\tBad font face\tDigit\twants a fontconfig pattern"},
+      {"empty", R"({"Digit": ""})", "Digit", "ERROR: fonts/faces.json\tBad font face\tDigit\twants a fontconfig pattern"},
+      {"a zero byte", R"({"Digit": "\u0000_ib_ibk"})", "Digit",
+       "ERROR: fonts/faces.json\tBad font face\tDigit\twants a fontconfig pattern"},
+      {"a line feed", R"({"Digit": "DSEG7\nClassic"})", "Digit",
+       "ERROR: fonts/faces.json\tBad font face\tDigit\twants a fontconfig pattern"},
+  };
+  for (const Case& c : cases) {
+    fakes::Files files;
+    files.files["fonts/faces.json"] = c.map;
+    EXPECT_EQ(Font::patternForFace(files, c.face), "sans:bold") << c.what;
+    const auto& lines = platform::recentLogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind(c.logged, 0), 0u) << c.what << ": " << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), std::string("Unknown font face\t") + c.face + "\tsans:bold") << c.what;
+  }
 }
 
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {

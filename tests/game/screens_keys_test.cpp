@@ -157,7 +157,7 @@ TEST_F(KeysGame, TheCraftsButtonsShowTheirKeys) {
     const std::size_t count = controller()->orderedGadgetList.size();
     ASSERT_TRUE(count == 2 || count == 3) << "the first craft has " << count << " buttons";
     std::vector<std::string> expected;
-    for (const entities::ButtonKey& key : entities::buttonRowKeys(count, controllerPlugged))
+    for (const entities::ButtonKey& key : entities::buttonRowKeys(count, entities::buttonPositionKeys(state::controls(), controllerPlugged)))
       expected.push_back(key.icon);
     EXPECT_EQ(buttonIcons(), expected);
     TearDown();

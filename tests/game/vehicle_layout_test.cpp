@@ -25,9 +25,10 @@ TEST(ButtonRow, KeysDependOnCountAndController) {
       {4, true, {}, {}},
       {0, false, {}, {}},
   };
+  const state::Controls defaults = state::defaultControls();
   for (const Case& c : cases) {
     std::vector<std::string> keys, icons;
-    for (const auto& k : entities::buttonRowKeys(c.count, c.controller)) {
+    for (const auto& k : entities::buttonRowKeys(c.count, entities::buttonPositionKeys(defaults, c.controller))) {
       keys.push_back(k.key);
       icons.push_back(k.icon);
     }

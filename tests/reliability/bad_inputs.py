@@ -59,6 +59,16 @@ def damages(text, path):
     return out
 
 
+def same_document(a, b):
+    """Whether two texts are the same bytes or the same JSON document."""
+    if a == b:
+        return True
+    try:
+        return json.loads(a) == json.loads(b)
+    except (ValueError, RecursionError):
+        return False
+
+
 class Runner:
     def __init__(self, args):
         self.game = os.path.abspath(args.game)
@@ -105,6 +115,8 @@ class Runner:
         with open(target, "rb") as f:
             original = f.read()
         for kind, damaged in damages(original, path).items():
+            if same_document(damaged, original):  # a file without numbers has no numbers to damage
+                continue
             with open(target, "wb") as f:
                 f.write(damaged)
             self.run("%s %s" % (path, kind), script, message=message_for)
@@ -131,6 +143,8 @@ def group_data(r):
     for path in ("scenes/menu.scene", "scenes/load.scene", "shaders/system.mtl", "anims/TobbinEyesRightBlink.anim"):
         r.damage_file(path, boot, error_about(path, "shader"))
     r.damage_file("prefabs/rocketthrust.prefab", stand, error_about("prefabs/rocketthrust.prefab"))
+    # A damaged font map says so; one whose patterns stay readable names a face nobody installed.
+    r.damage_file("fonts/faces.json", boot, r"^ERROR: fonts/faces\.json\t|^Font not installed\t")
     # 100 MB where a scene belongs.
     menu = os.path.join(r.data, "scenes/menu.scene")
     with open(menu, "rb") as f:

@@ -16,6 +16,8 @@ namespace engine {
 namespace {
 constexpr const char* kFacesFile = "fonts/faces.json";
 constexpr const char* kFallbackPattern = "sans:bold";
+// The map names a handful of faces; anything this large is not one.
+constexpr std::size_t kMaxFacesBytes = 64 * 1024;
 // Pixels at least this opaque count as a letter's ink.
 constexpr std::uint8_t kInkAlpha = 128;
 
@@ -38,6 +40,40 @@ std::optional<float> inkMiddle(const platform::GlyphAtlas& atlas, const platform
       }
   if (top < 0) return std::nullopt;
   return 0.5f * static_cast<float>(top + bottom);
+}
+
+// A pattern the font library reads as written: not empty, and no control byte (a zero byte would
+// cut it short, so the face found would be another than the map names).
+bool usablePattern(const std::string& pattern) {
+  return !pattern.empty() &&
+         std::none_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// The pattern the font map (text) gives face, when it gives one the font library can take; a map
+// that does not read, or a face mapped to anything but such a pattern, is logged.
+std::optional<std::string> patternInMap(const std::string& text, const std::string& face) {
+  if (text.size() > kMaxFacesBytes) {
+    platform::log(std::string("ERROR: ") + kFacesFile, "does not read:", "larger than", kMaxFacesBytes, "bytes");
+    return std::nullopt;
+  }
+  nlohmann::json faces;
+  try {
+    faces = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    platform::log(std::string("ERROR: ") + kFacesFile, "does not read:", e.what());
+    return std::nullopt;
+  }
+  if (!faces.is_object()) {
+    platform::log(std::string("ERROR: ") + kFacesFile, "does not read:", "wants an object of face names");
+    return std::nullopt;
+  }
+  const auto it = faces.find(face);
+  if (it == faces.end()) return std::nullopt;
+  if (!it->is_string() || !usablePattern(it->get_ref<const std::string&>())) {
+    platform::log(std::string("ERROR: ") + kFacesFile, "Bad font face", face, "wants a fontconfig pattern");
+    return std::nullopt;
+  }
+  return it->get<std::string>();
 }
 
 }  // namespace
@@ -64,9 +100,7 @@ Font::Font(const platform::GlyphAtlas& atlas, TexturePtr texture, float unit)
 
 std::string Font::patternForFace(const platform::FileSystem& files, const std::string& face) {
   if (std::optional<std::string> text = files.readFile(kFacesFile)) {
-    const nlohmann::json faces = nlohmann::json::parse(*text, nullptr, false);
-    if (faces.is_object())
-      if (auto it = faces.find(face); it != faces.end() && it->is_string()) return it->get<std::string>();
+    if (std::optional<std::string> pattern = patternInMap(*text, face)) return *pattern;
   }
   platform::log("Unknown font face", face, kFallbackPattern);
   return kFallbackPattern;

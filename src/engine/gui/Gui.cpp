@@ -16,6 +16,13 @@ constexpr const char* kSharedGlyphs =
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~€£¥";
 // An outline is the letters drawn this many times around a circle of its width, under them.
 constexpr int kOutlineCopies = 16;
+// The focus outline: its width and its gap from the button, GUI units.
+constexpr float kFocusWidth = 6.0f;
+constexpr float kFocusGap = 4.0f;
+// The pointer counts as aimed once it is this visible and this far (GUI units) from where it
+// stood when the focus last moved.
+constexpr float kPointerSeen = 0.1f;
+constexpr float kPointerAimDistance = 48.0f;
 }  // namespace
 
 Gui::Gui(Engine& engine) : engine_(engine) {}
@@ -149,14 +156,50 @@ void Gui::label(float x, float y, float width, float height, const std::string& 
   this->text(x + (width - textWidth) * 0.5f, y + height * 0.5f - font_->capitalsMiddle() * font_->scale(), text);
 }
 
-ButtonState Gui::button(float x, float y, float width, float height, const std::string& label) {
-  const ButtonState state =
-      buttons_.evaluate({x, y, width, height}, engine_.input().touches(), space(), engine_.worldTime());
+ButtonState Gui::button(float x, float y, float width, float height, const std::string& label, Focus role) {
+  const FocusRing::Answer focus = focus_.add({x, y, width, height}, role);
+  ButtonState state = buttons_.evaluate({x, y, width, height}, engine_.input().touches(), space(), engine_.worldTime());
+  if (focus.confirmed) state = ButtonState::Clicked;
   if (!drawing_) return state;
   const ShaderPtr& skin = state == ButtonState::Held && pressedSkin_ ? pressedSkin_ : skin_;
   rect(x, y, width, height, skin);
   this->label(x, y, width, height, label);
+  if (focus.focused && focusShown_) drawFocus(x, y, width, height);
   return state;
+}
+
+void Gui::drawFocus(float x, float y, float width, float height) {
+  if (!focusShader_) {
+    focusShader_ = std::make_shared<Shader>();
+    focusShader_->name = "focus";
+    focusShader_->blend = platform::Blend::Alpha;
+    focusShader_->depthTest = false;
+  }
+  const platform::Color before = color_;
+  // A bright frame just outside the button, over a darker one, so it shows on sky and on white.
+  const auto frame = [&](float grow, float side) {
+    const float l = x - grow, t = y - grow, w = width + 2.0f * grow, h = height + 2.0f * grow;
+    rect(l, t, w, side, focusShader_);
+    rect(l, t + h - side, w, side, focusShader_);
+    rect(l, t + side, side, h - 2.0f * side, focusShader_);
+    rect(l + w - side, t + side, side, h - 2.0f * side, focusShader_);
+  };
+  color_ = {0.1f, 0.1f, 0.2f, 0.8f};
+  frame(kFocusGap + kFocusWidth, kFocusWidth * 2.0f);
+  color_ = {1.0f, 0.85f, 0.2f, 1.0f};
+  frame(kFocusGap + kFocusWidth / 2.0f, kFocusWidth);
+  color_ = before;
+}
+
+void Gui::setPointer(Vec2 at, float alpha) {
+  if (focus_.framesSinceMove() == 0) pointerAtFocusMove_ = at;
+  pointerAt_ = at;
+  pointerAlpha_ = alpha;
+}
+
+bool Gui::pointerAims() const {
+  const Vec2 d{pointerAt_.x - pointerAtFocusMove_.x, pointerAt_.y - pointerAtFocusMove_.y};
+  return pointerAlpha_ >= kPointerSeen && std::hypot(d.x, d.y) > kPointerAimDistance;
 }
 
 std::vector<GuiTouch> Gui::touchesIn(float x, float y, float width, float height) const {
@@ -180,6 +223,31 @@ void Gui::beginFrame() {
   drawing_ = engine_.platform().renderer().drawing();
   color_ = {};
   buttons_.beginFrame(engine_.worldTime());
+
+  Input& input = engine_.input();
+  const auto any = [&input](const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+      if (input.keyPressed(key)) return true;
+    return false;
+  };
+  const bool wasShown = focusShown_;
+  if (input.lastDevice() != InputDevice::Touch) focusShown_ = true;
+  if (input.lastDevice() == InputDevice::Touch) focusShown_ = false;
+  // The first move only shows where the focus stands.
+  FocusMove move = FocusMove::None;
+  if (wasShown) {
+    if (any(focusKeys_.up)) move = FocusMove::Up;
+    else if (any(focusKeys_.down)) move = FocusMove::Down;
+    else if (any(focusKeys_.left)) move = FocusMove::Left;
+    else if (any(focusKeys_.right)) move = FocusMove::Right;
+  }
+  std::vector<std::string> confirming;
+  for (const std::string& key : focusKeys_.confirm)
+    if (input.keyPressed(key) && !(isControllerKey(key) && pointerAims())) confirming.push_back(key);
+  // A confirmation the focus takes is no other's: the screen's own checks of the key, and the
+  // pointer's tap, see nothing.
+  if (focus_.beginFrame(move, !confirming.empty()))
+    for (const std::string& key : confirming) input.consume(key);
 }
 
 void Gui::endFrame() {
@@ -188,6 +256,7 @@ void Gui::endFrame() {
   outlines_.clear();
   skin_.reset();
   pressedSkin_.reset();
+  focus_.endFrame();
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/gui/ButtonTracker.h"
+#include "engine/gui/FocusRing.h"
 #include "engine/gui/Font.h"
 #include "engine/gui/GuiSpace.h"
 #include "engine/render/RenderQueue.h"
@@ -86,11 +87,27 @@ class Gui {
   // letters (Font::capitalsMiddle), so that it sits in the middle of a button's picture.
   void label(float x, float y, float width, float height, const std::string& text);
   // A button: the skin (the pressed skin while held) with the label centred on it (as label()),
-  // and what the touches of this frame did to it.
-  ButtonState button(float x, float y, float width, float height, const std::string& label);
+  // and what the touches of this frame did to it. It joins the focus ring as role says (Skip for
+  // hidden buttons and those a screen serves with keys of its own); the focused one is outlined
+  // while the player uses keys, and the confirm key clicks it.
+  ButtonState button(float x, float y, float width, float height, const std::string& label,
+                     Focus role = Focus::Normal);
   // The touches of this frame (down or ended in it) whose current position lies in the
   // rectangle, in id order.
   std::vector<GuiTouch> touchesIn(float x, float y, float width, float height) const;
+
+  // The focus over the buttons: names the screen drawn in this frame (the focus returns to the
+  // main action when it changes) and reads where it stands.
+  FocusRing& focus() { return focus_; }
+  const FocusRing& focus() const { return focus_; }
+  void setFocusKeys(FocusKeys keys) { focusKeys_ = std::move(keys); }
+  const FocusKeys& focusKeys() const { return focusKeys_; }
+  // Whether the focus is drawn: the player used a key or a controller's button since the last touch.
+  bool focusShown() const { return focusShown_; }
+  // The game controller's pointer as drawn in this frame (top-left corner, GUI units, and its
+  // opacity). Once it has been steered away from the focus, the controller's confirm key is the
+  // pointer's and no longer the focus's.
+  void setPointer(Vec2 at, float alpha);
 
   // A font of face at pixel size over printable ASCII and a few currency signs, made once and
   // shared (text sprites use it).
@@ -124,6 +141,16 @@ class Gui {
   ShaderPtr pressedSkin_;
   std::vector<TextOutline> outlines_;
   ButtonTracker buttons_;
+  FocusRing focus_;
+  FocusKeys focusKeys_;
+  bool focusShown_ = false;
+  ShaderPtr focusShader_;  // plain colour, for the focus outline
+  Vec2 pointerAt_;
+  Vec2 pointerAtFocusMove_;
+  float pointerAlpha_ = 0.0f;
+  // Whether the controller's confirm key belongs to its pointer this frame.
+  bool pointerAims() const;
+  void drawFocus(float x, float y, float width, float height);
   std::map<std::pair<std::string, int>, FontPtr> sharedFonts_;
 };
 

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+bool isControllerKey(const std::string& name) { return name.rfind("joystick ", 0) == 0; }
+
 void Input::beginFrame() {
   for (auto it = touches_.begin(); it != touches_.end();) {
     if (!it->second.down()) {
@@ -14,6 +16,7 @@ void Input::beginFrame() {
     ++it;
   }
   pressed_.clear();
+  taken_.clear();
 }
 
 void Input::handle(const platform::Event& event) {
@@ -30,6 +33,8 @@ void Input::handle(const platform::Event& event) {
         t.start = at;
         t.began = true;
         it = touches_.find(event.touchId);
+        // The controller's pointer taps as touch 1000: the player still uses the controller.
+        if (event.touchId != kPointerTouchId) lastDevice_ = InputDevice::Touch;
       }
       Touch& t = it->second;
       t.position = at;
@@ -40,7 +45,10 @@ void Input::handle(const platform::Event& event) {
     }
     case Kind::KeyDown:
       // Key repeats come as further downs of a held key: they are not new presses.
-      if (held_.insert(event.name).second) pressed_.insert(event.name);
+      if (held_.insert(event.name).second) {
+        pressed_.insert(event.name);
+        lastDevice_ = isControllerKey(event.name) ? InputDevice::Controller : InputDevice::Keyboard;
+      }
       break;
     case Kind::KeyUp:
       held_.erase(event.name);

@@ -13,6 +13,15 @@
 
 namespace engine {
 
+// What the player used last: the screen, a keyboard or a game controller.
+enum class InputDevice { Touch, Keyboard, Controller };
+
+// The touch id of the synthetic taps of the game controller's pointer.
+inline constexpr int kPointerTouchId = 1000;
+
+// Whether a key name is a game controller's ("joystick a"): the platform names them so.
+bool isControllerKey(const std::string& name);
+
 struct Touch {
   int id = 0;
   platform::TouchPhase phase = platform::TouchPhase::Began;  // the latest phase seen
@@ -33,13 +42,15 @@ class Input {
     std::set<std::string> held;
     std::set<std::string> pressed;
     std::set<int> controllers;
+    InputDevice lastDevice = InputDevice::Touch;
   };
-  State state() const { return {touches_, held_, pressed_, controllers_}; }
+  State state() const { return {touches_, held_, pressed_, controllers_, lastDevice_}; }
   void restore(const State& state) {
     touches_ = state.touches;
     held_ = state.held;
     pressed_ = state.pressed;
     controllers_ = state.controllers;
+    lastDevice_ = state.lastDevice;
   }
 
   // Starts a frame: touches that ended last frame go, the this-frame flags clear.
@@ -54,6 +65,14 @@ class Input {
   // Went down in this frame (also when it came up again in the same frame).
   bool keyPressed(const std::string& name) const { return pressed_.count(name) != 0; }
   const std::set<std::string>& heldKeys() const { return held_; }
+  // Takes a press of this frame away from everyone after (one who acted on it).
+  void consume(const std::string& name) {
+    if (pressed_.erase(name) != 0) taken_.insert(name);
+  }
+  // Went down in this frame, taken or not: for a prompt that any confirmation answers.
+  bool keyPressedOrTaken(const std::string& name) const { return keyPressed(name) || taken_.count(name) != 0; }
+  // The device of the last touch or key that went down.
+  InputDevice lastDevice() const { return lastDevice_; }
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
 
   // Queues a synthetic touch (screen pixels) with the platform; it arrives next frame like a
@@ -64,7 +83,9 @@ class Input {
   std::map<int, Touch> touches_;
   std::set<std::string> held_;
   std::set<std::string> pressed_;
+  std::set<std::string> taken_;  // presses of this frame that consume() took
   std::set<int> controllers_;
+  InputDevice lastDevice_ = InputDevice::Touch;
 };
 
 }  // namespace engine
