@@ -56,9 +56,10 @@ void VehicleOwner::editorVehicleDoLoad(const std::string& id, std::optional<engi
       platform::log(path, "not found");
       return;
     }
-    const json document = readVehicleFile(*text);
+    // Held here: a load from inside this one cannot take the document away.
+    const std::shared_ptr<const json> document = parsedVehicleFile(*text);
     engine.physics().recreate();
-    loadVehicle(document, offset, true);
+    loadVehicle(*document, offset, true);
   } catch (const std::exception& e) {
     showVehicleError(e.what());
   }
@@ -67,12 +68,20 @@ void VehicleOwner::editorVehicleDoLoad(const std::string& id, std::optional<engi
 void VehicleOwner::editorVehicleDoLoadText(const std::string& path, const std::string& text) {
   try {
     platform::logLine("load vehicle: " + path);
-    const json document = readVehicleFile(text);
+    const std::shared_ptr<const json> document = parsedVehicleFile(text);
     engine::Engine::instance().physics().recreate();
-    loadVehicle(document, std::nullopt, true);
+    loadVehicle(*document, std::nullopt, true);
   } catch (const std::exception& e) {
     showVehicleError(e.what());
   }
+}
+
+std::shared_ptr<const json> VehicleOwner::parsedVehicleFile(const std::string& text) {
+  if (!parsedDocument_ || text != parsedText_) {
+    parsedDocument_ = std::make_shared<const json>(readVehicleFile(text));
+    parsedText_ = text;
+  }
+  return parsedDocument_;
 }
 
 std::optional<std::vector<CGadget*>> VehicleOwner::loadVehicle(const json& document, std::optional<engine::Vec2> offset,

@@ -88,6 +88,12 @@ class VehicleOwner : public RunLink {
 
  private:
   void assignButtons();
+  // The craft file's text parsed and checked, reused while the same text comes again (the menu's
+  // showroom reloads the flown craft after every run). Throws VehicleFileError as readVehicleFile.
+  std::shared_ptr<const nlohmann::json> parsedVehicleFile(const std::string& text);
+
+  std::string parsedText_;
+  std::shared_ptr<const nlohmann::json> parsedDocument_;  // null until a text parsed
 };
 
 }  // namespace entities

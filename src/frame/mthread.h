@@ -108,6 +108,9 @@ class Scheduler {
 
   Clock worldTime_;
   Clock frameFraction_;
+  // The tasks' stacks, kept between tasks; shared, so a task that outlives its scheduler still
+  // has where its stack goes.
+  std::shared_ptr<TaskStacks> stacks_ = std::make_shared<TaskStacks>();
   std::vector<Sleeper> sleepers_;
   // Every live task by identity; refers weakly. Those with registered_ set form the registry.
   std::map<std::uint64_t, std::weak_ptr<CThread>> tasks_;

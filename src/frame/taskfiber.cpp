@@ -18,21 +18,22 @@ namespace {
 
 namespace ctx = boost::context;
 
-// Guarded stacks. Under the sanitizer a released stack's shadow is cleared first: the fiber's
-// outermost frames never return, so their redzones stay poisoned, and the next mapping may
-// reuse the same addresses.
-class GuardedStack {
+// The stack allocator a fiber keeps: takes its stack from the pool and gives it back there.
+// Under the sanitizer a stack's shadow is cleared first: the fiber's outermost frames never
+// return, so their redzones stay poisoned, and the next task (or mapping) reuses the addresses.
+class PooledStack {
  public:
-  ctx::stack_context allocate() { return inner_.allocate(); }
+  explicit PooledStack(std::shared_ptr<TaskStacks> stacks) : stacks_(std::move(stacks)) {}
+  ctx::stack_context allocate() { return stacks_->take(); }
   void deallocate(ctx::stack_context& sctx) noexcept {
 #ifdef AEROBOLT_ASAN
     ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(sctx.sp) - sctx.size, sctx.size);
 #endif
-    inner_.deallocate(sctx);
+    stacks_->giveBack(sctx);
   }
 
  private:
-  ctx::protected_fixedsize_stack inner_{TaskFiber::kStackSize};
+  std::shared_ptr<TaskStacks> stacks_;
 };
 
 // Tells the sanitizer that the running code is about to leave for the stack [bottom, +size).
@@ -54,7 +55,33 @@ void endSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** l
 
 }  // namespace
 
-TaskFiber::TaskFiber(std::function<void()> entry) : entry_(std::move(entry)) {}
+TaskStacks::TaskStacks() { kept_.reserve(kKept); }
+
+TaskStacks::~TaskStacks() {
+  ctx::protected_fixedsize_stack released{TaskFiber::kStackSize};
+  for (Stack& stack : kept_) released.deallocate(stack);
+}
+
+TaskStacks::Stack TaskStacks::take() {
+  if (kept_.empty()) return ctx::protected_fixedsize_stack{TaskFiber::kStackSize}.allocate();
+  const Stack stack = kept_.back();
+  kept_.pop_back();
+  return stack;
+}
+
+void TaskStacks::giveBack(const Stack& stack) noexcept {
+  if (kept_.size() < kKept) {
+    kept_.push_back(stack);  // within what the constructor reserved: no allocation
+    return;
+  }
+  Stack released = stack;
+  ctx::protected_fixedsize_stack{TaskFiber::kStackSize}.deallocate(released);
+}
+
+TaskFiber::TaskFiber(std::function<void()> entry, std::shared_ptr<TaskStacks> stacks)
+    : entry_(std::move(entry)), stacks_(std::move(stacks)) {
+  assert(stacks_);
+}
 
 TaskFiber::~TaskFiber() {
   assert((!started_ || finished_) && "a suspended task must be unwound by its owner");
@@ -64,7 +91,7 @@ void TaskFiber::switchIn() {
   assert(!finished_ && !running_);
   if (!started_) {
     started_ = true;
-    GuardedStack stack;
+    PooledStack stack(stacks_);
     ctx::stack_context sctx = stack.allocate();
     stackBottom_ = static_cast<char*>(sctx.sp) - sctx.size;
     stackSize_ = sctx.size;

@@ -12,7 +12,7 @@ CThread::CThread(Scheduler& scheduler, std::uint64_t id, std::string name, std::
       id_(id),
       name_(std::move(name)),
       body_(std::move(body)),
-      fiber_([this] { scheduler_->enter(*this); }) {}
+      fiber_([this] { scheduler_->enter(*this); }, scheduler.stacks_) {}
 
 CThread::~CThread() {
   // Held by nothing while suspended: the stack goes, its locals are destroyed, its code stops.

@@ -443,4 +443,48 @@ TEST_F(SchedulerTest, NamesAndPrintThreads) {
   EXPECT_EQ(lines[4], std::string(33, '-'));
 }
 
+// Stacks go back to the scheduler's pool as tasks end or are killed, and later tasks run on
+// them: no two live tasks may ever share one. Each task fills a buffer on its stack with its
+// own number, suspends, and finds the buffer as it left it.
+TEST_F(SchedulerTest, TasksEndingOrKilledGiveTheirStacksToLaterTasksNeverToLiveOnes) {
+  constexpr int kTasks = static_cast<int>(frame::TaskStacks::kKept) + 8;  // more than are kept
+  int intact = 0, spoilt = 0;
+  auto body = [&](int number, int naps) {
+    return [&, number, naps] {
+      volatile int buffer[1024];
+      for (int i = 0; i < 1024; ++i) buffer[i] = number;
+      for (int nap = 0; nap < naps; ++nap) tasks.yield();
+      bool same = true;
+      for (int i = 0; i < 1024; ++i) same = same && buffer[i] == number;
+      (same ? intact : spoilt) += 1;
+    };
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<ThreadPtr> started;
+    for (int t = 0; t < kTasks; ++t) started.push_back(tasks.run(body(round * 100 + t, 1 + t % 3)));
+    step();
+    for (int t = 0; t < kTasks; t += 4) tasks.kill(started[static_cast<std::size_t>(t)]);  // killed mid-task
+    step(4);
+  }
+  EXPECT_EQ(spoilt, 0);
+  EXPECT_EQ(intact, 3 * (kTasks - (kTasks + 3) / 4));
+}
+
+TEST(TaskStacksTest, KeepsGivenBackStacksUpToItsLimitAndHandsThemOutAgain) {
+  frame::TaskStacks stacks;
+  std::vector<frame::TaskStacks::Stack> taken;
+  for (std::size_t i = 0; i < frame::TaskStacks::kKept + 3; ++i) taken.push_back(stacks.take());
+  for (const auto& stack : taken) {
+    EXPECT_GE(stack.size, frame::TaskFiber::kStackSize);
+    static_cast<char*>(stack.sp)[-1] = 1;  // the top byte is the stack's own
+  }
+  EXPECT_EQ(stacks.kept(), 0u);
+  for (const auto& stack : taken) stacks.giveBack(stack);
+  EXPECT_EQ(stacks.kept(), frame::TaskStacks::kKept) << "the rest were released";
+  const frame::TaskStacks::Stack again = stacks.take();
+  EXPECT_EQ(again.sp, taken[frame::TaskStacks::kKept - 1].sp) << "the last kept goes out first";
+  EXPECT_EQ(stacks.kept(), frame::TaskStacks::kKept - 1);
+  stacks.giveBack(again);
+}
+
 }  // namespace

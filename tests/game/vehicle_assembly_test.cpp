@@ -224,6 +224,31 @@ json recordUnderTest(const std::string& key) {
   return ::testing::AssertionFailure() << "the message does not name \"" << key << "\" and the part: " << message;
 }
 
+// A craft file loaded again (the showroom after every run) is built again from what it parsed
+// to; a changed text is read afresh, and a bad one alerts every time it comes.
+TEST_F(Assembly, TheSameTextLoadsTheSameCraftAndAChangedOrBadTextIsReadAfresh) {
+  const std::string two = json{horn("a", 10.0f), horn("b", 300.0f)}.dump();
+  const std::string one = json{horn("c", 10.0f)}.dump();
+  auto partNames = [&] {
+    std::vector<std::string> out;
+    for (const auto& g : owner.gadgets) out.push_back(g->so->name());
+    return out;
+  };
+  const struct {
+    std::string text;
+    std::vector<std::string> parts;
+    std::size_t alerts;
+  } loads[] = {
+      {two, {"a", "b"}, 0}, {two, {"a", "b"}, 0}, {one, {"c"}, 0},
+      {"[not json", {"c"}, 1}, {"[not json", {"c"}, 2}, {two, {"a", "b"}, 2},
+  };
+  for (const auto& load : loads) {
+    owner.editorVehicleDoLoadText("prefabs/x.veh", load.text);
+    EXPECT_EQ(partNames(), load.parts) << load.text;
+    EXPECT_EQ(owner.alerts.size(), load.alerts) << load.text;
+  }
+}
+
 TEST_F(Assembly, ARecordWithoutARequiredKeyIsTheLoadersErrorNamingTheKeyAndThePart) {
   registerGamePartClasses();
   struct Case {
