@@ -139,6 +139,8 @@ class RecordingPlatform final : public platform::Platform {
   float touchToScreenScale() const override { return real_.touchToScreenScale(); }
   void toggleFullscreen() override { real_.toggleFullscreen(); }
   void resizeWindow(int width, int height) override { real_.resizeWindow(width, height); }
+  float pixelDensity() const override { return real_.pixelDensity(); }
+  std::optional<std::string> saveScreenshotToPictures() override { return real_.saveScreenshotToPictures(); }
   platform::Timestamp timestamp() const override { return real_.timestamp(); }
   platform::Timestamp wallTimestamp() const override { return real_.wallTimestamp(); }
   double secondsSince2000() const override { return real_.secondsSince2000(); }

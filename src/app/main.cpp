@@ -51,12 +51,43 @@ void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: aerobolt [--headless] [--stepped-clock] [--paced-audio] [--script FILE] [--data DIR]\n"
                "                [--save-dir DIR] [--cloud-dir DIR] [--device KIND] [--seed N] [--window WxH]\n"
-               "                [--log FILE] [--frame-hashes FILE] [--record-audio FILE.wav] [--store sandbox|desktop]\n"
+               "                [--pixel-density N] [--no-vsync] [--log FILE] [--frame-hashes FILE]\n"
+               "                [--record-audio FILE.wav] [--store sandbox|desktop]\n"
                "                [--bot [--bot-runs N] [--bot-craft 1..14]] [--setting NAME=VALUE]... [--replay FILE]\n"
-               "                [--render-replay FILE --out VIDEO [--size WxH] [--fps N]] [--help]\n");
+               "                [--render-replay FILE --out VIDEO [--size WxH] [--fps N]] [--help] [--version]\n");
 }
 
-enum class Parsed { Run, Help, Bad };
+// --help: the usage line and what each option does.
+void help() {
+  usage(stdout);
+  std::printf(
+      "\nAn endless side-scrolling physics flight. Without options it opens its window and plays.\n\n"
+      "  --window WxH          window size (default: as it was left, else portrait 3:4 on the display)\n"
+      "  --pixel-density N     act as on a display of N pixels per window unit (2: hi-DPI textures, fonts)\n"
+      "  --no-vsync            no vsync; frames are held to the display's rate instead\n"
+      "  --data DIR            the game's data (default: next to the binary, or ../share/aerobolt/data)\n"
+      "  --save-dir DIR        the saved game (default: $XDG_DATA_HOME/Skylark/aerobolt, ~/.local/share/...)\n"
+      "  --cloud-dir DIR       a folder that stands for the cloud copy of the saved game\n"
+      "  --store sandbox|desktop  the store: a sandbox that pretends to sell, or none\n"
+      "  --setting NAME=VALUE  an app setting for this launch\n"
+      "  --device KIND         the device kind the game believes it runs on (iPad, iPhone, Android...)\n"
+      "  --headless            no window, no sound device, a stepped clock: for scripts, tests and bots\n"
+      "  --stepped-clock       each frame exactly 1/60 s, also in a window\n"
+      "  --paced-audio         with a stepped clock, mix the sound as a player would hear it\n"
+      "  --record-audio FILE   the paced mix as a WAV file\n"
+      "  --script FILE         an automation script between frames (docs/automation.md)\n"
+      "  --seed N              the random seed (headless default 1)\n"
+      "  --log FILE            the log also into FILE\n"
+      "  --frame-hashes FILE   the state hash of every frame\n"
+      "  --bot                 the bot plays (--bot-runs N runs, --bot-craft 1..14)\n"
+      "  --replay FILE         plays a recorded run\n"
+      "  --render-replay FILE --out VIDEO  writes a recorded run as a video (ffmpeg; --size, --fps)\n"
+      "  --version             the version and the build it came from\n\n"
+      "Keys: the craft's buttons Q, O, P; Escape pauses and goes back; F11 fullscreen; F12 a screenshot\n"
+      "into the pictures folder; F9 the outlines of colliders.\n");
+}
+
+enum class Parsed { Run, Help, Version, Bad };
 
 Parsed parseArgs(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -69,6 +100,16 @@ Parsed parseArgs(int argc, char** argv, Options& o) {
     std::string v;
     if (a == "--help" || a == "-h") {
       return Parsed::Help;
+    } else if (a == "--version") {
+      return Parsed::Version;
+    } else if (a == "--no-vsync") {
+      o.config.vsync = false;
+    } else if (a == "--pixel-density") {
+      if (!value(v)) return Parsed::Bad;
+      char* end = nullptr;
+      const float d = std::strtof(v.c_str(), &end);
+      if (*end != '\0' || !(d >= 1.0f && d <= 4.0f)) return Parsed::Bad;
+      o.config.pixelDensity = d;
     } else if (a == "--headless") {
       o.config.headless = true;
     } else if (a == "--stepped-clock") {
@@ -168,7 +209,8 @@ void catchStopSignals(bool on) {
 int main(int argc, char** argv) {
   Options options;
   switch (parseArgs(argc, argv, options)) {
-    case Parsed::Help: usage(stdout); return 0;
+    case Parsed::Help: help(); return 0;
+    case Parsed::Version: std::printf("aerobolt %s (%s)\n", AEROBOLT_VERSION, AEROBOLT_BUILD); return 0;
     case Parsed::Bad: usage(stderr); return 2;
     case Parsed::Run: break;
   }

@@ -104,6 +104,7 @@ void init_fonts() {
   boomFont = engine::Font::create(engine.platform(), engine.textures(), kBoomFontGlyphs, "PUSAB", 55);
   gameFont = gameFontNS;
   fonts["score"] = gameFont;
+  engine.notice().setFont(gameFontNS);
 }
 
 void init_sound() {

@@ -170,6 +170,7 @@ void CMenuController::onEnterScene() {
   makeCameraActive();
   wireOptionsButton();
   wireLeaderboardButton();
+  wireSocialButtons();
   engine.physics().postSolveHook = [](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& c) {
     globalCollitionPostSolve(a, b, c);
   };

@@ -455,6 +455,10 @@ class CMenuController : public CGameComponent,
   bool drawServiceOverlays();
   // Makes the menu scene's "leaderboards" button show the game's board.
   void wireLeaderboardButton();
+  // The menu's two social buttons, whose services the desktop lacks: the chat button
+  // ("FacebookButton") puts the invitation on the clipboard, the bird ("TwitterButton") opens
+  // the game's page in the browser; each says what it did in the engine's notice.
+  void wireSocialButtons();
   // Makes the click of the menu scene's button of that name play the click sound and run action
   // (a missing button is logged).
   static void wireSceneButton(const char* name, std::function<void()> action);

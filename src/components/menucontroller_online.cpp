@@ -1,10 +1,11 @@
 // The controller's side of the online services: the rating request or the advert at the end of a
-// run, the leaderboard button of the menu, and the adverts and boards the services put over the
+// run, the leaderboard and social buttons of the menu, and the adverts and boards the services put over the
 // game.
 
 #include <algorithm>
 
 #include "components/menucontroller.h"
+#include "components/runrules.h"
 #include "engine/Engine.h"
 #include "entities/craftcatalogue.h"
 #include "frame/GUIButton.h"
@@ -39,6 +40,21 @@ platform::ScoreDetails CMenuController::runDetails() const {
 
 void CMenuController::wireLeaderboardButton() {
   wireSceneButton("leaderboards", [] { services::showLeaderboard(kGameBoard); });
+}
+
+void CMenuController::wireSocialButtons() {
+  wireSceneButton("FacebookButton", [] {
+    engine::Engine& engine = engine::Engine::instance();
+    engine.platform().setClipboard(inviteText(engine.platform().deviceKind()));
+    engine.notice().show("Invitation copied to the clipboard", engine.worldTime());
+  });
+  wireSceneButton("TwitterButton", [] {
+    engine::Engine& engine = engine::Engine::instance();
+    const bool opened = engine.platform().openUrl(projectPage());
+    engine.notice().show(opened ? std::string("Opening ") + projectPage() + " in the browser"
+                                : std::string("No browser could open ") + projectPage(),
+                         engine.worldTime());
+  });
 }
 
 void CMenuController::wireSceneButton(const char* name, std::function<void()> action) {

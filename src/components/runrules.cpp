@@ -19,7 +19,7 @@ const char* storeShortLink(const std::string& deviceKind) {
   if (deviceKind == "iPhone" || deviceKind == "iPad") return "https://aerobolt.app/ios";
   if (deviceKind == "Android") return "https://aerobolt.app/android";
   if (deviceKind == "BB10 Phone" || deviceKind == "Playbook") return "https://aerobolt.app/bb";
-  return "https://aerobolt.app";
+  return projectPage();
 }
 
 }  // namespace
@@ -68,6 +68,12 @@ GameOverLayout gameOverLayout() {
           {-centreX - side / 2.0f, top, side, side},
           {centreX - side / 2.0f, top, side, side},
           {-shareWidth / 2.0f, shareTop, shareWidth, shareHeight}};
+}
+
+const char* projectPage() { return "https://aerobolt.app"; }
+
+std::string inviteText(const std::string& deviceKind) {
+  return std::string("Come fly with me in #Aerobolt #Tobbin!!! -> ") + storeShortLink(deviceKind) + " ";
 }
 
 std::string shareText(int score, const std::string& deviceKind) {

@@ -79,5 +79,9 @@ GameOverLayout gameOverLayout();
 
 // The share text for a score, ending in the short store link of the device kind and a blank.
 std::string shareText(int score, const std::string& deviceKind);
+// The menu's invitation to the game, ending in the same link and a blank.
+std::string inviteText(const std::string& deviceKind);
+// The game's own page, for players on a machine with no store of its own.
+const char* projectPage();
 
 }  // namespace frame

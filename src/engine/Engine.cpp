@@ -26,7 +26,8 @@ constexpr int kMaxFixedSteps = 6;
 Engine::Engine(platform::Platform& platform) : platform_(platform), random_(platform.seed()) {
   assert(!theEngine && "one engine per process");
   theEngine = this;
-  textures_ = std::make_unique<Textures>(platform.renderer(), platform.files());
+  textures_ = std::make_unique<Textures>(platform.renderer(), platform.files(), platform.pixelDensity());
+  if (textures_->doubleResolution()) platform::log("Pixel density", platform.pixelDensity(), "textures from textures/2x/");
   shaders_ = std::make_unique<Shaders>(*textures_);
   renderQueue_ = std::make_unique<RenderQueue>(platform.renderer());
   gui_ = std::make_unique<Gui>(*this);
@@ -68,9 +69,17 @@ void Engine::deliver(const platform::Event& event) {
   input_->handle(event);
 }
 
+std::string Engine::saveScreenshot() {
+  const std::optional<std::string> path = platform_.saveScreenshotToPictures();  // logs where, or why not
+  notice_.show(path ? "Screenshot saved in " + *path : "The screenshot could not be saved", worldTime_);
+  return path.value_or("");
+}
+
 void Engine::handleEvents() {
   platform::Event event;
   while (platform_.pollEvent(event)) {
+    // The player's own key, also while a replay plays; a recording's events never take one.
+    if (event.kind == platform::Event::Kind::KeyDown && event.name == "f12") saveScreenshot();
     if (event.kind == platform::Event::Kind::Quit) {
       quit_ = true;
     } else if (source_) {
@@ -171,6 +180,7 @@ void Engine::advance(double seconds, const std::vector<platform::Event>* events,
 void Engine::holdFrame() {
   gui_->beginFrame();
   if (source_) source_->drawOverlay();
+  notice_.draw(*gui_, worldTime_);
   gui_->endFrame();
   platform_.renderer().present();
 }
@@ -196,6 +206,7 @@ void Engine::drawFrame(bool overlay) {
       if (o.components()[i]->inScene()) o.components()[i]->onRenderGUI();
   });
   if (overlay && source_) source_->drawOverlay();
+  notice_.draw(*gui_, worldTime_);
   gui_->endFrame();
   renderer.present();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/gui/Notice.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "platform/Platform.h"
@@ -94,6 +95,12 @@ class Engine {
   void requestQuit() { quit_ = true; }
   bool quitting() const { return quit_; }
 
+  // The short message over the GUI (a screenshot saved, and where).
+  Notice& notice() { return notice_; }
+  // Saves what the screen showed in the player's pictures folder and says where (log and
+  // notice). The screenshot key (F12) calls it; the path, or empty when it failed.
+  std::string saveScreenshot();
+
   // Toggled by a key in the window and a script command headless.
   bool debugDraw() const { return debugDraw_; }
   void setDebugDraw(bool on) { debugDraw_ = on; }
@@ -132,6 +139,7 @@ class Engine {
   FrameTap* tap_ = nullptr;
   FrameSource* source_ = nullptr;
   bool debugDraw_ = false;
+  Notice notice_;
 };
 
 }  // namespace engine

@@ -66,23 +66,102 @@ bool hasExtension(const std::string& path) {
 MixerAudio::MixerAudio(const FileSystem& files, const Clock& clock, bool paced, std::string recording)
     : files_(files), clock_(clock), recordingPath_(std::move(recording)) {
   Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
+  open(paced);
+}
+
+bool MixerAudio::open(bool paced) {
   // Float, so that the mixer's sums are not clamped channel by channel; the device converts
   // what the limiter leaves.
   if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, kStereo, paced ? kPacedBufferFrames : kBufferFrames) != 0) {
     log("Audio could not be opened", Mix_GetError());
-    return;
+    return false;
   }
   opened_ = true;
+  loggedSilent_ = false;
   Mix_AllocateChannels(kChannels);
+  // SDL_mixer keeps its device id to itself; it is the one device of ours that plays.
+  device_ = 0;
+  for (SDL_AudioDeviceID id = 1; id < 256 && device_ == 0; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device_ = id;
   Uint16 format = 0;
   Mix_QuerySpec(&outputRate_, &format, &outputChannels_);
   if (format == AUDIO_F32SYS && outputChannels_ > 0) {
-    limiter_ = std::make_unique<MasterLimiter>(outputChannels_, outputRate_);
+    if (!limiter_) limiter_ = std::make_unique<MasterLimiter>(outputChannels_, outputRate_);
     Mix_SetPostMix(&MixerAudio::postMix, this);
   } else {
     log("Audio output is not float: no limiter", format);
+    limiter_.reset();
   }
+  for (auto& [id, sample] : samples_)
+    if (!sample.file.empty()) decode(sample);
   if (paced) startPacing();
+  return true;
+}
+
+void MixerAudio::close() {
+  if (!opened_) return;
+  paced_ = false;
+  Mix_SetPostMix(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  if (music_) Mix_FreeMusic(music_);
+  music_ = nullptr;
+  for (auto& [id, sample] : samples_) {
+    if (sample.chunk) Mix_FreeChunk(sample.chunk);
+    sample.chunk = nullptr;
+  }
+  Mix_CloseAudio();
+  opened_ = false;
+  device_ = 0;
+}
+
+bool MixerAudio::decode(Sample& sample) {
+  sample.chunk = Mix_LoadWAV(files_.hostPath(sample.file).c_str());
+  if (!sample.chunk) {
+    log("Cannot decode sound", sample.file, Mix_GetError());
+    return false;
+  }
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const double bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  sample.seconds = bytesPerSecond > 0 ? static_cast<double>(sample.chunk->alen) / bytesPerSecond : 0.0;
+  return true;
+}
+
+bool MixerAudio::deviceRemoved(std::uint32_t device) {
+  if (!opened_ || device == 0 || device != device_) return false;
+  log("Audio device lost", device);
+  close();
+  deviceAdded();
+  return true;
+}
+
+void MixerAudio::deviceAdded() {
+  if (opened_) return;
+  // Pacing belongs to the mix of a whole run; a device that came back mid-run mixes freely.
+  if (!open(false)) return;
+  // Loops keep their channels (their players hold them); music starts from its beginning.
+  for (ChannelId c = 0; c < kChannels; ++c) {
+    Channel& channel = channels_[static_cast<std::size_t>(c)];
+    const auto sample = samples_.find(channel.sample);
+    if (!channel.active || !channel.loop || sample == samples_.end() || !sample->second.chunk ||
+        Mix_PlayChannel(c, sample->second.chunk, -1) < 0) {
+      channel.active = false;
+      continue;
+    }
+    applyVolume(c);
+  }
+  for (ChannelId c = 0; c < kChannels; ++c) applyVolume(c);
+  if (musicStarted_ && !musicPath_.empty()) {
+    music_ = Mix_LoadMUS(files_.hostPath(musicPath_).c_str());
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    if (!music_ || Mix_PlayMusic(music_, musicLoops_ ? -1 : 1) != 0) {
+      log("Cannot play music again", musicPath_, Mix_GetError());
+      musicStarted_ = false;
+    }
+  }
+  log("Audio device opened", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
 }
 
 void MixerAudio::startPacing() {
@@ -90,9 +169,6 @@ void MixerAudio::startPacing() {
     log("Paced audio needs a stepped clock and a float mix; the mixer runs free");
     return;
   }
-  // SDL_mixer keeps its device id to itself; it is the one device of ours that plays.
-  for (SDL_AudioDeviceID id = 1; id < 64 && device_ == 0; ++id)
-    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device_ = id;
   if (device_ == 0) {
     log("Paced audio: the mixer's device was not found; the mixer runs free");
     return;
@@ -164,14 +240,7 @@ MixerAudio::~MixerAudio() {
       else log("Cannot write the audio recording", recordingPath_);
     }
   }
-  if (opened_) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-  }
-  if (music_) Mix_FreeMusic(music_);
-  for (auto& [id, sample] : samples_)
-    if (sample.chunk) Mix_FreeChunk(sample.chunk);
-  if (opened_) Mix_CloseAudio();
+  close();
   Mix_Quit();
 }
 
@@ -197,25 +266,16 @@ SampleId MixerAudio::loadSample(const std::string& path) {
     log("Sound file not found", path);
     return 0;
   }
-  const std::string host = files_.hostPath(*found);
   Sample sample;
+  sample.file = *found;
   if (opened_) {
-    sample.chunk = Mix_LoadWAV(host.c_str());
-    if (!sample.chunk) {
-      log("Cannot decode sound", *found, Mix_GetError());
-      return 0;
-    }
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    const double bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    sample.seconds = bytesPerSecond > 0 ? static_cast<double>(sample.chunk->alen) / bytesPerSecond : 0.0;
+    if (!decode(sample)) return 0;
   } else if (found->size() >= 4 && SDL_strcasecmp(found->c_str() + found->size() - 4, ".wav") == 0) {
     // Without a device the mixer decodes nothing; a WAV file can still be checked by SDL.
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(host.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(files_.hostPath(*found).c_str(), &spec, &data, &length)) {
       log("Cannot decode sound", *found, SDL_GetError());
       return 0;
     }
@@ -230,9 +290,9 @@ SampleId MixerAudio::loadSample(const std::string& path) {
 ChannelId MixerAudio::play(SampleId sample, float volume, bool loop) {
   auto it = samples_.find(sample);
   if (it == samples_.end()) return -1;
-  if (!opened_) {
-    if (!loggedSilent_) log("Audio is closed: sounds are not played");
-    loggedSilent_ = true;
+  if (!opened_ || !it->second.chunk) {
+    if (!opened_ && !loggedSilent_) log("Audio is closed: sounds are not played");
+    loggedSilent_ = loggedSilent_ || !opened_;
     return -1;
   }
   keepPace();
@@ -246,7 +306,7 @@ ChannelId MixerAudio::play(SampleId sample, float volume, bool loop) {
     channel = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return -1;
   }
-  channels_[static_cast<std::size_t>(channel)] = {true, loop, now() + it->second.seconds, volume};
+  channels_[static_cast<std::size_t>(channel)] = {true, loop, now() + it->second.seconds, volume, sample};
   applyVolume(channel);
   return channel;
 }
@@ -290,7 +350,15 @@ bool MixerAudio::playMusic(const std::string& path, bool loop) {
     log("Music file not found", path);
     return false;
   }
-  if (!opened_) return false;
+  if (!opened_) {
+    // Kept for a device that comes.
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicPath_ = *found;
+    musicStarted_ = true;
+    musicLoops_ = loop;
+    return false;
+  }
   keepPace();
   // The same music again (every run's start) plays what is loaded, from its beginning.
   if (!music_ || musicPath_ != *found) {
@@ -304,6 +372,7 @@ bool MixerAudio::playMusic(const std::string& path, bool loop) {
     }
   }
   musicStarted_ = true;
+  musicLoops_ = loop;
   Mix_VolumeMusic(mixerVolume(musicVolume_));
   if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
     log("Cannot play music", *found, Mix_GetError());

@@ -45,6 +45,12 @@ class MixerAudio final : public Audio {
   MixerAudio& operator=(const MixerAudio&) = delete;
 
   bool opened() const { return opened_; }
+  // SDL removed an output device (by its id). When it is the mixer's, the mixer closes and opens
+  // again on whatever device is there now; music, looping effects and volumes carry over (short
+  // effects that were playing are lost). True when it was the mixer's.
+  bool deviceRemoved(std::uint32_t device);
+  // An output device appeared: a mixer without a device (lost, or none at start) opens on it.
+  void deviceAdded();
 
   SampleId loadSample(const std::string& path) override;
   ChannelId play(SampleId sample, float volume, bool loop) override;
@@ -65,13 +71,22 @@ class MixerAudio final : public Audio {
   struct Sample {
     Mix_Chunk* chunk = nullptr;  // null while the mixer is closed
     double seconds = 0.0;
+    std::string file;  // its data path, for decoding it again on another device
   };
   struct Channel {
     bool active = false;
     bool loop = false;
     double endsAt = 0.0;  // clock seconds, for a stepped clock
     float volume = 1.0f;
+    SampleId sample = 0;
   };
+  // Opens SDL_mixer's device and decodes the samples and music for it; false (logged) when no
+  // device opens.
+  bool open(bool paced);
+  // Closes the device, keeping what plays (music, loops) to start it again on the next one.
+  void close();
+  // Decodes a sample for the open device; false (logged) when it cannot be.
+  bool decode(Sample& sample);
   // The data path of a sound: as given, or with one of the formats the mixer reads appended.
   std::optional<std::string> find(const std::string& path) const;
   bool validChannel(ChannelId channel) const { return channel >= 0 && channel < kChannels; }
@@ -95,6 +110,7 @@ class MixerAudio final : public Audio {
   Mix_Music* music_ = nullptr;  // the last music played, kept for playing it again
   std::string musicPath_;       // its file
   bool musicStarted_ = false;   // played since the last stop
+  bool musicLoops_ = false;
   float effectVolume_ = 1.0f;
   float musicVolume_ = 1.0f;
 
@@ -103,7 +119,7 @@ class MixerAudio final : public Audio {
   std::unique_ptr<MasterLimiter> limiter_;  // null when the output is not float
 
   std::atomic<bool> paced_{false};
-  std::uint32_t device_ = 0;  // SDL's id of the mixer's device, for holding its thread
+  std::uint32_t device_ = 0;  // SDL's id of the mixer's device: its removal, and holding its thread
   double pacedFrom_ = 0.0;    // clock seconds at which the paced mix starts
   std::mutex mutex_;  // the limiter and the pacing counts, shared with the audio thread
   std::condition_variable paceMoved_;

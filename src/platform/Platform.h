@@ -225,6 +225,11 @@ struct Config {
   // The cloud folder; none: the one the save directory's "cloudDir" file names, if any. Empty:
   // no cloud for this launch.
   std::optional<std::string> cloudDir;
+  // Pixels per window unit to act on; 0: the window's own (its drawable size over its size).
+  // Forcing it stands in for a hi-DPI display where the window system has none (tests, Xvfb).
+  float pixelDensity = 0.0f;
+  // Vsync; without it (or where the renderer cannot), frames are held to the display's rate.
+  bool vsync = true;
 };
 
 class Platform {
@@ -266,6 +271,12 @@ class Platform {
   // the Resized event comes out of pollEvent when the screen area changes. Headless, whose
   // screen is fixed at start, ignores it.
   virtual void resizeWindow(int width, int height) = 0;
+  // Screen pixels per window unit: 2 on a hi-DPI display, where the game then loads its 2x
+  // textures and rasterises its fonts at twice the size; 1 headless unless forced (Config).
+  virtual float pixelDensity() const = 0;
+  // Writes what the last presented frame showed as a PNG in the pictures folder (created when
+  // absent), under a name no file there has yet. The file's path, or none (logged) on failure.
+  virtual std::optional<std::string> saveScreenshotToPictures() = 0;
 
   // Monotonic time, for lengths of time within this launch (frames, boot timing): it never
   // jumps, but it restarts with the machine, so it is never stored. Headless: advances by

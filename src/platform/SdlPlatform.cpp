@@ -12,6 +12,7 @@
 
 #include "platform/KeyNames.h"
 #include "platform/Log.h"
+#include "platform/PicturesFolder.h"
 #include "platform/SandboxStore.h"
 
 namespace platform {
@@ -93,6 +94,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   const std::optional<std::filesystem::path> saves = FileKeyValueStore::locate(config.saveDir);
   if (!saves) return nullptr;
   log("Save directory", saves->string());
+  p->saveDir_ = *saves;
   p->store_ = std::make_unique<FileKeyValueStore>(*saves);
   p->replays_ = std::make_unique<FileFolder>(*saves / "replays");
   SdlPlatform* self = p.get();
@@ -168,37 +170,124 @@ bool SdlPlatform::startSdl() {
   return true;
 }
 
+namespace {
+
+// Whether enough of the window would lie on one of the displays to be found and dragged back.
+bool onSomeDisplay(const WindowPlacement& p) {
+  constexpr int kGrip = 64;  // pixels of the window that must show
+  const SDL_Rect window{p.x, p.y, p.width, p.height};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds, common;
+    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &common) && common.w >= kGrip &&
+        common.h >= kGrip)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool SdlPlatform::openWindow() {
   int width = config_.windowWidth, height = config_.windowHeight;
-  if (width <= 0 || height <= 0) {
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  bool fullscreen = false;
+  // A size on the command line is this launch's; otherwise the window comes back as it was left.
+  const std::optional<WindowPlacement> kept =
+      width > 0 && height > 0 ? std::nullopt : readWindowPlacement(saveDir_);
+  if (kept) {
+    width = kept->width;
+    height = kept->height;
+    fullscreen = kept->fullscreen;
+    if (onSomeDisplay(*kept)) {
+      x = kept->x;
+      y = kept->y;
+    }
+    log("Window as it was left", x, y, width, height, fullscreen ? "fullscreen" : "windowed");
+  } else if (width <= 0 || height <= 0) {
     // Portrait 3:4, as tall as most of the display allows.
     SDL_Rect usable{0, 0, kHeadlessWidth, kHeadlessHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) log("No display bounds", SDL_GetError());
     height = std::max(64, static_cast<int>(usable.h * kWindowShareOfDisplay));
     width = height * 3 / 4;
   }
-  window_ = SDL_CreateWindow("Aerobolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE);
+  // Sizes are the window system's units; on a hi-DPI display the drawable has more pixels.
+  window_ = SDL_CreateWindow("Aerobolt", x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     log("Cannot open the window", SDL_GetError());
     return false;
   }
-  sdlRenderer_ = SDL_CreateRenderer(window_, -1,
-                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  const Uint32 vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE);
   if (!sdlRenderer_) {
     log("No accelerated renderer; drawing in software", SDL_GetError());
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync | SDL_RENDERER_TARGETTEXTURE);
   }
   if (!sdlRenderer_) {
     log("Cannot make a renderer", SDL_GetError());
     return false;
   }
-  SDL_RendererInfo info;
+  SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) log("Renderer", info.name);
   int outputWidth = width, outputHeight = height;
   SDL_GetRendererOutputSize(sdlRenderer_, &outputWidth, &outputHeight);
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, *files_, clock_, outputWidth, outputHeight);
-  return renderer_->ready();
+  if (!renderer_->ready()) return false;
+  capFrames((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+  noteWindowPlacement();
+  log("Window", width, height, "pixels", outputWidth, outputHeight, "density", pixelDensity());
+  if (fullscreen) toggleFullscreen();
+  return true;
+}
+
+void SdlPlatform::capFrames(bool vsynced) {
+  if (clock_.stepped()) return;  // stepped runs go as fast as they can
+  if (vsynced) {
+    log("Vsync on");
+    return;
+  }
+  SDL_DisplayMode mode{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const int rate = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  renderer_->setFrameCap(rate);
+  log("Vsync off: frames capped at", rate);
+}
+
+void SdlPlatform::noteWindowPlacement() {
+  if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) != 0) return;
+  WindowPlacement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  if (p.plausible()) placement_ = p;
+}
+
+float SdlPlatform::pixelDensity() const {
+  if (config_.pixelDensity > 0.0f) return config_.pixelDensity;
+  if (!window_) return 1.0f;
+  int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_GetWindowSizeInPixels(window_, &pixelsWide, &pixelsHigh);
+  return width > 0 && pixelsWide > 0 ? static_cast<float>(pixelsWide) / static_cast<float>(width) : 1.0f;
+}
+
+std::optional<std::string> SdlPlatform::saveScreenshotToPictures() {
+  const std::filesystem::path folder = picturesFolder();
+  if (folder.empty()) {
+    log("No pictures folder for the screenshot (HOME is not set)");
+    return std::nullopt;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    log("Cannot make the pictures folder", folder.string(), ec.message());
+    return std::nullopt;
+  }
+  const std::string file = freeScreenshotPath(folder, wallTimestamp().seconds).string();
+  if (!renderer_->saveScreenshot(file)) {
+    log("Cannot save the screenshot", file);
+    return std::nullopt;
+  }
+  log("Screenshot saved", file);
+  return file;
 }
 
 bool SdlPlatform::openOffscreen() {
@@ -219,6 +308,11 @@ bool SdlPlatform::openOffscreen() {
 }
 
 SdlPlatform::~SdlPlatform() {
+  if (window_ && !saveDir_.empty()) {
+    noteWindowPlacement();
+    placement_.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (placement_.plausible()) writeWindowPlacement(saveDir_, placement_);
+  }
   // Everything that holds SDL resources goes before SDL itself.
   notifications_.reset();
   notifier_.reset();
@@ -314,6 +408,8 @@ bool SdlPlatform::pollEvent(Event& event) {
     while (queue_.empty() && SDL_PollEvent(&e)) translate(e);
   } else if (queue_.empty()) {
     SDL_PumpEvents();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
+      audioDeviceEvent(e.adevice);
     if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) queue(Event::Kind::Quit);
     // The virtual controller's events are the only ones of the machine a headless run takes.
     while (virtualJoystick_ && queue_.empty() &&
@@ -333,6 +429,10 @@ void SdlPlatform::translate(const SDL_Event& e) {
       return;
     case SDL_WINDOWEVENT:
       windowEvent(e.window);
+      return;
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+      audioDeviceEvent(e.adevice);
       return;
     case SDL_KEYDOWN:
       // Fullscreen keys are the platform's own; the game still sees the key.
@@ -360,8 +460,12 @@ void SdlPlatform::windowEvent(const SDL_WindowEvent& e) {
       // the renderer draws into, so a resize would never be seen.
       SDL_GetWindowSizeInPixels(window_, &width, &height);
       if (renderer_->outputResized(width, height)) queue(Event::Kind::Resized);
+      noteWindowPlacement();
       return;
     }
+    case SDL_WINDOWEVENT_MOVED:
+      noteWindowPlacement();
+      return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
       // Minimising also takes the focus: the game hears of it once.
@@ -376,6 +480,12 @@ void SdlPlatform::windowEvent(const SDL_WindowEvent& e) {
     default:
       return;
   }
+}
+
+void SdlPlatform::audioDeviceEvent(const SDL_AudioDeviceEvent& e) {
+  if (e.iscapture || !audio_) return;
+  if (e.type == SDL_AUDIODEVICEREMOVED) audio_->deviceRemoved(e.which);
+  else audio_->deviceAdded();
 }
 
 const std::string& SdlPlatform::buildIdentity() const {

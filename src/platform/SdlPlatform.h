@@ -26,6 +26,7 @@
 #include "platform/Platform.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlRenderer.h"
+#include "platform/WindowPlacement.h"
 
 namespace platform {
 
@@ -55,6 +56,8 @@ class SdlPlatform final : public Platform {
   int screenHeight() const override { return renderer_->area().height; }
   void toggleFullscreen() override;
   void resizeWindow(int width, int height) override;
+  float pixelDensity() const override;
+  std::optional<std::string> saveScreenshotToPictures() override;
 
   Timestamp timestamp() const override { return clock_.timestamp(); }
   Timestamp wallTimestamp() const override { return clock_.wallTimestamp(); }
@@ -96,6 +99,12 @@ class SdlPlatform final : public Platform {
   bool openOffscreen();
   void translate(const SDL_Event& e);
   void windowEvent(const SDL_WindowEvent& e);
+  // The audio device of the mixer went away or one came: the mixer reopens on what is there.
+  void audioDeviceEvent(const SDL_AudioDeviceEvent& e);
+  // Notes the window's place and size while it is not fullscreen, for the next launch.
+  void noteWindowPlacement();
+  // Holds frames to the display's rate where vsync does not (never on a stepped clock).
+  void capFrames(bool vsynced);
   void queue(Event::Kind kind);
 
   Config config_;
@@ -105,6 +114,8 @@ class SdlPlatform final : public Platform {
   bool sdlStarted_ = false;
   bool focused_ = true;
   SDL_Window* window_ = nullptr;
+  std::filesystem::path saveDir_;
+  WindowPlacement placement_;  // the last windowed place and size, and whether it is fullscreen
   SDL_Surface* offscreen_ = nullptr;  // headless output
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<DataFileSystem> files_;

@@ -319,6 +319,7 @@ void SdlRenderer::present() {
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, frame_);
   }
+  frameCap_.wait();
   clock_.frameShown();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FrameCap.h"
 #include "platform/Platform.h"
 #include "platform/ScreenArea.h"
 
@@ -34,6 +35,9 @@ class SdlRenderer final : public Renderer {
   const ScreenArea& area() const { return area_; }
   // The output changed size; true when the screen area changed (the frame is then black).
   bool outputResized(int outputWidth, int outputHeight);
+  // Frames per second that present holds the window to (when vsync does not); 0: none.
+  void setFrameCap(double framesPerSecond) { frameCap_.setRate(framesPerSecond); }
+  double frameCap() const { return frameCap_.rate(); }
 
   TextureId loadTexture(const std::string& path, TextureInfo* info) override;
   TextureId createTexture(int width, int height, const std::uint8_t* rgba) override;
@@ -86,6 +90,7 @@ class SdlRenderer final : public Renderer {
   int tileOverflows_ = 0;
   int unknownTextures_ = 0;
   bool drawing_ = true;
+  FrameCap frameCap_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -280,6 +281,39 @@ TEST_F(GuiDrawTest, TextSpritesShareAFontPerFaceAndSize) {
   for (const auto& c : o->components()) c->collectDrawables(queue);
   EXPECT_EQ(platform.patterns.size(), 1u);
   EXPECT_EQ(queue.itemCount(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The screenshot key: the platform saves the picture, the notice says where for a few seconds
+// (drawn in the notice's font over the GUI), and a failed save says so instead.
+TEST_F(GuiDrawTest, TheScreenshotKeySavesAndSaysWhere) {
+  engine::FontPtr font = engine::Font::create(platform, engine->textures(), "Screnhotsavdip/.g ", "Kronika", 30);
+  engine->notice().setFont(font);
+  platform::Event key;
+  key.kind = platform::Event::Kind::KeyDown;
+  key.name = "f12";
+  platform.pushEvent(key);
+  calls().clear();
+  engine->runFrame();
+  EXPECT_EQ(platform.screenshots, 1);
+  EXPECT_EQ(engine->notice().showing(engine->worldTime()), "Screenshot saved in pictures/shot.png");
+  const auto inFont = std::count_if(calls().begin(), calls().end(),
+                                    [&](const fakes::DrawCall& c) { return c.texture == font->texture()->id; });
+  EXPECT_GE(inFont, 1) << "the notice is drawn";
+  while (engine->worldTime() < engine::Notice::kSeconds + 0.1) engine->runFrame();
+  EXPECT_EQ(engine->notice().showing(engine->worldTime()), "");
+  calls().clear();
+  engine->runFrame();
+  EXPECT_TRUE(std::none_of(calls().begin(), calls().end(),
+                           [&](const fakes::DrawCall& c) { return c.texture == font->texture()->id; }));
+
+  platform.screenshotFails = true;
+  platform.pushEvent(key);
+  engine->runFrame();
+  EXPECT_EQ(engine->notice().showing(engine->worldTime()), "The screenshot could not be saved");
 }
 
 }  // namespace

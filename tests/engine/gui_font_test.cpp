@@ -6,6 +6,7 @@
 
 #include "engine/gui/Font.h"
 #include "engine/gui/Utf8.h"
+#include "engine/render/Textures.h"
 #include "platform/Log.h"
 #include "render_fakes.h"
 
@@ -66,6 +67,57 @@ TEST(Font, LaysOutGlyphCellsFromTheTopLeft) {
   EXPECT_FLOAT_EQ(quads[1].v1, 1.0f);
   EXPECT_FLOAT_EQ(quads[2].x, 100.0f);  // second line
   EXPECT_FLOAT_EQ(quads[2].y, 90.0f);
+}
+
+// A hi-DPI atlas: every glyph rasterised at twice the size, each atlas pixel half a unit. It lays
+// text out exactly as the plain one does, and draws it from twice the pixels.
+TEST(Font, AnAtlasOfTwiceThePixelsLaysOutAsThePlainOne) {
+  platform::GlyphAtlas doubled = testAtlas();
+  doubled.width *= 2;
+  doubled.height *= 2;
+  doubled.lineHeight *= 2;
+  for (platform::Glyph& g : doubled.glyphs) {
+    g.x *= 2, g.y *= 2, g.width *= 2, g.height *= 2, g.advance *= 2;
+  }
+  const Font plain(testAtlas(), nullptr);
+  const Font sharp(doubled, nullptr, 0.5f);
+  for (const char* text : {"a", "ab ab ab", "bbbb a\nb"}) {
+    for (const float lineWidth : {0.0f, 30.0f, 80.0f}) {
+      SCOPED_TRACE(std::string(text) + " in " + std::to_string(lineWidth));
+      EXPECT_FLOAT_EQ(sharp.measure(text, 1.5f, lineWidth).x, plain.measure(text, 1.5f, lineWidth).x);
+      EXPECT_FLOAT_EQ(sharp.measure(text, 1.5f, lineWidth).y, plain.measure(text, 1.5f, lineWidth).y);
+      const auto a = plain.layout(text, {3.0f, 4.0f}, 1.5f, lineWidth);
+      const auto b = sharp.layout(text, {3.0f, 4.0f}, 1.5f, lineWidth);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_FLOAT_EQ(b[i].x, a[i].x);
+        EXPECT_FLOAT_EQ(b[i].y, a[i].y);
+        EXPECT_FLOAT_EQ(b[i].width, a[i].width);
+        EXPECT_FLOAT_EQ(b[i].u1, a[i].u1);
+      }
+    }
+  }
+  EXPECT_FLOAT_EQ(sharp.lineHeight(), plain.lineHeight());
+  EXPECT_FLOAT_EQ(sharp.capitalsMiddle(), plain.capitalsMiddle());
+}
+
+// The platform's density decides the pixel size the glyphs are rasterised at.
+TEST(Font, CreateRasterisesAtThePixelsTheDisplayHas) {
+  struct Case {
+    float density;
+    int rasterised;
+    float unit;
+  };
+  for (const Case& c : {Case{1.0f, 30, 1.0f}, Case{0.5f, 30, 1.0f}, Case{2.0f, 60, 0.5f}, Case{1.5f, 45, 30.0f / 45.0f}}) {
+    SCOPED_TRACE(c.density);
+    fakes::Platform platform;
+    platform.density = c.density;
+    engine::Textures textures{platform.renderer(), platform.files()};
+    const auto font = Font::create(platform, textures, "ab", "Kronika", 30);
+    ASSERT_EQ(platform.pixelSizes.size(), 1u);
+    EXPECT_EQ(platform.pixelSizes[0], c.rasterised);
+    EXPECT_FLOAT_EQ(font->unit(), c.unit);
+  }
 }
 
 TEST(Font, ScaleBelongsToTheFont) {

@@ -178,12 +178,19 @@ class Platform : public platform::Platform {
     resized.kind = platform::Event::Kind::Resized;
     events.push_back(resized);
   }
+  float pixelDensity() const override { return density; }
+  std::optional<std::string> saveScreenshotToPictures() override {
+    ++screenshots;
+    if (screenshotFails) return std::nullopt;
+    return "pictures/shot.png";
+  }
   platform::Timestamp timestamp() const override { return {}; }
   platform::Timestamp wallTimestamp() const override { return {}; }
   double secondsSince2000() const override { return 0.0; }
   std::optional<platform::GlyphAtlas> rasteriseFont(const std::string& pattern, int pixelSize,
                                                     const std::u32string& glyphs) override {
     patterns.push_back(pattern);
+    pixelSizes.push_back(pixelSize);
     if (pixelSize <= 0) return std::nullopt;
     platform::GlyphAtlas atlas;
     atlas.width = 10 * static_cast<int>(glyphs.size());
@@ -221,8 +228,12 @@ class Platform : public platform::Platform {
   Notifications& fakeNotifications() { return notifications_; }
   Files& fakeFiles() { return files_; }
   int width = 640, height = 1136;
+  float density = 1.0f;
+  int screenshots = 0;
+  bool screenshotFails = false;
   std::vector<platform::Event> events;
   std::vector<std::string> patterns;
+  std::vector<int> pixelSizes;
 
  private:
   Renderer renderer_;

@@ -36,6 +36,41 @@ TEST_F(TexturesTest, LoadsOnceAndAnswersNullForWhatCannotLoad) {
   EXPECT_EQ(renderer.loads["textures/broken.png"], 2);  // a failure is not remembered
 }
 
+// On a display of two pixels per window unit a picture comes from its 2x copy where there is one,
+// at the size of the picture asked for; otherwise (and at lower densities) from itself.
+TEST_F(TexturesTest, DoubleDensityLoadsTheTwiceAsLargeCopyAtThePicturesSize) {
+  files.files["textures/2x/a.png"] = "";
+  files.files["fonts/c.png"] = "";
+  files.files["textures/2x/2x/a.png"] = "";
+  struct Case {
+    float density;
+    const char* asked;
+    const char* loaded;
+    int width;  // the fake renderer's pictures are all 64 x 32
+  };
+  const Case cases[] = {
+      {2.0f, "textures/a.png", "textures/2x/a.png", 32},
+      {3.0f, "textures/a.png", "textures/2x/a.png", 32},
+      {2.0f, "textures/b.png", "textures/b.png", 64},          // no 2x copy
+      {2.0f, "fonts/c.png", "fonts/c.png", 64},                // not a texture of the art
+      {2.0f, "textures/2x/a.png", "textures/2x/a.png", 64},    // already the copy
+      {1.5f, "textures/a.png", "textures/a.png", 64},
+      {1.0f, "textures/a.png", "textures/a.png", 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.asked) + " at " + std::to_string(c.density));
+    fakes::Renderer fresh;
+    engine::Textures library{fresh, files, c.density};
+    const engine::TexturePtr t = library.get(c.asked);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(fresh.loads.size(), 1u);
+    EXPECT_EQ(fresh.loads[c.loaded], 1);
+    EXPECT_EQ(t->width, c.width);
+    EXPECT_EQ(t->height, c.width / 2);
+    EXPECT_EQ(t->path, c.asked);
+  }
+}
+
 TEST_F(TexturesTest, FreesOnlyWhatNobodyElseHolds) {
   engine::TexturePtr kept = textures.get("textures/a.png");
   textures.get("textures/b.png");

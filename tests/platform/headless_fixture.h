@@ -21,13 +21,14 @@ class HeadlessTest : public ::testing::Test {
   void SetUp() override { platform = start(); }
   void TearDown() override { platform.reset(); }
 
-  std::unique_ptr<platform::Platform> start(int width = 0, int height = 0) {
+  std::unique_ptr<platform::Platform> start(int width = 0, int height = 0, float pixelDensity = 0.0f) {
     platform::Config config;
     config.headless = true;
     config.dataDir = (dir.path() / "data").string();
     config.saveDir = (dir.path() / "save").string();
     config.windowWidth = width;
     config.windowHeight = height;
+    config.pixelDensity = pixelDensity;
     config.seed = 7;
     std::filesystem::create_directories(config.dataDir);
     auto p = platform::createPlatform(config);

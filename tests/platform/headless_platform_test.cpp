@@ -367,6 +367,17 @@ TEST_F(HeadlessTest, ReportsItsConfigurationAndMachine) {
   EXPECT_EQ(platform->screenWidth(), 768);
 }
 
+// Headless has no display of its own: one pixel per unit, unless a density is forced (as a hi-DPI
+// window would have it); no window, so no window placement is kept.
+TEST_F(HeadlessTest, PixelDensityIsOneUnlessForced) {
+  EXPECT_FLOAT_EQ(platform->pixelDensity(), 1.0f);
+  platform = start(1536, 2048, 2.0f);
+  EXPECT_FLOAT_EQ(platform->pixelDensity(), 2.0f);
+  EXPECT_EQ(platform->screenWidth(), 1536);
+  platform.reset();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save" / "window.json"));
+}
+
 TEST_F(HeadlessTest, LocalStoreLivesInTheSaveDirectory) {
   platform->localStore().set("savedgame", "v3");
   ASSERT_TRUE(platform->localStore().commit());

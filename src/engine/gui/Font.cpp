@@ -1,6 +1,7 @@
 #include "engine/gui/Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -77,12 +78,13 @@ std::optional<std::string> patternInMap(const std::string& text, const std::stri
 
 }  // namespace
 
-Font::Font(const platform::GlyphAtlas& atlas, TexturePtr texture)
+Font::Font(const platform::GlyphAtlas& atlas, TexturePtr texture, float unit)
     : atlasWidth_(atlas.width),
       atlasHeight_(atlas.height),
       lineHeight_(atlas.lineHeight),
       capitalsMiddle_(0.5f * static_cast<float>(atlas.lineHeight)),
-      texture_(std::move(texture)) {
+      texture_(std::move(texture)),
+      unit_(unit > 0.0f ? unit : 1.0f) {
   for (const platform::Glyph& g : atlas.glyphs) glyphs_.emplace(g.codepoint, g);
   for (const auto& [codepoint, g] : glyphs_)
     if (codepoint < ascii_.size()) ascii_[codepoint] = &g;
@@ -107,14 +109,18 @@ std::string Font::patternForFace(const platform::FileSystem& files, const std::s
 std::shared_ptr<Font> Font::create(platform::Platform& platform, Textures& textures, const std::string& glyphs,
                                    const std::string& face, int pixelSize) {
   const std::string pattern = patternForFace(platform.files(), face);
-  std::optional<platform::GlyphAtlas> atlas = platform.rasteriseFont(pattern, pixelSize, decodeUtf8(glyphs));
+  // The glyphs at the pixels they are drawn with: a hi-DPI display rasterises them larger.
+  const float density = std::max(1.0f, platform.pixelDensity());
+  const int rasterSize = std::max(pixelSize, static_cast<int>(std::lround(static_cast<float>(pixelSize) * density)));
+  std::optional<platform::GlyphAtlas> atlas = platform.rasteriseFont(pattern, rasterSize, decodeUtf8(glyphs));
   if (!atlas || atlas->width <= 0 || atlas->height <= 0 ||
       atlas->rgba.size() != static_cast<std::size_t>(atlas->width) * static_cast<std::size_t>(atlas->height) * 4) {
     platform::log("Font could not be made", face, pattern, pixelSize);
     return std::make_shared<Font>(platform::GlyphAtlas{}, nullptr);
   }
   TexturePtr texture = textures.make(atlas->width, atlas->height, atlas->rgba.data());
-  return std::make_shared<Font>(*atlas, std::move(texture));
+  const float unit = rasterSize > pixelSize ? static_cast<float>(pixelSize) / static_cast<float>(rasterSize) : 1.0f;
+  return std::make_shared<Font>(*atlas, std::move(texture), unit);
 }
 
 const platform::Glyph* Font::glyph(char32_t codepoint) const {
@@ -181,8 +187,9 @@ std::vector<std::u32string> Font::brokenLines(const std::u32string& all, float s
 Vec2 Font::measure(const std::string& text, float scale, float lineWidth) const {
   float w = 0.0f;
   std::size_t count = 0;
-  forEachLine(text, scale, lineWidth, [&](const char32_t* first, const char32_t* last) {
-    w = std::max(w, width(first, last, scale));
+  const float perPixel = scale * unit_;  // layout units per atlas pixel
+  forEachLine(text, perPixel, lineWidth, [&](const char32_t* first, const char32_t* last) {
+    w = std::max(w, width(first, last, perPixel));
     ++count;
   });
   return {w, static_cast<float>(count) * lineHeight() * scale};
@@ -199,18 +206,19 @@ void Font::layout(const std::string& text, Vec2 topLeft, float scale, float line
   quads.clear();
   if (atlasWidth_ <= 0 || atlasHeight_ <= 0) return;
   const float aw = static_cast<float>(atlasWidth_), ah = static_cast<float>(atlasHeight_);
+  const float perPixel = scale * unit_;  // layout units per atlas pixel
   float y = topLeft.y;
-  forEachLine(text, scale, lineWidth, [&](const char32_t* first, const char32_t* last) {
+  forEachLine(text, perPixel, lineWidth, [&](const char32_t* first, const char32_t* last) {
     float x = topLeft.x;
     for (const char32_t* c = first; c != last; ++c) {
       const platform::Glyph* found = glyph(*c);
       if (!found) continue;
       const platform::Glyph& g = *found;
       if (g.width > 0 && g.height > 0)
-        quads.push_back({x, y, static_cast<float>(g.width) * scale, static_cast<float>(g.height) * scale,
+        quads.push_back({x, y, static_cast<float>(g.width) * perPixel, static_cast<float>(g.height) * perPixel,
                          static_cast<float>(g.x) / aw, static_cast<float>(g.y) / ah,
                          static_cast<float>(g.x + g.width) / aw, static_cast<float>(g.y + g.height) / ah});
-      x += static_cast<float>(g.advance) * scale;
+      x += static_cast<float>(g.advance) * perPixel;
     }
     y += lineHeight() * scale;
   });

@@ -3,6 +3,10 @@
 // in one atlas texture. Text is laid out in units of atlas pixels times a scale (the GUI draws
 // one atlas pixel per GUI unit at scale 1). Characters outside the glyph set are skipped: they
 // cannot show. The scale belongs to the font: callers that change it set it back.
+//
+// On a hi-DPI display the atlas is rasterised at the pixel size times the display's density and
+// each atlas pixel counts as 1 / density of a unit: text lays out at the size asked for and is
+// drawn from as many pixels as the screen shows.
 
 #include <array>
 #include <cstdint>
@@ -28,11 +32,12 @@ struct GlyphQuad {
 
 class Font {
  public:
-  // A font over a rasterised atlas. A null texture still measures but has nothing to draw.
-  Font(const platform::GlyphAtlas& atlas, TexturePtr texture);
+  // A font over a rasterised atlas, unit layout units per atlas pixel. A null texture still
+  // measures but has nothing to draw.
+  Font(const platform::GlyphAtlas& atlas, TexturePtr texture, float unit = 1.0f);
 
-  // Rasterises glyphs (UTF-8) of face at pixelSize through the platform and makes the atlas
-  // texture. Failures are logged; the font is then empty (it measures 0 and draws nothing).
+  // Rasterises glyphs (UTF-8) of face at pixelSize (times the platform's pixel density, when
+  // above 1) through the platform and makes the atlas texture. Failures are logged; the font is then empty (it measures 0 and draws nothing).
   static std::shared_ptr<Font> create(platform::Platform& platform, Textures& textures, const std::string& glyphs,
                                       const std::string& face, int pixelSize);
   // The fontconfig pattern of a face name, from "fonts/faces.json"; an unknown face (or a
@@ -41,13 +46,15 @@ class Font {
 
   float scale() const { return scale_; }
   void setScale(float scale) { scale_ = scale; }
-  // Line height at scale 1, atlas pixels.
-  float lineHeight() const { return static_cast<float>(lineHeight_); }
+  // Line height at scale 1, in the pixels of the size asked for.
+  float lineHeight() const { return static_cast<float>(lineHeight_) * unit_; }
   // Where the capital letters' band lies on a line at scale 1, atlas pixels from the line's top
   // to the band's middle: a label centred by its letters looks centred, whatever room the line
   // keeps above them for accents and below for descenders. Measured on the atlas's "H" (or "0"
   // in a font of digits); without either, the middle of the line.
-  float capitalsMiddle() const { return capitalsMiddle_; }
+  float capitalsMiddle() const { return capitalsMiddle_ * unit_; }
+  // Layout units per atlas pixel: 1, or 1 / the density the atlas was rasterised for.
+  float unit() const { return unit_; }
   bool has(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
   bool empty() const { return glyphs_.empty(); }
   const TexturePtr& texture() const { return texture_; }
@@ -78,6 +85,7 @@ class Font {
   int lineHeight_ = 0;
   float capitalsMiddle_ = 0.0f;
   TexturePtr texture_;
+  float unit_ = 1.0f;
   float scale_ = 1.0f;
 };
 using FontPtr = std::shared_ptr<Font>;

@@ -7,8 +7,19 @@
 
 namespace engine {
 
-Textures::Textures(platform::Renderer& renderer, const platform::FileSystem& files)
-    : renderer_(renderer), files_(files) {}
+namespace {
+constexpr const char* kTextureFolder = "textures/";
+constexpr const char* kDoubleFolder = "textures/2x/";
+}  // namespace
+
+Textures::Textures(platform::Renderer& renderer, const platform::FileSystem& files, float pixelDensity)
+    : renderer_(renderer), files_(files), doubleResolution_(pixelDensity >= 2.0f) {}
+
+std::string Textures::doubleResolutionPath(const std::string& path) {
+  const std::string folder = kTextureFolder;
+  if (path.rfind(folder, 0) != 0 || path.rfind(kDoubleFolder, 0) == 0) return {};
+  return kDoubleFolder + path.substr(folder.size());
+}
 
 Textures::~Textures() {
   // Shaders may outlive the library; their textures then keep a dead id and draw nothing.
@@ -30,13 +41,16 @@ TexturePtr Textures::get(const std::string& path) {
     return nullptr;
   }
   platform::TextureInfo info;
-  const platform::TextureId id = renderer_.loadTexture(path, &info);  // logs its own failure
+  const std::string doubled = doubleResolution_ ? doubleResolutionPath(path) : std::string();
+  const bool fromDouble = !doubled.empty() && files_.exists(doubled);
+  const platform::TextureId id = renderer_.loadTexture(fromDouble ? doubled : path, &info);  // logs its own failure
   if (id == 0) return nullptr;
   auto texture = std::make_shared<Texture>();
   texture->path = path;
   texture->id = id;
-  texture->width = info.width;
-  texture->height = info.height;
+  // Sizes are the picture's own: a 2x copy lays out as the picture asked for.
+  texture->width = fromDouble ? (info.width + 1) / 2 : info.width;
+  texture->height = fromDouble ? (info.height + 1) / 2 : info.height;
   renderer_.setTextureClamp(id, texture->clamp);
   byPath_.emplace(path, texture);
   return texture;

@@ -2,6 +2,10 @@
 // The texture library: every texture the game draws, loaded once by path and shared by the
 // shaders that use it. Textures that only the library still holds are freed on request (scene
 // changes, memory warnings). Owned by the engine; main thread only.
+//
+// On a display of two or more pixels per window unit a picture under "textures/" comes from its
+// twice-as-large copy under "textures/2x/" where there is one; it keeps the size of the picture
+// asked for, so everything is laid out the same and only drawn with more pixels.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +21,7 @@ namespace engine {
 
 class Textures {
  public:
-  Textures(platform::Renderer& renderer, const platform::FileSystem& files);
+  Textures(platform::Renderer& renderer, const platform::FileSystem& files, float pixelDensity = 1.0f);
   ~Textures();
   Textures(const Textures&) = delete;
   Textures& operator=(const Textures&) = delete;
@@ -35,10 +39,15 @@ class Textures {
   // Texture memory the renderer holds, in bytes.
   std::size_t totalBytes() const { return renderer_.textureBytes(); }
   std::size_t count() const { return byPath_.size() + made_.size(); }
+  // Whether pictures come from their 2x copies.
+  bool doubleResolution() const { return doubleResolution_; }
+  // The 2x copy of a path under "textures/" ("textures/2x/..."), or empty for any other path.
+  static std::string doubleResolutionPath(const std::string& path);
 
  private:
   platform::Renderer& renderer_;
   const platform::FileSystem& files_;
+  bool doubleResolution_;
   std::map<std::string, TexturePtr> byPath_;
   std::vector<TexturePtr> made_;
   std::function<void(const std::string&)> recorder_;
