@@ -65,6 +65,8 @@ class Input {
   // Went down in this frame (also when it came up again in the same frame).
   bool keyPressed(const std::string& name) const { return pressed_.count(name) != 0; }
   const std::set<std::string>& heldKeys() const { return held_; }
+  // The keys that went down in this frame and that nobody took (consume).
+  const std::set<std::string>& pressedKeys() const { return pressed_; }
   // Takes a press of this frame away from everyone after (one who acted on it).
   void consume(const std::string& name) {
     if (pressed_.erase(name) != 0) taken_.insert(name);

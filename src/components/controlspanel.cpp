@@ -1,0 +1,180 @@
+#include "components/controlspanel.h"
+
+#include <utility>
+
+#include "components/textbutton.h"
+#include "engine/Engine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "frame/fonts.h"
+#include "frame/sound.h"
+#include "frame/util.h"
+#include "platform/KeyNames.h"
+#include "platform/Log.h"
+#include "state/savedgame.h"
+
+namespace frame {
+
+using engine::Engine;
+
+namespace {
+
+constexpr float kTitleBoxX = -450.0f;
+constexpr float kTitleBoxWidth = 900.0f;
+constexpr float kTitleY = -500.0f;
+constexpr float kTitleScale = 1.8f;
+constexpr float kHeaderY = -400.0f;
+constexpr float kHeaderScale = 1.0f;
+constexpr float kFirstRowY = -340.0f;
+constexpr float kRowPitch = 92.0f;
+constexpr float kLabelX = -490.0f;
+constexpr float kLabelScale = 1.0f;
+constexpr float kKeyX = -150.0f;
+constexpr float kPadX = 180.0f;
+constexpr float kCellWidth = 310.0f;
+constexpr float kCellHeight = 78.0f;
+constexpr float kCellScale = 0.9f;
+constexpr float kFootY = 230.0f;
+constexpr float kFootHeight = 100.0f;
+constexpr float kFootScale = 1.1f;
+constexpr float kFootWidth = 421.2f;
+constexpr float kDefaultsX = -440.0f;
+constexpr float kBackX = 19.0f;
+constexpr float kNoteY = 350.0f;
+constexpr float kOutcomeY = 400.0f;
+constexpr float kNoteScale = 0.8f;
+
+constexpr state::Control kRows[] = {state::Control::CraftLeft, state::Control::CraftMiddle,
+                                    state::Control::CraftRight, state::Control::Pause,
+                                    state::Control::Confirm,    state::Control::Back};
+
+// A controller's stick leans; it is not a button to bind.
+bool isStick(const std::string& key) { return key.rfind("joystick stick ", 0) == 0; }
+
+}  // namespace
+
+void ControlsPanel::load(engine::ShaderPtr longButton, engine::ShaderPtr redButton) {
+  longButton_ = std::move(longButton);
+  redButton_ = std::move(redButton);
+}
+
+void ControlsPanel::open() {
+  open_ = true;
+  capturing_.reset();
+  outcome_.clear();
+}
+
+std::string ControlsPanel::outcomeText(state::Control control, const std::string& shownKey,
+                                       const std::string& shownOld, const state::Rebinding& result) {
+  const std::string label = state::controlLabel(control);
+  switch (result.outcome) {
+    case state::Rebinding::Outcome::Bound:
+      return label + ": " + shownKey;
+    case state::Rebinding::Outcome::Unchanged:
+      return label + " keeps " + shownKey;
+    case state::Rebinding::Outcome::Swapped:
+      return label + ": " + shownKey + " (swapped: " + state::controlLabel(*result.other) + " takes " + shownOld + ")";
+    case state::Rebinding::Outcome::Refused:
+      return shownKey + " not bound: " + result.why;
+  }
+  return {};
+}
+
+void ControlsPanel::capture() {
+  const engine::Input& input = Engine::instance().input();
+  if (input.keyPressed("escape")) {
+    capturing_.reset();
+    outcome_ = "Nothing changed";
+    return;
+  }
+  for (const engine::Touch& t : input.touches())
+    if (t.began && t.id != engine::kPointerTouchId) {
+      capturing_.reset();
+      outcome_ = "Nothing changed";
+      return;
+    }
+  for (const std::string& key : input.pressedKeys()) {
+    if (engine::isControllerKey(key) != capturingPad_ || isStick(key)) continue;
+    CTrackedTable& saved = state::savedgame();
+    state::Controls controls = state::readControls(saved);
+    const state::Binding& old = controls[*capturing_];
+    const std::string shownOld = platform::keyDisplayName(capturingPad_ ? old.pad : old.key);
+    const state::Rebinding result = state::rebind(controls, *capturing_, capturingPad_, key);
+    if (result.outcome != state::Rebinding::Outcome::Refused) state::writeControls(saved, controls);
+    outcome_ = outcomeText(*capturing_, platform::keyDisplayName(key), shownOld, result);
+    platform::log("Controls:", state::controlName(*capturing_), capturingPad_ ? "pad" : "key", key, outcome_);
+    capturing_.reset();
+    return;
+  }
+}
+
+void ControlsPanel::draw() {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
+  // A press that came while waiting is the new key, not a move of the focus: the keys were
+  // held back from the focus for this frame (below).
+  const bool wasCapturing = capturing_.has_value();
+  if (wasCapturing) capture();
+  const state::Controls controls = state::readControls(state::savedgame());
+
+  gameFontNS->setScale(kTitleScale);
+  drawString(gameFontNS, "Controls", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");
+  gameFontNS->setScale(kHeaderScale);
+  drawString(gameFontNS, "Keyboard", kKeyX, kHeaderY, kCellWidth, 0.0f, "center");
+  drawString(gameFontNS, "Controller", kPadX, kHeaderY, kCellWidth, 0.0f, "center");
+
+  bool asked = false;
+  float y = kFirstRowY;
+  for (const state::Control control : kRows) {
+    gameFontNS->setScale(kLabelScale);
+    drawStringFit(gameFontNS, state::controlLabel(control), kLabelX, y, kKeyX - kLabelX - 10.0f, kCellHeight, "left",
+                  "middle");
+    for (const bool pad : {false, true}) {
+      const bool waiting = capturing_ == control && capturingPad_ == pad;
+      const state::Binding& binding = controls[control];
+      const std::string label = waiting ? (pad ? "Press a button" : "Press a key")
+                                        : platform::keyDisplayName(pad ? binding.pad : binding.key);
+      const engine::GuiRect cell{pad ? kPadX : kKeyX, y, kCellWidth, kCellHeight};
+      const engine::Focus role = control == kRows[0] && !pad ? engine::Focus::Main : engine::Focus::Normal;
+      if (drawTextButton(label, cell, cell, kCellScale, waiting ? redButton_ : longButton_, colors::WHITE, role) &&
+          !wasCapturing && !asked) {
+        keyBlop();
+        capturing_ = control;
+        capturingPad_ = pad;
+        asked = true;
+      }
+    }
+    y += kRowPitch;
+  }
+
+  const engine::GuiRect defaults{kDefaultsX, kFootY, kFootWidth, kFootHeight};
+  const engine::GuiRect back{kBackX, kFootY, kFootWidth, kFootHeight};
+  const bool restore = drawTextButton("Restore defaults", defaults, defaults, kFootScale, redButton_);
+  const bool leave = drawTextButton("Back", back, back, kFootScale, longButton_) ||
+                     (!wasCapturing && !asked && state::controlPressed(state::Control::Back));
+  gameFontNS->setScale(kNoteScale);
+  drawString(gameFontNS,
+             capturing_ ? "Escape or a tap elsewhere keeps it as it is" : "Choose a key or a button, then press the new one",
+             kTitleBoxX, kNoteY, kTitleBoxWidth, 0.0f, "center");
+  if (!outcome_.empty()) drawStringFit(gameFontNS, outcome_, kTitleBoxX, kOutcomeY, kTitleBoxWidth, 0.0f, "center");
+  gameFontNS->setScale(1.0f);
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+  if (capturing_) {
+    // The next frame's keys are the new binding's: none moves or confirms the focus.
+    gui.setFocusKeys(engine::FocusKeys{{}, {}, {}, {}, {}});
+    return;
+  }
+  if (wasCapturing) return;
+  if (restore) {
+    keyBlop();
+    state::writeControls(state::savedgame(), state::defaultControls());
+    outcome_ = "The game's own keys and buttons again";
+    platform::log("Controls: defaults");
+  } else if (leave) {
+    keyBlop();
+    open_ = false;
+  }
+}
+
+}  // namespace frame
