@@ -1,5 +1,7 @@
 #include "components/controlspanel.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "components/textbutton.h"
@@ -40,9 +42,26 @@ constexpr float kFootScale = 1.1f;
 constexpr float kFootWidth = 421.2f;
 constexpr float kDefaultsX = -440.0f;
 constexpr float kBackX = 19.0f;
-constexpr float kNoteY = 350.0f;
-constexpr float kOutcomeY = 400.0f;
+constexpr float kNoteY = 345.0f;
+constexpr float kOutcomeY = 385.0f;
 constexpr float kNoteScale = 0.8f;
+constexpr float kMapX = -210.6f;
+constexpr float kMapY = 425.0f;
+constexpr float kMapHeight = 78.0f;
+constexpr float kMapScale = 1.0f;
+constexpr float kAskY = -300.0f;
+constexpr float kAskScale = 1.3f;
+constexpr float kProgressY = -200.0f;
+
+// The buttons a mapping asks for, in turn: SDL's name and what the player is asked to press.
+// The first is needed; the others may be skipped.
+constexpr std::pair<const char*, const char*> kMappingSteps[] = {
+    {"a", "A (confirm)"},          {"b", "B (back)"},         {"x", "X"},
+    {"y", "Y"},                    {"back", "Back or Select"}, {"start", "Start (pause)"},
+    {"leftshoulder", "Left shoulder"}, {"rightshoulder", "Right shoulder"}, {"dpup", "D-pad up"},
+    {"dpdown", "D-pad down"},      {"dpleft", "D-pad left"},  {"dpright", "D-pad right"},
+};
+constexpr std::size_t kMappingStepCount = sizeof kMappingSteps / sizeof kMappingSteps[0];
 
 constexpr state::Control kRows[] = {state::Control::CraftLeft, state::Control::CraftMiddle,
                                     state::Control::CraftRight, state::Control::Pause,
@@ -61,7 +80,80 @@ void ControlsPanel::load(engine::ShaderPtr longButton, engine::ShaderPtr redButt
 void ControlsPanel::open() {
   open_ = true;
   capturing_.reset();
+  mappingStep_.reset();
+  mapped_.clear();
   outcome_.clear();
+}
+
+void ControlsPanel::nextMappingStep(std::optional<std::string> source) {
+  if (source) mapped_.emplace_back(kMappingSteps[*mappingStep_].first, *source);
+  if (++*mappingStep_ < kMappingStepCount) return;
+  mappingStep_.reset();
+  platform::Platform& platform = Engine::instance().platform();
+  const std::optional<platform::Platform::UnmappedPad> pad = platform.unmappedPad();
+  const std::string name = pad ? pad->name : std::string("The controller");
+  const std::string failed = platform.mapUnmappedPad(mapped_);
+  outcome_ = failed.empty() ? name + " is mapped and works as a controller" : "Not mapped: " + failed;
+  mapped_.clear();
+}
+
+void ControlsPanel::drawMapping() {
+  Engine& engine = Engine::instance();
+  const engine::Input& input = engine.input();
+  const std::optional<platform::Platform::UnmappedPad> pad = engine.platform().unmappedPad();
+  if (!pad || input.keyPressed("escape")) {
+    outcome_ = pad ? "Mapping given up" : "The controller went before it was mapped";
+    mappingStep_.reset();
+    mapped_.clear();
+    return;
+  }
+  for (const std::string& source : input.rawPadPresses()) {
+    const auto used = std::find_if(mapped_.begin(), mapped_.end(), [&](const auto& e) { return e.second == source; });
+    if (used != mapped_.end()) {
+      outcome_ = "That one is already " + std::string(std::find_if(std::begin(kMappingSteps), std::end(kMappingSteps),
+                                                                    [&](const auto& step) { return used->first == step.first; })->second);
+      continue;
+    }
+    outcome_.clear();
+    nextMappingStep(source);
+    if (!mappingStep_) return;
+  }
+
+  gameFontNS->setScale(kTitleScale);
+  drawString(gameFontNS, "Map a controller", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");
+  gameFontNS->setScale(kHeaderScale);
+  drawStringFit(gameFontNS, pad->name, kTitleBoxX, kHeaderY, kTitleBoxWidth, 0.0f, "center");
+  gameFontNS->setScale(kAskScale);
+  drawStringFit(gameFontNS, std::string("Press ") + kMappingSteps[*mappingStep_].second, kTitleBoxX, kAskY,
+                kTitleBoxWidth, 0.0f, "center");
+  gameFontNS->setScale(kHeaderScale);
+  drawString(gameFontNS, std::to_string(*mappingStep_ + 1) + " of " + std::to_string(kMappingStepCount), kTitleBoxX,
+             kProgressY, kTitleBoxWidth, 0.0f, "center");
+
+  const engine::GuiRect skip{kDefaultsX, kFootY, kFootWidth, kFootHeight};
+  const engine::GuiRect cancel{kBackX, kFootY, kFootWidth, kFootHeight};
+  const bool first = *mappingStep_ == 0;
+  // The confirm button cannot be skipped: its picture fades and the focus passes it by.
+  const platform::Color skipTint = first ? platform::Color{1.0f, 1.0f, 1.0f, 0.4f} : colors::WHITE;
+  const bool skipped = drawTextButton("Skip", skip, skip, kFootScale, longButton_, skipTint,
+                                      first ? engine::Focus::Skip : engine::Focus::Normal) &&
+                       !first;
+  const bool cancelled = drawTextButton("Cancel", cancel, cancel, kFootScale, redButton_);
+  gameFontNS->setScale(kNoteScale);
+  drawString(gameFontNS, first ? "Each button of the controller in turn; Escape gives up" : "Skip a button it lacks",
+             kTitleBoxX, kNoteY, kTitleBoxWidth, 0.0f, "center");
+  if (!outcome_.empty()) drawStringFit(gameFontNS, outcome_, kTitleBoxX, kOutcomeY, kTitleBoxWidth, 0.0f, "center");
+  gameFontNS->setScale(1.0f);
+  engine.gui().setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  if (cancelled) {
+    keyBlop();
+    outcome_ = "Mapping given up";
+    mappingStep_.reset();
+    mapped_.clear();
+  } else if (skipped) {
+    keyBlop();
+    nextMappingStep(std::nullopt);
+  }
 }
 
 std::string ControlsPanel::outcomeText(state::Control control, const std::string& shownKey,
@@ -111,6 +203,11 @@ void ControlsPanel::capture() {
 void ControlsPanel::draw() {
   Engine& engine = Engine::instance();
   engine::Gui& gui = engine.gui();
+  if (mappingStep_) {
+    gui.focus().setScreen("options controller mapping");
+    drawMapping();
+    return;
+  }
   // A press that came while waiting is the new key, not a move of the focus: the keys were
   // held back from the focus for this frame (below).
   const bool wasCapturing = capturing_.has_value();
@@ -157,6 +254,12 @@ void ControlsPanel::draw() {
              capturing_ ? "Escape or a tap elsewhere keeps it as it is" : "Choose a key or a button, then press the new one",
              kTitleBoxX, kNoteY, kTitleBoxWidth, 0.0f, "center");
   if (!outcome_.empty()) drawStringFit(gameFontNS, outcome_, kTitleBoxX, kOutcomeY, kTitleBoxWidth, 0.0f, "center");
+  // A joystick no mapping knows can be mapped here.
+  bool map = false;
+  if (engine.platform().unmappedPad()) {
+    const engine::GuiRect at{kMapX, kMapY, kFootWidth, kMapHeight};
+    map = drawTextButton("Map a controller", at, at, kMapScale, longButton_);
+  }
   gameFontNS->setScale(1.0f);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -166,7 +269,12 @@ void ControlsPanel::draw() {
     return;
   }
   if (wasCapturing) return;
-  if (restore) {
+  if (map) {
+    keyBlop();
+    mappingStep_ = 0;
+    mapped_.clear();
+    outcome_.clear();
+  } else if (restore) {
     keyBlop();
     state::writeControls(state::savedgame(), state::defaultControls());
     outcome_ = "The game's own keys and buttons again";

@@ -4,10 +4,14 @@
 // a tap elsewhere keeps the old one); "Restore defaults" puts the game's own back. What a
 // rebinding did (bound, swapped with another action, refused and why) shows under the table.
 // Changes live in the saved game at once and reach storage with the options' Close. Usable by
-// pointer, keys alone and controller alone. Inside onRenderGUI only.
+// pointer, keys alone and controller alone. While a joystick that no mapping knows is connected,
+// "Map a controller" asks for its buttons one by one and hands the mapping to the platform,
+// which keeps it. Inside onRenderGUI only.
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Shader.h"
 #include "state/controls.h"
@@ -34,12 +38,20 @@ class ControlsPanel {
  private:
   // Takes this frame's new key for the awaited cell, or gives up on Escape or a tap.
   void capture();
+  // The mapping of an unknown joystick, in place of the table while it runs.
+  void drawMapping();
+  // Takes the awaited button's input, or moves on; at the end hands the mapping over.
+  void nextMappingStep(std::optional<std::string> source);
 
   engine::ShaderPtr longButton_, redButton_;
   bool open_ = false;
   std::optional<state::Control> capturing_;
   bool capturingPad_ = false;
   std::string outcome_;
+  // The mapping in progress: the elements pressed so far (SDL's name -> the joystick's input)
+  // and the step waited for; none while no mapping runs.
+  std::optional<std::size_t> mappingStep_;
+  std::vector<std::pair<std::string, std::string>> mapped_;
 };
 
 }  // namespace frame
