@@ -343,6 +343,30 @@ bool SdlPlatform::startControllers() {
   return true;
 }
 
+namespace {
+
+// Attaches and opens a virtual joystick of desc (opened here to press its buttons; the game
+// opens it as a controller when it is announced). The joystick, with its device index in index,
+// or null (logged as what) and index -1.
+SDL_Joystick* attachVirtualJoystick(const SDL_VirtualJoystickDesc& desc, const char* what, int& index) {
+  index = SDL_JoystickAttachVirtualEx(&desc);
+  if (index < 0) {
+    log(std::string(what) + ": cannot attach", SDL_GetError());
+    return nullptr;
+  }
+  SDL_Joystick* joystick = SDL_JoystickOpen(index);
+  if (!joystick) {
+    log(std::string(what) + ": cannot open", SDL_GetError());
+    SDL_JoystickDetachVirtual(index);
+    index = -1;
+    return nullptr;
+  }
+  log(std::string(what) + " attached");
+  return joystick;
+}
+
+}  // namespace
+
 bool SdlPlatform::attachVirtualUnknownPad() {
   if (virtualUnknownJoystick_) return true;
   if (!startControllers()) return false;
@@ -356,20 +380,8 @@ bool SdlPlatform::attachVirtualUnknownPad() {
   desc.vendor_id = 0x1209;  // an id of no known pad
   desc.product_id = 0x0b17;
   desc.name = "Aerobolt unknown pad";
-  virtualUnknown_ = SDL_JoystickAttachVirtualEx(&desc);
-  if (virtualUnknown_ < 0) {
-    log("Virtual unknown pad: cannot attach", SDL_GetError());
-    return false;
-  }
-  virtualUnknownJoystick_ = SDL_JoystickOpen(virtualUnknown_);
-  if (!virtualUnknownJoystick_) {
-    log("Virtual unknown pad: cannot open", SDL_GetError());
-    SDL_JoystickDetachVirtual(virtualUnknown_);
-    virtualUnknown_ = -1;
-    return false;
-  }
-  log("Virtual unknown pad attached");
-  return true;
+  virtualUnknownJoystick_ = attachVirtualJoystick(desc, "Virtual unknown pad", virtualUnknown_);
+  return virtualUnknownJoystick_ != nullptr;
 }
 
 bool SdlPlatform::setVirtualRawInput(const std::string& source, bool down) {
@@ -398,21 +410,8 @@ bool SdlPlatform::attachVirtualController() {
   desc.naxes = SDL_CONTROLLER_AXIS_MAX;
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   desc.name = "Aerobolt virtual controller";
-  virtualController_ = SDL_JoystickAttachVirtualEx(&desc);
-  if (virtualController_ < 0) {
-    log("Virtual controller: cannot attach", SDL_GetError());
-    return false;
-  }
-  // Opened here to press its buttons; the game opens it as a controller when it is announced.
-  virtualJoystick_ = SDL_JoystickOpen(virtualController_);
-  if (!virtualJoystick_) {
-    log("Virtual controller: cannot open", SDL_GetError());
-    SDL_JoystickDetachVirtual(virtualController_);
-    virtualController_ = -1;
-    return false;
-  }
-  log("Virtual controller attached");
-  return true;
+  virtualJoystick_ = attachVirtualJoystick(desc, "Virtual controller", virtualController_);
+  return virtualJoystick_ != nullptr;
 }
 
 bool SdlPlatform::detachVirtualController() {
