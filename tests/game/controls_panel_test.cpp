@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ const struct {
 } kTapPoints[] = {
     {"controls", {362.0f, 435.0f}},  {"left key", {5.0f, -300.0f}}, {"left pad", {335.0f, -300.0f}},
     {"defaults", {-230.0f, 280.0f}}, {"back", {230.0f, 280.0f}},    {"elsewhere", {0.0f, -470.0f}},
+    {"map", {0.0f, 465.0f}},         {"skip", {-230.0f, 280.0f}},   {"cancel", {230.0f, 280.0f}},
 };
 
 class ControlsPanelGame : public HeroesGame {
@@ -34,6 +36,13 @@ class ControlsPanelGame : public HeroesGame {
       for (const auto& point : kTapPoints)
         if (what.substr(4) == point.name) return tapThenRest(point.at);
       FAIL() << "no tap point " << what;
+    }
+    if (what.rfind("raw ", 0) == 0) {
+      ASSERT_TRUE(platform_->setVirtualRawInput(what.substr(4), true));
+      frames(2);
+      ASSERT_TRUE(platform_->setVirtualRawInput(what.substr(4), false));
+      frames(2);
+      return;
     }
     if (what == "pad") {
       platform::Event plugged;
@@ -98,6 +107,43 @@ TEST_F(ControlsPanelGame, RebindsByPointerKeysAndController) {
     const state::Controls expected = c.after.bindings[0].key.empty() ? state::defaultControls() : c.after;
     EXPECT_EQ(state::readControls(state::savedgame()), expected);
     EXPECT_EQ(state(), c.state);
+    TearDown();
+  }
+}
+
+// A mapping given up keeps nothing: the joystick still waits and no mapping file is written. One
+// made of A alone, the rest skipped, is kept and the joystick becomes a controller.
+TEST_F(ControlsPanelGame, AMappingIsKeptOnlyWhenFinished) {
+  std::vector<std::string> onlyA{"tap map", "raw b0"};
+  for (int i = 0; i < 11; ++i) onlyA.push_back("tap skip");
+  const struct {
+    const char* name;
+    std::vector<std::string> steps;
+    bool kept;
+  } cases[] = {
+      {"Escape", {"tap map", "raw b0", "raw b1", "escape"}, false},
+      {"Cancel", {"tap map", "raw b0", "tap cancel"}, false},
+      {"A, and the rest skipped", onlyA, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boot();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(platform_->attachVirtualUnknownPad());
+    frames(3);
+    ASSERT_TRUE(platform_->unmappedPad());
+    controller()->showOptions();
+    frames(2);
+    step("tap controls");
+    for (const std::string& s : c.steps) {
+      step(s);
+      if (HasFatalFailure()) return;
+    }
+    frames(3);
+    EXPECT_EQ(!platform_->unmappedPad(), c.kept) << "the joystick waits until it is mapped";
+    EXPECT_EQ(std::filesystem::exists(save_ / "controller-mappings.txt"), c.kept);
+    EXPECT_EQ(engine_->input().controllerCount(), c.kept ? 1 : 0);
+    EXPECT_EQ(state(), "options");
     TearDown();
   }
 }
