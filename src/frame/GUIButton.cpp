@@ -27,7 +27,7 @@ class ZoomOf : public PropertyTarget {
     return name == "zoom" ? engine::Value{static_cast<double>(button_.zoom)} : engine::Value{};
   }
   bool set(const std::string& name, const engine::Value& value) override {
-    const double* v = std::get_if<double>(&value);
+    const double* v = value.as<double>();
     if (name != "zoom" || !v) return false;
     button_.zoom = static_cast<float>(*v);
     return true;

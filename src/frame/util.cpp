@@ -25,7 +25,12 @@ std::string describe(const Value& v) {
     case Value::Kind::Text: return v.text();
     case Value::Kind::Boolean: return v.boolean() ? "true" : "false";
     case Value::Kind::Table: return "table";
-    case Value::Kind::Object: return "object";
+    case Value::Kind::Object:
+    case Value::Kind::Vec2:
+    case Value::Kind::Vec3:
+    case Value::Kind::Vec4:
+    case Value::Kind::Shader:
+    case Value::Kind::Curve: return "object";
   }
   return "";
 }

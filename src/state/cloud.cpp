@@ -41,7 +41,12 @@ std::string shown(const Value& v) {
       return out.str();
     }
     case Value::Kind::Table: return "table";
-    case Value::Kind::Object: return "object";
+    case Value::Kind::Object:
+    case Value::Kind::Vec2:
+    case Value::Kind::Vec3:
+    case Value::Kind::Vec4:
+    case Value::Kind::Shader:
+    case Value::Kind::Curve: return "object";
   }
   return {};
 }

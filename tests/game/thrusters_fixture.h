@@ -22,7 +22,7 @@
 #include "frame/core.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
-#include "frame/tablevalue.h"
+#include "frame/table.h"
 #include "platform/Platform.h"
 #include "state/gamestate.h"
 #include "game_fixture.h"
