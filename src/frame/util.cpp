@@ -54,8 +54,9 @@ void draw(const engine::FontPtr& font, const std::string& text, float x, float y
   engine::Gui& gui = engine::Engine::instance().gui();
   const TextPlacement at = placeText(*font, text, x, y, width, height, halign, valign, fit);
   gui.setFont(font);
-  gui.setColor(colour.r, colour.g, colour.b, colour.a);
+  gui.pushColor(colour);
   gui.text(at.x, at.y, text, at.lineWidth);
+  gui.popColor();
 }
 
 }  // namespace
