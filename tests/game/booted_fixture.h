@@ -92,14 +92,7 @@ class BootedGame : public ::testing::Test {
 
   // One touch phase at the GUI point; one frame passes.
   void touch(platform::TouchPhase phase, engine::Vec2 gui) {
-    const engine::Vec2 screen = engine_->gui().guiToScreen(gui);
-    platform::Event e;
-    e.kind = platform::Event::Kind::Touch;
-    e.touchId = 1;
-    e.phase = phase;
-    e.x = screen.x;
-    e.y = screen.y;
-    platform_->pushEvent(e);
+    pushTouch(*platform_, engine_->gui(), phase, gui);
     frames(1);
   }
   // A touch that begins at the GUI point and ends in the next frame.

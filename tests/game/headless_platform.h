@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gui/Gui.h"
 #include "platform/Platform.h"
 
 namespace game_test {
@@ -40,6 +41,19 @@ inline std::unique_ptr<platform::Platform> headlessPlatform(const platform::Conf
   std::unique_ptr<platform::Platform> made = platform::createPlatform(config);
   if (made) made->renderer().setDrawing(drawing);
   return made;
+}
+
+// Touch 1 in the given phase at the GUI point, as the platform delivers it.
+inline void pushTouch(platform::Platform& platform, const engine::Gui& gui, platform::TouchPhase phase,
+                      engine::Vec2 at) {
+  const engine::Vec2 screen = gui.guiToScreen(at);
+  platform::Event e;
+  e.kind = platform::Event::Kind::Touch;
+  e.touchId = 1;
+  e.phase = phase;
+  e.x = screen.x;
+  e.y = screen.y;
+  platform.pushEvent(e);
 }
 
 }  // namespace game_test

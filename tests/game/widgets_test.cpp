@@ -47,14 +47,7 @@ class Widgets : public game_test::HeadlessGame {
   }
 
   void touch(platform::TouchPhase phase, engine::Vec2 gui) {
-    const engine::Vec2 s = engine_->gui().guiToScreen(gui);
-    platform::Event e;
-    e.kind = platform::Event::Kind::Touch;
-    e.touchId = 1;
-    e.phase = phase;
-    e.x = s.x;
-    e.y = s.y;
-    platform_->pushEvent(e);
+    game_test::pushTouch(*platform_, engine_->gui(), phase, gui);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->runFrame();
