@@ -143,8 +143,6 @@ void ControlsPanel::drawMapping() {
   drawString(gameFontNS, first ? "Each button of the controller in turn; Escape gives up" : "Skip a button it lacks",
              kTitleBoxX, kNoteY, kTitleBoxWidth, 0.0f, "center");
   if (!outcome_.empty()) drawStringFit(gameFontNS, outcome_, kTitleBoxX, kOutcomeY, kTitleBoxWidth, 0.0f, "center");
-  gameFontNS->setScale(1.0f);
-  engine.gui().setColor(1.0f, 1.0f, 1.0f, 1.0f);
   if (cancelled) {
     keyBlop();
     outcome_ = "Mapping given up";
@@ -201,13 +199,24 @@ void ControlsPanel::capture() {
 }
 
 void ControlsPanel::draw() {
-  Engine& engine = Engine::instance();
-  engine::Gui& gui = engine.gui();
+  // The panel's texts set the game font's scale as they go, in white; what was set before the
+  // panel comes back after it.
+  engine::Gui& gui = Engine::instance().gui();
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushFontScale(gameFontNS, 1.0f);
   if (mappingStep_) {
     gui.focus().setScreen("options controller mapping");
     drawMapping();
-    return;
+  } else {
+    drawTable();
   }
+  gui.popFontScale();
+  gui.popColor();
+}
+
+void ControlsPanel::drawTable() {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
   // A press that came while waiting is the new key, not a move of the focus: the keys were
   // held back from the focus for this frame (below).
   const bool wasCapturing = capturing_.has_value();
@@ -260,9 +269,6 @@ void ControlsPanel::draw() {
     const engine::GuiRect at{kMapX, kMapY, kFootWidth, kMapHeight};
     map = drawTextButton("Map a controller", at, at, kMapScale, longButton_);
   }
-  gameFontNS->setScale(1.0f);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-
   if (capturing_) {
     // The next frame's keys are the new binding's: none moves or confirms the focus.
     gui.setFocusKeys(engine::FocusKeys{{}, {}, {}, {}, {}});

@@ -38,6 +38,8 @@ class ControlsPanel {
  private:
   // Takes this frame's new key for the awaited cell, or gives up on Escape or a tap.
   void capture();
+  // The table of the controls with its buttons.
+  void drawTable();
   // The mapping of an unknown joystick, in place of the table while it runs.
   void drawMapping();
   // Takes the awaited button's input, or moves on; at the end hands the mapping over.
