@@ -4,7 +4,9 @@
 
 #include "frame/GUIButton.h"
 #include "components/gamescreen.h"
+#include "components/mainmenuscreen.h"
 #include "components/memberproperties.h"
+#include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -59,7 +61,7 @@ bool isSquare(double aspect) { return aspect == 1.0; }
 // One shader field, its asset name and the condition under which scene entry loads it.
 // KeyboardKeys: the keys of a keyboard, where the player has one (the desktop) and on the
 // square "BB10 Phone", whose keyboard sits under its screen.
-enum class ShaderCondition { Always, KeyboardKeys, ControllerConnected, NotSquareScreen };
+enum class ShaderCondition { Always, KeyboardKeys, ControllerConnected };
 struct ShaderEntry {
   engine::ShaderPtr CMenuController::*field;
   const char* asset;
@@ -67,11 +69,6 @@ struct ShaderEntry {
 };
 const ShaderEntry kShaderTable[] = {
     {&CMenuController::white, "white", ShaderCondition::Always},
-    {&CMenuController::longButtonShader, "long_button", ShaderCondition::Always},
-    {&CMenuController::backButton, "drawingb_icon", ShaderCondition::Always},
-    {&CMenuController::playButtonShader, "button_play", ShaderCondition::Always},
-    {&CMenuController::startButtonShader, "play_03", ShaderCondition::Always},
-    {&CMenuController::gemShader, "ruby", ShaderCondition::Always},
     {&CMenuController::cloudShader, "cloud", ShaderCondition::Always},
     {&CMenuController::qButtonShader, "qkey", ShaderCondition::KeyboardKeys},
     {&CMenuController::oButtonShader, "okey", ShaderCondition::KeyboardKeys},
@@ -80,17 +77,9 @@ const ShaderEntry kShaderTable[] = {
     {&CMenuController::bButtonShader, "xboxB", ShaderCondition::ControllerConnected},
     {&CMenuController::lbButtonShader, "xboxLB", ShaderCondition::ControllerConnected},
     {&CMenuController::rbButtonShader, "xboxRB", ShaderCondition::ControllerConnected},
-    {&CMenuController::titleShader, "title", ShaderCondition::NotSquareScreen},
-    {&CMenuController::leftButton, "button_left_01", ShaderCondition::Always},
-    {&CMenuController::rightButton, "button_right_01", ShaderCondition::Always},
-    {&CMenuController::facebookShader, "facebook", ShaderCondition::Always},
-    {&CMenuController::twitterShader, "twitter", ShaderCondition::Always},
     {&CMenuController::gemShelveShader, "gemshelve", ShaderCondition::Always},
     {&CMenuController::coinShelveShader, "coinshelve", ShaderCondition::Always},
-    {&CMenuController::unlockButtonShader, "redbuttonunlock", ShaderCondition::Always},
-    {&CMenuController::indicatorShader, "indicator", ShaderCondition::Always},
     {&CMenuController::coinShader, "coin", ShaderCondition::Always},
-    {&CMenuController::camButtonShader, "cam_button", ShaderCondition::Always},
 };
 
 TablePtr heroLockDefault() {
@@ -101,11 +90,6 @@ TablePtr heroLockDefault() {
 }
 
 }  // namespace
-
-MenuLayout layoutForAspect(double aspect) {
-  if (isSquare(aspect)) return {-80.0f, 200.0f};
-  return {-40.0f + 120.0f, 232.0f};
-}
 
 double screenAspect(double viewportWidth, double viewportHeight) {
   assert(viewportWidth > 0.0);
@@ -202,10 +186,7 @@ void CMenuController::onLeaveScene() {
 void CMenuController::layOutForScreen() {
   const engine::UiRect viewport = Engine::instance().gui().viewport();
   aspect = screenAspect(viewport.width, viewport.height);
-  const MenuLayout layout = layoutForAspect(aspect);
-  heroRowY = layout.heroRowY;
-  arrowSize = layout.arrowSize;
-  // A screen that turned tall needs the title; shaders are cached, so taking them again is cheap.
+  // The screens lay themselves out for the shape; shaders are cached, so taking them again is cheap.
   loadShaders();
 }
 
@@ -213,14 +194,14 @@ std::optional<float> CMenuController::heroRowWorldY() const {
   if (!camera) return std::nullopt;
   const auto* view = camera->get<engine::Camera>();
   if (!view) return std::nullopt;
-  return view->guiToPlane({0.0f, heroRowY}).y;
+  return view->guiToPlane({0.0f, mainMenu_->heroRowY()}).y;
 }
 
 void CMenuController::screenResized() {
   layOutForScreen();
   // The menu's world stands while no run, craft or selection has moved the camera away; those
   // put the camera back through setupGame, which takes the new layout.
-  if (!camera || tobbin || vehicleSelector || !cameraTarget.expired()) return;
+  if (!camera || tobbin || vehicleSelection_->selector() || !cameraTarget.expired()) return;
   const engine::Vec3 at = camera->position();
   camera->setPosition({at.x, at.y, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
   if (const std::optional<float> rowY = heroRowWorldY())
@@ -239,7 +220,6 @@ void CMenuController::loadShaders() {
       case ShaderCondition::Always: break;
       case ShaderCondition::KeyboardKeys: wanted = (bb10 && square) || keyboard; break;
       case ShaderCondition::ControllerConnected: wanted = controller; break;
-      case ShaderCondition::NotSquareScreen: wanted = !square; break;
     }
     if (wanted) this->*entry.field = core::getShader(entry.asset);
   }

@@ -50,6 +50,8 @@ class CAction;
 class CCollider2D;
 class CGUIButton;
 class GameScreen;
+class MainMenuScreen;
+class VehicleSelectionScreen;
 
 // Layout values shared by the menu, the run and the selection screens. World units unless said.
 inline constexpr float wallWidth = 280.0f;
@@ -64,21 +66,10 @@ inline constexpr float groundEarthDepth = 4096.0f;
 // selection's Tutorial button (their invisible press area; the image is a little lower).
 inline constexpr float textButtonWidth = 421.2f;
 inline constexpr float textButtonHeight = 131.4f;
-// GUI y of the menu's hero figures and arrows, and the arrows' size; scene entry sets them by
-// the screen's aspect (layoutForAspect).
-inline float heroRowY = -60.0f;
-inline float arrowSize = 250.0f;
-
 // The desktop's Escape key: it works like a screen's back or Close button, pauses a run (its tour
 // too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
 inline constexpr const char* escapeKey = "escape";
 
-struct MenuLayout {
-  float heroRowY = 0.0f;
-  float arrowSize = 0.0f;
-};
-// The hero row and arrow size for an aspect (1: a square screen).
-MenuLayout layoutForAspect(double aspect);
 // Viewport height over width, taken as exactly 1 when strictly between 0.9 and 1.1.
 double screenAspect(double viewportWidth, double viewportHeight);
 
@@ -218,14 +209,8 @@ class CMenuController : public CGameComponent,
   std::optional<Banner> banner;
 
   // ---- recorded runs ----
-  // The main menu's rocking camera on "iPhone" and "iPad": opens the gallery. Inside
-  // onRenderGUI only.
-  void drawReplayCamera();
   // From "menu" only: the gallery of recorded runs ("gallery").
   void openGallery();
-  // The game-over panel's camera with "View Replay" while replays are on and the run was
-  // recorded: plays it. Inside onRenderGUI only.
-  void drawViewReplay();
   // Plays the recording of the replays folder named so, and comes back to returnState; a
   // damaged or refused one is said so there.
   void playRecording(const std::string& name, state::GameState returnState);
@@ -250,12 +235,6 @@ class CMenuController : public CGameComponent,
   void endTutorial();
 
   // ---- screens and dialogs ----
-  // Where the main menu's play button stands at world time t (it wobbles), GUI units: its top
-  // at 350 (50 on a square screen) but never lower than 128 plus its height above screenBottom.
-  static engine::GuiRect playButtonRect(bool squareScreen, float screenBottom, double t);
-  // Whether the menu offers "More games": only on a "BB10 Phone" whose screen is not square,
-  // once more than 10 games have been played.
-  static bool showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed);
   // The exchange row's click: one gem for gemPrice coins, saved; false (nothing changes) when
   // the coins do not reach gemPrice.
   bool exchangeCoinsForGem();
@@ -282,77 +261,24 @@ class CMenuController : public CGameComponent,
   // From "menu" only: "choose_vehicle", the scene buttons hidden, the hero figures taken down,
   // and the selection set up.
   void startChooseVehicle();
-  // Shows the selected craft without its rider in the middle of the world, no gravity; the
-  // camera's position is kept to be restored.
+  // The selection's operations, on its screen.
   void setupVehicleSelection();
-  // Takes the selection down (nothing when none is set up): the camera back, the background
-  // white again, the craft removed.
   void shutdownVehicleSelection();
-  // Slides 4000 world units to craft target (1 to 14) in 0.6 s, in a task; selectedVehicle
-  // becomes target only at the end. Nothing for the craft already selected.
   void scrollToVehicle(int target);
-  // Buys the selected craft when both balances reach its prices and saves; otherwise
-  // "nocoins" or "nogems" (pushed), coins looked at first.
   void unlockVehicle();
-  // The selection panel of one frame: title, arrows and swipes, name, bars, the play, tutorial
-  // or unlock controls, and back. Inside onRenderGUI only.
-  void doVehicleSelection();
-  // The whole selection screen of one frame (bands, counters, panel). Inside onRenderGUI, in
-  // "choose_vehicle" and "vehiclesfade".
-  void renderChooseVehicle();
-  // A finished touch's movement in touch units: a swipe when it went more than 50 sideways
-  // and less than 50 up or down.
-  enum class Swipe { None, Next, Previous };
-  static Swipe swipeOf(engine::Vec2 movement);
-  // The area the three bars and their labels take on a screen with these left and bottom
-  // edges, GUI units; labels measured in font.
-  static engine::GuiRect craftBarsArea(const engine::Font& font, float screenLeft, float screenBottom);
-  // Where the craft's name desc is drawn from (its top-left corner, GUI units) and at which
-  // scale in font: centred at 1.8, smaller where it would run into the bars beside it.
-  struct CraftName {
-    float x = 0.0f, y = 0.0f, scale = 1.0f;
-  };
-  static CraftName craftName(const engine::Font& font, const std::string& desc, float screenLeft,
-                             float screenBottom);
-  // The achievement key unlocking a craft completes, by its name; none for most crafts.
-  static std::optional<std::string> unlockAchievementKey(const std::string& desc);
-
-  // Present while the selection is set up. The dump writes the state as "idle" or "transition".
-  struct VehicleSelector {
-    enum class State { idle, transition };  // transition: a slide runs
-    State state = State::idle;
-    engine::Vec3 original_cam_pos;
-  };
-  std::optional<VehicleSelector> vehicleSelector;
-
-  // ---- hero selection and Doviro unlock ----
-
-  // Where the hero row's controls stand in one frame, GUI units (top-left and size): an arrow
-  // picture with its larger, invisible tap area per side, and the tap area over a locked,
-  // selected Doviro.
-  struct HeroArrow {
-    engine::GuiRect picture;
-    engine::GuiRect tapArea;
-  };
-  struct HeroRowLayout {
-    std::optional<HeroArrow> left, right;
-    std::optional<engine::GuiRect> lockedDoviro;
-  };
-  // The hero row for the selected hero (1 Tobbin, 2 Doviro) at world time t, on the menu's
-  // layout (heroRowY, arrowSize, aspect): the arrows breathe with t.
-  HeroRowLayout heroRowLayout(int selectedHero, bool doviroLocked, double t) const;
-  // Every frame of the main menu: the arrows between the figures and the tap on a locked Doviro
-  // (state "unlockdoviro"). Nothing while no figures stand. Inside onRenderGUI only.
-  void doHeroSelection();
-  // Selects hero (1 or 2) and slides the figures in 0.3 s so that it comes to rest at x 0 with
-  // the other 1600 units to its side. Nothing while a change is being started, when the hero
-  // is already selected, or while no figures stand.
+  // The hero row's operations, on the main menu; and the purchase of Doviro.
   void bringHeroToFocus(int hero);
   // Buys the product "doviro"; without a store the player is told so for 3 s in "message" and
   // returned where the purchase was asked for.
   void buyDoviro();
-  // "transition" while a change of focus is being started, empty otherwise.
-  std::string heroSelector;
+
+  // The screens the controller's operations reach.
+  MainMenuScreen& mainMenu() const { return *mainMenu_; }
+  VehicleSelectionScreen& vehicleSelection() const { return *vehicleSelection_; }
+
+  // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
+  // the hero figures taken down.
+  void leaveMenuForScreen();
 
   // ---- layout ----
 
@@ -373,13 +299,10 @@ class CMenuController : public CGameComponent,
   double aspect = 0.0;
 
   engine::ShaderPtr white;
-  engine::ShaderPtr longButtonShader, backButton, playButtonShader, startButtonShader;
-  engine::ShaderPtr gemShader, cloudShader;
+  engine::ShaderPtr cloudShader;
   engine::ShaderPtr qButtonShader, oButtonShader, pButtonShader;
   engine::ShaderPtr aButtonShader, bButtonShader, lbButtonShader, rbButtonShader;
-  engine::ShaderPtr titleShader, leftButton, rightButton, facebookShader, twitterShader;
-  engine::ShaderPtr gemShelveShader, coinShelveShader, unlockButtonShader, indicatorShader, coinShader;
-  engine::ShaderPtr camButtonShader;
+  engine::ShaderPtr gemShelveShader, coinShelveShader, coinShader;
 
   // The menu's hero figures: selectableHeros (Tobbin's first), remove, tobbinHead, tobbinEye1
   // and tobbinEye2 live there.
@@ -426,7 +349,6 @@ class CMenuController : public CGameComponent,
 
  private:
   void loadShaders();
-  void drawMainMenu();
   void drawWhiteFade();
   // Animates whiteFade to goal over seconds; replaces a fade still running.
   void fadeWhite(float goal, double seconds, double (*easing)(double));
@@ -493,27 +415,8 @@ class CMenuController : public CGameComponent,
   int saveNoticeShown_ = 0;
   double saveNoticeUntil_ = -1.0;
 
-  // ---- vehicle selection (private) ----
-  // The camera depth and the background side of craft index on this screen.
-  static double selectionDepth(int index);
-  static double selectionBackground(int index);
-  // The hero part leaves the craft on show.
-  void takeOutRider();
-  // Draws the left or right arrow and answers whether it asks for a slide this frame.
-  bool previousCraftAsked(int selected, float wobble, Swipe swipe);
-  bool nextCraftAsked(int selected, float wobble, Swipe swipe);
-  void drawCraftBars(int index);
-  // The price lines of a craft not owned.
-  void drawPrices(int index);
-  // The swipe among the touches that ended this frame; the last qualifying one decides.
-  Swipe frameSwipe() const;
-  std::vector<std::unique_ptr<CAction>> vehicleSlides_;
 
-  // ---- hero selection and Doviro unlock (private) ----
-
-  // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
-  // the hero figures taken down.
-  void leaveMenuForScreen();
+  // ---- purchases (private) ----
   // In a task: 3 s later, back to the state on top of the stack.
   void popStateLater(const std::string& taskName);
   // When the "Connecting..." message is up: back to the screen below it first, so that an
@@ -521,7 +424,6 @@ class CMenuController : public CGameComponent,
   void replaceWaitingMessage();
   // An outcome that gives nothing: it replaces the waiting message and shows text for 3 s.
   void tellOutcome(const std::string& text, const std::string& analyticsEvent);
-  std::vector<std::unique_ptr<CAction>> heroSlides_;  // one per figure
 
   // ---- layout (private) ----
 
@@ -540,11 +442,13 @@ class CMenuController : public CGameComponent,
   // Their textures are bound with the controller's (loadShaders).
   std::vector<std::unique_ptr<GameScreen>> screens_;
   std::map<state::GameState, GameScreen*> screenOfState_;
+  MainMenuScreen* mainMenu_ = nullptr;
+  VehicleSelectionScreen* vehicleSelection_ = nullptr;
   template <class S>
-  void addScreen(std::initializer_list<state::GameState> states);
+  S& addScreen(std::initializer_list<state::GameState> states);
   void makeScreens();
   void loadScreens();
-  // The screen of a state, or null where the controller draws the state itself.
+  // The screen of a state, or null for a state without one ("resetingtomenu").
   GameScreen* screenFor(state::GameState s) const;
 
   std::unique_ptr<CAction> whiteFadeAction_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "components/menucontroller.h"
+#include "components/mainmenuscreen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactInfo.h"
 
@@ -24,14 +25,12 @@ TEST(ControllerAspect, NearSquareScreensCountAsSquare) {
 }
 
 TEST(ControllerAspect, LayoutBySquareness) {
-  const frame::MenuLayout square = frame::layoutForAspect(1.0);
+  const frame::MenuLayout square = frame::menuLayout(true);
   EXPECT_FLOAT_EQ(square.heroRowY, -80.0f);
   EXPECT_FLOAT_EQ(square.arrowSize, 200.0f);
-  for (double aspect : {0.5625, 1.1, 1.333, 1.78}) {
-    const frame::MenuLayout tall = frame::layoutForAspect(aspect);
-    EXPECT_FLOAT_EQ(tall.heroRowY, 80.0f) << aspect;
-    EXPECT_FLOAT_EQ(tall.arrowSize, 232.0f) << aspect;
-  }
+  const frame::MenuLayout tall = frame::menuLayout(false);
+  EXPECT_FLOAT_EQ(tall.heroRowY, 80.0f);
+  EXPECT_FLOAT_EQ(tall.arrowSize, 232.0f);
 }
 
 // The area of the screen left uncovered by the hole's square and the bands, by sampling.
