@@ -89,7 +89,7 @@ MenuLayout menuLayout(bool squareScreen) {
 MainMenuScreen::~MainMenuScreen() = default;
 
 void MainMenuScreen::load() {
-  square_ = game().aspect == 1.0;
+  square_ = Screen.square();
   layout_ = menuLayout(square_);
   // A screen that turned tall needs the title; one that turned square keeps it unused.
   if (!square_) title_ = texture("title");

@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/sound/SoundEnvironment.h"
+#include "frame/Screen.h"
 #include "frame/action.h"
 #include "frame/bench.h"
 #include "frame/core.h"
@@ -37,8 +38,6 @@ using engine::Engine;
 
 namespace {
 
-constexpr double kSquareAspectLow = 0.9;
-constexpr double kSquareAspectHigh = 1.1;
 constexpr float kMenuCameraDistance = 1600.0f;
 constexpr float kSquareMenuCameraDistance = 1000.0f;
 constexpr float kBackgroundSize = 4096.0f;
@@ -55,8 +54,6 @@ const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 // The menu scene's buttons, in the order getButtons returns them.
 const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
                                         "ScoreloopButton"};
-
-bool isSquare(double aspect) { return aspect == 1.0; }
 
 // One shader field, its asset name and the condition under which scene entry loads it.
 // KeyboardKeys: the keys of a keyboard, where the player has one (the desktop) and on the
@@ -91,12 +88,6 @@ TablePtr heroLockDefault() {
 
 }  // namespace
 
-double screenAspect(double viewportWidth, double viewportHeight) {
-  assert(viewportWidth > 0.0);
-  const double aspect = viewportHeight / viewportWidth;
-  return aspect > kSquareAspectLow && aspect < kSquareAspectHigh ? 1.0 : aspect;
-}
-
 CMenuController::CMenuController() {
   state::gamestate().set("gpcontroller", Value(static_cast<engine::Component*>(this)));
   state::gamestate().set("states", createStack().table());
@@ -128,7 +119,8 @@ void CMenuController::onEnterScene() {
 
   state::sendAnalytics("Main menu");
 
-  layOutForScreen();
+  // The textures, and the screens' layouts for the screen's shape.
+  loadShaders();
 
   // The craft catalogue and its file ids arrive with the crafts.
   if (!state::savedgame().get("heroLocked").isTable()) state::savedgame().set("heroLocked", heroLockDefault());
@@ -183,13 +175,6 @@ void CMenuController::onLeaveScene() {
   engine.physics().jointBreakHook = nullptr;
 }
 
-void CMenuController::layOutForScreen() {
-  const engine::UiRect viewport = Engine::instance().gui().viewport();
-  aspect = screenAspect(viewport.width, viewport.height);
-  // The screens lay themselves out for the shape; shaders are cached, so taking them again is cheap.
-  loadShaders();
-}
-
 std::optional<float> CMenuController::heroRowWorldY() const {
   if (!camera) return std::nullopt;
   const auto* view = camera->get<engine::Camera>();
@@ -198,19 +183,21 @@ std::optional<float> CMenuController::heroRowWorldY() const {
 }
 
 void CMenuController::screenResized() {
-  layOutForScreen();
+  // The screens lay themselves out for the new shape; textures are cached, so binding them
+  // again is cheap.
+  loadShaders();
   // The menu's world stands while no run, craft or selection has moved the camera away; those
   // put the camera back through setupGame, which takes the new layout.
   if (!camera || tobbin || vehicleSelection_->selector() || !cameraTarget.expired()) return;
   const engine::Vec3 at = camera->position();
-  camera->setPosition({at.x, at.y, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
+  camera->setPosition({at.x, at.y, Screen.square() ? kSquareMenuCameraDistance : kMenuCameraDistance});
   if (const std::optional<float> rowY = heroRowWorldY())
     for (const engine::ObjectPtr& figure : heroFigures.selectableHeros)
       if (figure) figure->setPosition({figure->position().x, *rowY, figure->position().z});
 }
 
 void CMenuController::loadShaders() {
-  const bool square = isSquare(aspect);
+  const bool square = Screen.square();
   const bool bb10 = Engine::instance().platform().deviceKind() == "BB10 Phone";
   const bool controller = Engine::instance().input().controllerCount() > 0;
   const bool keyboard = Engine::instance().platform().hasKeyboard();
@@ -244,7 +231,7 @@ void CMenuController::reattachToRoot(const engine::ObjectPtr& object) {
 void CMenuController::setupGame() {
   Engine& engine = Engine::instance();
   if (camera)
-    camera->setPosition({0.0f, 0.0f, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
+    camera->setPosition({0.0f, 0.0f, Screen.square() ? kSquareMenuCameraDistance : kMenuCameraDistance});
   engine.physics().setEnabled(true);
   lastObs = nullptr;
   state::setState(state::GameState::menu);

@@ -70,8 +70,6 @@ inline constexpr float textButtonHeight = 131.4f;
 // too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
 inline constexpr const char* escapeKey = "escape";
 
-// Viewport height over width, taken as exactly 1 when strictly between 0.9 and 1.1.
-double screenAspect(double viewportWidth, double viewportHeight);
 
 // What the peep-hole draws around the GUI point (x, y) with radius r on a screen from `min`
 // (top left) to `max` (bottom right): the hole image's square and the four bands that cover the
@@ -282,9 +280,9 @@ class CMenuController : public CGameComponent,
 
   // ---- layout ----
 
-  // After "screen_resize": aspect, heroRowY, arrowSize and the shaders taken anew from the
-  // viewport; while the menu's world is up, the camera's distance and the hero figures' height
-  // follow.
+  // After "screen_resize": the shaders and the screens' layouts taken anew for the screen's
+  // shape (Screen); while the menu's world is up, the camera's distance and the hero figures'
+  // height follow.
   void screenResized() override;
 
   // ---- options ----
@@ -296,7 +294,6 @@ class CMenuController : public CGameComponent,
   float whiteFade = 0.0f;
   engine::ObjectPtr backgroundObject;
   engine::ObjectPtr camera;
-  double aspect = 0.0;
 
   engine::ShaderPtr white;
   engine::ShaderPtr cloudShader;
@@ -427,8 +424,6 @@ class CMenuController : public CGameComponent,
 
   // ---- layout (private) ----
 
-  // aspect from the viewport, the hero row and arrow size by it, and the shaders it decides.
-  void layOutForScreen();
   // The GUI hero row's height in the world, seen through the camera where it stands now.
   std::optional<float> heroRowWorldY() const;
 

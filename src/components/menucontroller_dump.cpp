@@ -5,6 +5,7 @@
 #include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/render/Shader.h"
+#include "frame/Screen.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -47,7 +48,7 @@ nlohmann::json CMenuController::dumpFields() const {
 
   return {
       {"whiteFade", whiteFade},
-      {"aspect", aspect},
+      {"aspect", Screen.layoutHeightOverWidth()},
       {"heroRowY", mainMenu_->heroRowY()},
       {"arrowSize", mainMenu_->arrowSize()},
       {"obstacles", obstacles.size()},

@@ -130,9 +130,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   }
 
   const entities::VehicleInfo& info = entities::vehicleInfo(craft);
-  const double screenAspectNow =
-      Screen.aspect ? *Screen.aspect : (Screen.height > 0.0 ? Screen.width / Screen.height : 0.75);
-  const auto d = static_cast<float>(info.runCameraDistance() / screenAspectNow);
+  const auto d = static_cast<float>(info.runCameraDistance() / Screen.widthOverHeight());
   const auto x0 = static_cast<float>(info.runCameraOffsetX());
   if (backgroundObject) {
     if (auto* sprite = backgroundObject->get<engine::Sprite>()) sprite->size = {d, d};

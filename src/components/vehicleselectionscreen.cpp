@@ -116,12 +116,6 @@ bool isOwned(int index) {
   return owned && owned->get(index).truthy();
 }
 
-// Screen width over height, as the craft's camera distances are meant for.
-double screenWidthOverHeight() {
-  if (Screen.aspect && *Screen.aspect > 0.0) return *Screen.aspect;
-  return Screen.height > 0.0 && Screen.width > 0.0 ? Screen.width / Screen.height : 0.75;
-}
-
 // A button without skin or label over area.
 bool invisibleButton(float x, float y, float width, float height) {
   engine::Gui& gui = Engine::instance().gui();
@@ -162,11 +156,11 @@ namespace {
 
 // The camera depth and the background side of craft index on this screen.
 double selectionDepth(int index) {
-  return entities::cameraDepth(entities::vehicleInfo(index).selectionCameraDistance(), screenWidthOverHeight());
+  return entities::cameraDepth(entities::vehicleInfo(index).selectionCameraDistance(), Screen.widthOverHeight());
 }
 
 double selectionBackground(int index) {
-  return entities::backgroundSide(entities::vehicleInfo(index).selectionCameraDistance(), screenWidthOverHeight());
+  return entities::backgroundSide(entities::vehicleInfo(index).selectionCameraDistance(), Screen.widthOverHeight());
 }
 
 }  // namespace
@@ -174,7 +168,7 @@ double selectionBackground(int index) {
 VehicleSelectionScreen::~VehicleSelectionScreen() = default;
 
 void VehicleSelectionScreen::load() {
-  arrowSize_ = menuLayout(game().aspect == 1.0).arrowSize;
+  arrowSize_ = menuLayout(Screen.square()).arrowSize;
   white_ = texture("white");
   longButton_ = texture("long_button");
   back_ = texture("drawingb_icon");

@@ -13,6 +13,7 @@
 #include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "components/mainmenuscreen.h"
+#include "frame/Screen.h"
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -146,7 +147,7 @@ TEST_P(MenuScreens, LayoutFollowsTheAspect) {
   const ScreenCase& p = GetParam();
   start(p.boot);
   CMenuController* c = controller();
-  EXPECT_NEAR(c->aspect, p.aspect, 1e-6);
+  EXPECT_NEAR(frame::Screen.layoutHeightOverWidth(), p.aspect, 1e-6);
   EXPECT_FLOAT_EQ(c->camera->position().z, p.cameraZ);
   EXPECT_FLOAT_EQ(c->mainMenu().heroRowY(), p.heroRowY);
   EXPECT_FLOAT_EQ(c->mainMenu().arrowSize(), p.arrowSize);

@@ -5,6 +5,7 @@
 
 #include "components/menucontroller.h"
 #include "components/mainmenuscreen.h"
+#include "frame/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactInfo.h"
 
@@ -21,7 +22,7 @@ TEST(ControllerAspect, NearSquareScreensCountAsSquare) {
       {720, 1280, 1280.0 / 720}, {768, 1024, 1024.0 / 768}, {1280, 720, 720.0 / 1280},
   };
   for (const AspectCase& c : cases)
-    EXPECT_DOUBLE_EQ(frame::screenAspect(c.width, c.height), c.aspect) << c.width << "x" << c.height;
+    EXPECT_DOUBLE_EQ(frame::heightOverWidth(c.width, c.height), c.aspect) << c.width << "x" << c.height;
 }
 
 TEST(ControllerAspect, LayoutBySquareness) {

@@ -97,7 +97,7 @@ void LayoutGame::onEveryShape(Check check) {
 TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
   onEveryShape([&](const Shape& shape) {
     CMenuController& c = *controller();
-    EXPECT_EQ(c.aspect == 1.0, shape.square);
+    EXPECT_EQ(Screen.square(), shape.square);
 
     // The scene's own buttons (the four every device has).
     const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
@@ -151,8 +151,20 @@ TEST(OptionsPortrait, ShrinksIntoTheRoomAboveTheTitleRule) {
   }
 }
 
-// A screen that turns square after scene entry: the platform's viewport changes, then
-// "screen_resize" is raised, as the viewport code does on a window resize.
+// A screen that turns square after scene entry, as a window resize does it: the platform's
+// viewport and the screen record change, then the controller hears of it. The headless platform
+// keeps its start size, so the record is set here to the size a window would report.
+void reshapeTo(engine::Engine& engine, CMenuController& c, float width, float height) {
+  engine::Gui& gui = engine.gui();
+  gui.setUiDimensions(0.0f, 0.0f, 1024.0f, 1024.0f * height / width);
+  gui.setViewport(0.0f, (static_cast<float>(engine.platform().screenHeight()) - height) / 2.0f, width, height);
+  state::_systemCallback("screen_resize");
+  Screen.width = width;
+  Screen.height = height;
+  Screen.aspect = width / height;
+  c.screenResized();
+}
+
 TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
   start(576, 1024);
   if (HasFatalFailure()) return;
@@ -163,12 +175,9 @@ TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
   EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
   EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
 
-  engine::Gui& gui = engine_->gui();
-  gui.setUiDimensions(0.0f, 0.0f, 1024.0f, 1024.0f);
-  gui.setViewport(0.0f, 224.0f, 576.0f, 576.0f);
-  state::_systemCallback("screen_resize");
+  reshapeTo(*engine_, c, 576.0f, 576.0f);
 
-  EXPECT_EQ(c.aspect, 1.0);
+  EXPECT_TRUE(Screen.square());
   EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), -80.0f);
   EXPECT_FLOAT_EQ(c.mainMenu().arrowSize(), 200.0f);
   EXPECT_FLOAT_EQ(c.camera->position().z, 1000.0f);
@@ -182,12 +191,24 @@ TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
   // Back to the tall screen the platform has.
   state::_systemCallback("setup_viewport");
   state::_systemCallback("screen_resize");
-  EXPECT_NE(c.aspect, 1.0);
+  EXPECT_FALSE(Screen.square());
   EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
   EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
   EXPECT_NE(c.mainMenu().title(), nullptr);
   for (const engine::ObjectPtr& figure : c.heroFigures.selectableHeros)
     EXPECT_NEAR(figure->position().y, tallFigureY, 0.5f);
+}
+
+// A menu entered on a square screen has no title; the screen turned tall brings it.
+TEST_F(LayoutGame, AScreenTurnedTallBringsTheTitle) {
+  start(1000, 1000);
+  if (HasFatalFailure()) return;
+  CMenuController& c = *controller();
+  EXPECT_EQ(c.mainMenu().title(), nullptr);
+  reshapeTo(*engine_, c, 576.0f, 1024.0f);
+  EXPECT_FALSE(Screen.square());
+  EXPECT_NE(c.mainMenu().title(), nullptr);
+  EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
 }
 
 TEST(GameFont, ShowsTheApostrophe) {
