@@ -55,30 +55,6 @@ const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
                                         "ScoreloopButton"};
 
-// One shader field, its asset name and the condition under which scene entry loads it.
-// KeyboardKeys: the keys of a keyboard, where the player has one (the desktop) and on the
-// square "BB10 Phone", whose keyboard sits under its screen.
-enum class ShaderCondition { Always, KeyboardKeys, ControllerConnected };
-struct ShaderEntry {
-  engine::ShaderPtr CMenuController::*field;
-  const char* asset;
-  ShaderCondition condition;
-};
-const ShaderEntry kShaderTable[] = {
-    {&CMenuController::white, "white", ShaderCondition::Always},
-    {&CMenuController::cloudShader, "cloud", ShaderCondition::Always},
-    {&CMenuController::qButtonShader, "qkey", ShaderCondition::KeyboardKeys},
-    {&CMenuController::oButtonShader, "okey", ShaderCondition::KeyboardKeys},
-    {&CMenuController::pButtonShader, "pkey", ShaderCondition::KeyboardKeys},
-    {&CMenuController::aButtonShader, "xboxA", ShaderCondition::ControllerConnected},
-    {&CMenuController::bButtonShader, "xboxB", ShaderCondition::ControllerConnected},
-    {&CMenuController::lbButtonShader, "xboxLB", ShaderCondition::ControllerConnected},
-    {&CMenuController::rbButtonShader, "xboxRB", ShaderCondition::ControllerConnected},
-    {&CMenuController::gemShelveShader, "gemshelve", ShaderCondition::Always},
-    {&CMenuController::coinShelveShader, "coinshelve", ShaderCondition::Always},
-    {&CMenuController::coinShader, "coin", ShaderCondition::Always},
-};
-
 TablePtr heroLockDefault() {
   TablePtr locks = newTable();
   locks->append(false);  // Tobbin is free
@@ -197,18 +173,26 @@ void CMenuController::screenResized() {
 }
 
 void CMenuController::loadShaders() {
-  const bool square = Screen.square();
-  const bool bb10 = Engine::instance().platform().deviceKind() == "BB10 Phone";
-  const bool controller = Engine::instance().input().controllerCount() > 0;
-  const bool keyboard = Engine::instance().platform().hasKeyboard();
-  for (const ShaderEntry& entry : kShaderTable) {
-    bool wanted = true;
-    switch (entry.condition) {
-      case ShaderCondition::Always: break;
-      case ShaderCondition::KeyboardKeys: wanted = (bb10 && square) || keyboard; break;
-      case ShaderCondition::ControllerConnected: wanted = controller; break;
-    }
-    if (wanted) this->*entry.field = core::getShader(entry.asset);
+  Engine& engine = Engine::instance();
+  white = GameScreen::texture("white");
+  cloudShader = GameScreen::texture("cloud");
+  gemShelveShader = GameScreen::texture("gemshelve");
+  coinShelveShader = GameScreen::texture("coinshelve");
+  coinShader = GameScreen::texture("coin");
+  // A keyboard's key hints where the player has one (the desktop) and on the square "BB10
+  // Phone", whose keyboard sits under its screen; a game controller's while one is connected.
+  // Hints once bound stay.
+  const bool bb10 = engine.platform().deviceKind() == "BB10 Phone";
+  if ((bb10 && Screen.square()) || engine.platform().hasKeyboard()) {
+    qButtonShader = GameScreen::texture("qkey");
+    oButtonShader = GameScreen::texture("okey");
+    pButtonShader = GameScreen::texture("pkey");
+  }
+  if (engine.input().controllerCount() > 0) {
+    aButtonShader = GameScreen::texture("xboxA");
+    bButtonShader = GameScreen::texture("xboxB");
+    lbButtonShader = GameScreen::texture("xboxLB");
+    rbButtonShader = GameScreen::texture("xboxRB");
   }
   loadScreens();
 }
@@ -275,8 +259,12 @@ void CMenuController::cleanUp() {
 }
 
 engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
-  for (const ShaderEntry& entry : kShaderTable)
-    if (iconName == entry.asset) return this->*entry.field;
+  // The craft's button row names a key's picture by its asset name (keyPicture).
+  const std::pair<const char*, const engine::ShaderPtr*> hints[] = {
+      {"qkey", &qButtonShader},  {"okey", &oButtonShader},  {"pkey", &pButtonShader},   {"xboxA", &aButtonShader},
+      {"xboxB", &bButtonShader}, {"xboxLB", &lbButtonShader}, {"xboxRB", &rbButtonShader}};
+  for (const auto& [name, hint] : hints)
+    if (iconName == name) return *hint;
   return nullptr;
 }
 

@@ -295,6 +295,10 @@ class CMenuController : public CGameComponent,
   engine::ObjectPtr backgroundObject;
   engine::ObjectPtr camera;
 
+  // The textures the controller draws with, bound by loadShaders (a missing one is logged
+  // there): the plain white, the course's cloud, the counters' shelves and coin, and the key
+  // hints, a keyboard's (Q, O, P) where there is one and a game controller's while one is
+  // connected. The dump writes them under these field names.
   engine::ShaderPtr white;
   engine::ShaderPtr cloudShader;
   engine::ShaderPtr qButtonShader, oButtonShader, pButtonShader;
@@ -306,6 +310,7 @@ class CMenuController : public CGameComponent,
   entities::HeroFigures heroFigures;
   int currentGameHero = 1;
   int gemTaken = 0;
+  // What "message" shows; set by the operations that enter it (showTimedMessage, the store's).
   std::string messageText;
 
   bool drawPeep = false;
@@ -421,6 +426,8 @@ class CMenuController : public CGameComponent,
   void replaceWaitingMessage();
   // An outcome that gives nothing: it replaces the waiting message and shows text for 3 s.
   void tellOutcome(const std::string& text, const std::string& analyticsEvent);
+  // Whether messageText is the "Connecting..." of a request handed to the store.
+  bool waitingForStore_ = false;
 
   // ---- layout (private) ----
 

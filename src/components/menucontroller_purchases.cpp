@@ -55,12 +55,13 @@ int CMenuController::gemsOfProduct(const std::string& productId) {
 void CMenuController::showConnecting(const std::string& analyticsEvent,
                                      const platform::AnalyticsParameters& parameters) {
   messageText = kConnecting;
+  waitingForStore_ = true;
   pushState(state::GameState::message);
   state::sendAnalytics(analyticsEvent, parameters);
 }
 
 void CMenuController::replaceWaitingMessage() {
-  if (messageText == kConnecting && state::currentState() == state::GameState::message) popState();
+  if (waitingForStore_ && state::currentState() == state::GameState::message) popState();
 }
 
 void CMenuController::buyGems(const std::string& productId) {
@@ -74,6 +75,7 @@ void CMenuController::buyGems(const std::string& productId) {
 void CMenuController::buyComplete(const std::string& productId) {
   replaceWaitingMessage();
   messageText = "Payment Success!";
+  waitingForStore_ = false;
   pushState(state::GameState::message);
   state::sendAnalytics("Buy Success", {{"item", productId}});
 
@@ -121,7 +123,7 @@ void CMenuController::tellOutcome(const std::string& text, const std::string& an
 
 void CMenuController::buyRestoreCompleted() {
   // Silent unless the player waits for it: after a restored Doviro the menu is already back.
-  if (messageText != kConnecting || state::currentState() != state::GameState::message) return;
+  if (!waitingForStore_ || state::currentState() != state::GameState::message) return;
   tellOutcome("Purchases restore completed!", "Purchases restore completed");
 }
 
@@ -157,6 +159,7 @@ bool CMenuController::paymentsPossible() {
 
 void CMenuController::showTimedMessage(const std::string& text) {
   messageText = text;
+  waitingForStore_ = false;
   pushState(state::GameState::message);
   popStateLater("timedMessage");
 }

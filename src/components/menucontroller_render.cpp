@@ -85,7 +85,7 @@ void CMenuController::drawWhiteFade() {
 
 void CMenuController::drawPeepHole(float x, float y, float r) {
   engine::Gui& gui = Engine::instance().gui();
-  if (!peephole) peephole = core::getShader("peephole");
+  if (!peephole) peephole = GameScreen::texture("peephole");
   gui.setColor(0.0f, 0.0f, 0.0f, peepAlpha);
   const PeepHoleRects rects = peepHoleRects(x, y, r, Screen.min, Screen.max);
   // On whole pixels, so that the pieces meet without a seam of sky between them.
