@@ -45,15 +45,13 @@ constexpr double kMenuFadeInSeconds = 1.5;
 constexpr double kResetFadeSeconds = 0.3;
 constexpr double kButtonFadeSeconds = 0.3;
 constexpr double kButtonSettleSeconds = 0.5;
+// How long a timed message stays up.
+constexpr double kMessageSeconds = 3.0;
 const platform::Color kSkyColor{0.8f, 0.8f, 1.0f, 1.0f};
 // Least seconds between two "menu" adverts: entering the menu scene, and returning to the menu.
 constexpr double kMenuEntryAdInterval = 320.0;
 constexpr double kMenuReturnAdInterval = 60.0;
 const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
-
-// The menu scene's buttons, in the order getButtons returns them.
-const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
-                                        "ScoreloopButton"};
 
 TablePtr heroLockDefault() {
   TablePtr locks = newTable();
@@ -120,9 +118,7 @@ void CMenuController::onEnterScene() {
   gemTaken = 0;
 
   makeCameraActive();
-  wireOptionsButton();
-  wireLeaderboardButton();
-  wireSocialButtons();
+  wireMenuSceneButtons();
   engine.physics().postSolveHook = [](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& c) {
     globalCollitionPostSolve(a, b, c);
   };
@@ -323,23 +319,37 @@ void CMenuController::popState() {
   state::gamestate().set("state", popped.empty() ? Value() : popped.front());
 }
 
+void CMenuController::showMessage(const std::string& text, bool storeWait) {
+  messageText = text;
+  storeWait_ = storeWait;
+  pushState(state::GameState::message);
+}
+
+bool CMenuController::showsStoreWait() const {
+  return storeWait_ && state::currentState() == state::GameState::message;
+}
+
+void CMenuController::showTimedMessage(const std::string& text) {
+  showMessage(text);
+  popStateLater("timedMessage");
+}
+
+void CMenuController::popStateLater(const std::string& taskName) {
+  const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
+  mthread().run(
+      [this, self] {
+        sleep(kMessageSeconds);
+        if (self.expired()) return;
+        popState();
+      },
+      taskName);
+}
+
 void CMenuController::fadeWhite(float goal, double seconds, double (*easing)(double)) {
   whiteFadeAction_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(*this),
                                                               "whiteFade", engine::Value{double{goal}}, seconds,
                                                               easing);
   whiteFadeAction_->start();
-}
-
-std::vector<CGUIButton*> getButtons() {
-  std::vector<CGUIButton*> buttons;
-  const engine::ObjectPtr root = core::root();
-  if (!root) return buttons;
-  for (const char* name : kMenuButtonNames) {
-    engine::SceneObject* object = root->find(name);
-    if (!object || object->destroyed()) continue;
-    if (auto* button = object->get<CGUIButton>()) buttons.push_back(button);
-  }
-  return buttons;
 }
 
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo&) {

@@ -5,7 +5,6 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -19,7 +18,10 @@
 #include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "components/firstruntour.h"
+#include "components/purchaseflow.h"
 #include "components/runrules.h"
+#include "components/scenebuttons.h"
 #include "entities/herofigure.h"
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
@@ -221,39 +223,24 @@ class CMenuController : public CGameComponent,
   static constexpr int kGameBoard = 1;
 
   // ---- tutorial ----
-  // The guided tour of a first run, in a task of the scheduler; the state stays "flight". The
-  // world holds still (no gravity; `tutor` of the game state keeps the parts from acting) while
-  // the peep-hole points at the craft, its two rockets and their buttons and text bubbles
-  // explain them, each waiting for a tap. At its end tutorPlayed of the saved game is true and
-  // flight gravity is back. Needs the craft loaded, with its hero and two buttons.
-  void launchTutorial();
-  // Stops a tour that is still running (the run ended under it): its task ends, its bubble
-  // goes, the peep-hole hides and `tutor` is false; tutorPlayed stays as it was, so the next run
-  // shows the tour again. Nothing when no tour runs.
-  void endTutorial();
+  // The guided tour of a first run (FirstRunTour), and stopping one the run ended under.
+  void launchTutorial() { tour_.launch(); }
+  void endTutorial() { tour_.end(); }
 
-  // ---- screens and dialogs ----
-  // The exchange row's click: one gem for gemPrice coins, saved; false (nothing changes) when
-  // the coins do not reach gemPrice.
-  bool exchangeCoinsForGem();
-
-  // ---- purchases ----
-  // Asks the store for a gem pack ("gems_small", ...; on a "Playbook" with the store's
-  // "playbook" suffix) and shows "Connecting..." over the screen it was asked from; without a
-  // store, "In App payments are disabled :(" for 3 s.
-  void buyGems(const std::string& productId);
-  // The outcomes the store reports (through store_callback). Each replaces the "Connecting..."
-  // message when it is up and shows its own for 3 s, then returns to the screen below. A
-  // delivered pack adds its gems, a delivered Doviro unlocks her and goes back to the menu
-  // (one already unlocked changes nothing); every credit marks the player a buyer and saves.
-  // A finished restore speaks only while the player waits for it.
-  void buyComplete(const std::string& productId) override;
-  void buyRestoreCompleted() override;
-  void buyRestoreFailed() override;
-  void buyCanceled() override;
-  void buyFailed() override;
-  // The gems a pack gives; 0 for any other product.
-  static int gemsOfProduct(const std::string& productId);
+  // ---- purchases (PurchaseFlow) ----
+  bool exchangeCoinsForGem() { return PurchaseFlow::exchangeCoinsForGem(); }
+  void buyGems(const std::string& productId) { purchases_.buyGems(productId); }
+  void buyDoviro() { purchases_.buyDoviro(); }
+  void buyComplete(const std::string& productId) override { purchases_.buyComplete(productId); }
+  void buyRestoreCompleted() override { purchases_.buyRestoreCompleted(); }
+  void buyRestoreFailed() override { purchases_.buyRestoreFailed(); }
+  void buyCanceled() override { purchases_.buyCanceled(); }
+  void buyFailed() override { purchases_.buyFailed(); }
+  static int gemsOfProduct(const std::string& productId) { return PurchaseFlow::gemsOfProduct(productId); }
+  bool paymentsPossible() { return purchases_.paymentsPossible(); }
+  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {}) {
+    purchases_.showConnecting(analyticsEvent, parameters);
+  }
 
   // ---- vehicle selection ----
   // From "menu" only: "choose_vehicle", the scene buttons hidden, the hero figures taken down,
@@ -264,11 +251,8 @@ class CMenuController : public CGameComponent,
   void shutdownVehicleSelection();
   void scrollToVehicle(int target);
   void unlockVehicle();
-  // The hero row's operations, on the main menu; and the purchase of Doviro.
+  // The hero row's operation, on the main menu.
   void bringHeroToFocus(int hero);
-  // Buys the product "doviro"; without a store the player is told so for 3 s in "message" and
-  // returned where the purchase was asked for.
-  void buyDoviro();
 
   // The screens the controller's operations reach.
   MainMenuScreen& mainMenu() const { return *mainMenu_; }
@@ -334,14 +318,15 @@ class CMenuController : public CGameComponent,
 
 
   // ---- what the screens ask of the game ----
+  // Shows text in "message" over the current state (pushed); storeWait: the text is the wait
+  // for the store's answer, which its outcome replaces.
+  void showMessage(const std::string& text, bool storeWait = false);
+  // Whether "message" is up with the wait for the store.
+  bool showsStoreWait() const;
   // Shows text in "message" for 3 s, then returns to the state it was shown over.
   void showTimedMessage(const std::string& text);
-  // Whether the store can take a request; when it cannot, the player is told that payments
-  // are disabled (a timed message).
-  bool paymentsPossible();
-  // Hands a request to the store: the world time noted in initIAPTime, "Connecting..." over
-  // the current screen (pushed), and the analytics event.
-  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {});
+  // In a task: 3 s later, back to the state on top of the stack.
+  void popStateLater(const std::string& taskName);
   // The key hints the controller loaded at scene entry; the screens draw the pad's too.
   engine::ShaderPtr keyIcon(const std::string& iconName) const override;
 
@@ -374,33 +359,12 @@ class CMenuController : public CGameComponent,
   void keep(Obstacle record);
 
   // ---- online services (private) ----
-  // The house advert or the board screen over everything, with the scene's buttons held inactive
-  // while one shows (and given back afterwards); true while one shows. Inside onRenderGUI.
-  bool drawServiceOverlays();
-  // Makes the menu scene's "leaderboards" button show the game's board.
-  void wireLeaderboardButton();
-  // The menu's two social buttons, whose services the desktop lacks: the chat button
-  // ("FacebookButton") puts the invitation on the clipboard, the bird ("TwitterButton") opens
-  // the game's page in the browser; each says what it did in the engine's notice.
-  void wireSocialButtons();
-  // Makes the click of the menu scene's button of that name play the click sound and run action
-  // (a missing button is logged).
-  static void wireSceneButton(const char* name, std::function<void()> action);
+  // An advert or a board the services put over the game.
+  ServiceOverlays overlays_;
   // The craft and hero of the run, for its score on the board.
   platform::ScoreDetails runDetails() const;
-  // The scene buttons an overlay holds inactive, and whether each is to be active afterwards.
-  std::vector<std::pair<CGUIButton*, bool>> overlaidButtons_;
 
-  // ---- touch-down and game over (private) ----
-
-  // ---- tutorial (private) ----
-  void runTutorial(const std::weak_ptr<engine::SceneObject>& self);
-  // Animates the peep-hole towards the GUI point `to` and the radius, those given, over seconds.
-  void tourPeep(std::optional<engine::Vec2> to, std::optional<float> radius, double seconds,
-                double (*easing)(double));
-  std::unique_ptr<CAction> tourCenter_, tourRadius_, tourCamera_;
-  ThreadPtr tourTask_;
-  std::weak_ptr<engine::SceneObject> tourBubble_;  // the bubble the tour shows now
+  FirstRunTour tour_{*this};
 
   // ---- screens and dialogs (private) ----
   // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
@@ -418,26 +382,14 @@ class CMenuController : public CGameComponent,
   double saveNoticeUntil_ = -1.0;
 
 
-  // ---- purchases (private) ----
-  // In a task: 3 s later, back to the state on top of the stack.
-  void popStateLater(const std::string& taskName);
-  // When the "Connecting..." message is up: back to the screen below it first, so that an
-  // outcome replaces the waiting message.
-  void replaceWaitingMessage();
-  // An outcome that gives nothing: it replaces the waiting message and shows text for 3 s.
-  void tellOutcome(const std::string& text, const std::string& analyticsEvent);
-  // Whether messageText is the "Connecting..." of a request handed to the store.
-  bool waitingForStore_ = false;
+  PurchaseFlow purchases_{*this};
+  bool storeWait_ = false;  // messageText is the store's "Connecting..."
 
   // ---- layout (private) ----
 
   // The GUI hero row's height in the world, seen through the camera where it stands now.
   std::optional<float> heroRowWorldY() const;
 
-  // ---- options (private) ----
-
-  // Makes the menu scene's "OptionsButton" open the options.
-  void wireOptionsButton();
 
   // ---- the screens (private) ----
   // The screens of their own, made with the controller; each game state shows at most one.
@@ -460,11 +412,6 @@ class CMenuController : public CGameComponent,
 
 // The controller while the menu scene is entered, or null.
 inline CMenuController* globalMenuController = nullptr;
-
-// The button components of the menu scene's "leaderboards", "FacebookButton", "TwitterButton"
-// and "OptionsButton", then "ScoreloopButton" while it exists. Objects missing from the scene
-// are left out.
-std::vector<CGUIButton*> getButtons();
 
 // The physics post-solve hook: when one collider is the hero's (playerCategory) and the other
 // ground or a wall (groundCategory), the run's touch-down of the controller in the scene, and

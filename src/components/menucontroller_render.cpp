@@ -52,7 +52,7 @@ PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine:
 
 void CMenuController::onRenderGUI() {
   // An advert or a board over the game takes the whole screen and its input.
-  if (drawServiceOverlays()) {
+  if (overlays_.draw()) {
     Engine::instance().gui().focus().setScreen("overlay");
     return;
   }

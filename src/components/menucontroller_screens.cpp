@@ -85,10 +85,4 @@ void CMenuController::showOptions() {
   state::setState(GameState::options);
 }
 
-void CMenuController::wireOptionsButton() {
-  wireSceneButton("OptionsButton", [] {
-    if (globalMenuController) globalMenuController->showOptions();
-  });
-}
-
 }  // namespace frame
