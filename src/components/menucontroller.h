@@ -18,6 +18,7 @@
 #include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "components/coursebuilder.h"
 #include "components/firstruntour.h"
 #include "components/purchaseflow.h"
 #include "components/runrules.h"
@@ -182,13 +183,12 @@ class CMenuController : public CGameComponent,
   // Shakes the camera about its world position now for length seconds, the amplitude (world
   // units) falling to 0; a shake started during another keeps the first rest position.
   void shakeCamera(double length, double amplitude);
-  // Course pieces, each appended to obstacles and spawned; the reference lasts until obstacles
-  // changes. A bamboo wall ("wall" or "wallDown") whose body stands at (x, y + 200); a ground
-  // block centred at (x, y) (height first); a cloud at (x, y) that drags what passes through.
-  // Not during a physics callback.
-  Obstacle& addObstacle(double x, double y, const std::string& type = "wall");
-  Obstacle& addGroundBlock(double y, double x);
-  Obstacle& addFoliage(double x, double y);
+  // Course pieces (CourseBuilder): a bamboo wall, a ground block (height first), a cloud.
+  Obstacle& addObstacle(double x, double y, const std::string& type = "wall") {
+    return course_.addObstacle(x, y, type);
+  }
+  Obstacle& addGroundBlock(double y, double x) { return course_.addGroundBlock(y, x); }
+  Obstacle& addFoliage(double x, double y) { return course_.addFoliage(x, y); }
 
   // The background picture's texture offset across (0..1, it repeats) when the view stands at
   // world x viewX and the background is side world units wide: the painted sky scrolls at a
@@ -345,18 +345,9 @@ class CMenuController : public CGameComponent,
 
 
   // ---- run and course (private) ----
-  // The course ahead of m (the hero's best x): scoring, swaying and removal over obstacles,
-  // a new wall when needed, then ground and clouds. h and vy: the hero's height and vertical
-  // velocity.
-  void updateCourse(double m, double h, double vy);
-  void addWall(double m);
-  void addGroundSegment(double h, double vy);
-  // Points lastObs at the last ground block of obstacles (null when there is none).
-  void relinkLastObs();
+  CourseBuilder course_{*this};
   void followHero();
   void runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self);
-  // Pickables made by the course go to obstacles.
-  void keep(Obstacle record);
 
   // ---- online services (private) ----
   // An advert or a board the services put over the game.
