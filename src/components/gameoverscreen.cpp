@@ -179,9 +179,9 @@ void GameOverScreen::drawViewReplay() {
   gui.setButtonPressedSkin(nullptr);
   const bool view = isClick(gui.button(label.x, kViewReplayTop, label.width, kCameraSide + label.height, ""));
   if (gameFontNS) {
-    gameFontNS->setScale(0.8f);
+    gui.pushFontScale(gameFontNS, 0.8f);
     drawString(gameFontNS, "View Replay", label.x, label.y, label.width, label.height, "center", "middle");
-    gameFontNS->setScale(1.0f);
+    gui.popFontScale();
   }
   if (!view) return;
   keyBlop();

@@ -78,9 +78,9 @@ void CMenuController::onRenderGUI() {
 void CMenuController::drawWhiteFade() {
   if (whiteFade <= kWhiteFadeThreshold) return;
   engine::Gui& gui = Engine::instance().gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, whiteFade);
+  gui.pushColor(1.0f, 1.0f, 1.0f, whiteFade);
   gui.rect(Screen.min.x, Screen.min.y, Screen.max.x - Screen.min.x, Screen.max.y - Screen.min.y, white);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 }
 
 void CMenuController::drawPeepHole(float x, float y, float r) {

@@ -300,10 +300,10 @@ void VehicleSelectionScreen::draw() {
   engine::Gui& gui = Engine::instance().gui();
   const float left = static_cast<float>(Screen.min.x);
   const float width = static_cast<float>(Screen.max.x - Screen.min.x);
-  gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, kBandAlpha);
   gui.rect(left, static_cast<float>(Screen.min.y), width, kTopBandHeight, white_);
   gui.rect(left, static_cast<float>(Screen.max.y) - kBottomBandHeight, width, kBottomBandHeight, white_);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 
   game().drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
   if (gameFontNS) gameFontNS->setScale(shelfFontScale);
@@ -392,9 +392,9 @@ void VehicleSelectionScreen::drawCraftBars(int index) {
     }
     const float barX = left + kBarInsetX;
     const float barY = y + kBarBelowLabel;
-    gui.setColor(kBarFill.r, kBarFill.g, kBarFill.b, kBarFill.a);
+    gui.pushColor(kBarFill);
     gui.rect(barX + kFillInsetX, barY + kFillInsetY, kFillWidth * static_cast<float>(values[i]), kFillHeight, white_);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.popColor();
     gui.rect(barX, barY, kFrameWidth, kFrameHeight, indicator_);
     y += kBarStep;
   }
