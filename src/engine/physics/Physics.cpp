@@ -241,10 +241,8 @@ void Physics::writeBack() {
   std::stable_sort(moving.begin(), moving.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [d, body] : moving) {
-    SceneObject* object = body->object();
     const Vec2 p = toUnits(body->body_->GetPosition());
-    object->setWorldPosition({p.x, p.y, object->worldPosition().z});
-    object->setWorldAngle(body->body_->GetAngle());
+    body->object()->setWorldPlacement(p.x, p.y, body->body_->GetAngle());
   }
 }
 

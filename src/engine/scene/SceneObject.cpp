@@ -119,6 +119,25 @@ void SceneObject::setWorldAngle(float radians) {
     setAngle(radians - parent_->worldAngle());
 }
 
+void SceneObject::setWorldPlacement(float x, float y, float radians) {
+  if (!parent_) {
+    position_ = {x, y, position_.z};
+    setAngle(radians);
+    return;
+  }
+  // The same arithmetic as the two calls, the parent's pose worked out once.
+  const Pose base = parent_->worldPose();
+  const Vec3 local = Vec3{x, y, base.position.z + position_.z} - base.position;
+  if (ignoreParentOrientation_) {
+    position_ = local;
+    setAngle(radians);
+    return;
+  }
+  const Vec2 back = rotate({local.x, local.y}, -base.angle);
+  position_ = {back.x, back.y, local.z};
+  setAngle(radians - base.angle);
+}
+
 Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
   assert(component && !component->object_);
   component->object_ = this;

@@ -69,6 +69,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   Pose worldPose() const;
   void setWorldPosition(const Vec3& p);
   void setWorldAngle(float radians);
+  // setWorldPosition({x, y, worldPosition().z}) then setWorldAngle(radians), with one walk up
+  // the parents instead of four: where the physics puts a body's object each step.
+  void setWorldPlacement(float x, float y, float radians);
 
   // Components, in the order they were added. The object owns them.
   Component* addComponent(std::unique_ptr<Component> component);
