@@ -424,7 +424,9 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
 
 CraftView BotPilot::see(const entities::VehicleOwner& craft) const {
   if (!craft.tobbin || !craft.tobbin->so || !knows(craft)) return view_;
-  return look(craft);
+  const std::uint64_t frame = engine::Engine::instance().frameNumber();
+  if (!looked_ || looked_->craft != &craft || looked_->frame != frame) looked_ = Looked{&craft, frame, look(craft)};
+  return looked_->view;
 }
 
 void BotPilot::press(Button& button, bool down) {
@@ -451,7 +453,8 @@ void BotPilot::fly(const entities::VehicleOwner& craft, std::optional<BotAim> ai
     view_ = CraftView{};
     return;
   }
-  if (!knows(craft)) {
+  const bool learning = !knows(craft);
+  if (learning) {
     releaseAll();
     learn(craft);
   }
@@ -466,7 +469,14 @@ void BotPilot::fly(const entities::VehicleOwner& craft, std::optional<BotAim> ai
     b.tapping = false;
     justLetGo[i] = true;
   }
-  view_ = look(craft);
+  // Letting go of taps only queues events: the craft shows what see() saw this frame, unless
+  // the bot has just learnt it anew (its buttons' starting angles tell the tilt).
+  const std::uint64_t frame = engine::Engine::instance().frameNumber();
+  if (!learning && looked_ && looked_->craft == &craft && looked_->frame == frame)
+    view_ = std::move(looked_->view);
+  else
+    view_ = look(craft);
+  looked_.reset();
   view_.seenFor = engine::Engine::instance().worldTime() - learnedAt_;
   BotAim hover;
   hover.height = startHeight_;
