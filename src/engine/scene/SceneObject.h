@@ -41,7 +41,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // Local transform. The angle is the rotation about z in radians; orientation keeps the
   // description's four numbers and is kept in step with the angle.
   Vec3 position() const { return position_; }
-  void setPosition(const Vec3& p) { position_ = p; }
+  void setPosition(const Vec3& p) {
+    position_ = p;
+    placementChanged();
+  }
   float angle() const { return angle_; }
   void setAngle(float radians);
   Quat orientation() const { return orientation_; }
@@ -49,7 +52,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // With this set, the object's world angle is its own angle: its parent's rotation neither
   // turns it nor swings its position around the parent.
   bool ignoreParentOrientation() const { return ignoreParentOrientation_; }
-  void setIgnoreParentOrientation(bool on) { ignoreParentOrientation_ = on; }
+  void setIgnoreParentOrientation(bool on) {
+    ignoreParentOrientation_ = on;
+    placementChanged();
+  }
   bool visible() const { return visible_; }
   void setVisible(bool on) { visible_ = on; }
 
@@ -65,7 +71,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     Vec3 position;
     float angle = 0.0f;
   };
-  // worldPosition() and worldAngle() in one.
+  // worldPosition() and worldAngle() in one. Kept from one call to the next until this object
+  // or one above it moves, turns or changes parent.
   Pose worldPose() const;
   void setWorldPosition(const Vec3& p);
   void setWorldAngle(float radians);
@@ -129,6 +136,12 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   float angle_ = 0.0f;
   Quat orientation_;
   bool ignoreParentOrientation_ = false;
+  // The world pose as last worked out, and whether it is out of date. Poses are worked out from
+  // the top down, so an object out of date has every object below it out of date too.
+  mutable Pose worldPose_;
+  mutable bool poseStale_ = true;
+  // Marks this object's world pose and those of the objects below it out of date.
+  void placementChanged();
   bool visible_ = true;
   bool inScene_ = false;
   bool destroyed_ = false;
