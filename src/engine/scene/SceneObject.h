@@ -126,27 +126,29 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   explicit SceneObject(std::string name) : name_(std::move(name)) {}
   // Called before children_ changes: every walk in progress keeps the list as it was.
   void keepChildrenForWalks();
+  // Declared first, destroyed last: components may read the name as they go.
   std::string name_;
   std::string prefab_;
+  // What the scene's passes read of every object they pass, side by side.
   SceneObject* parent_ = nullptr;
   std::vector<ObjectPtr> children_;
   ChildWalk* walks_ = nullptr;  // the innermost walk over children_ in progress
+  bool inScene_ = false;
+  bool visible_ = true;
+  std::uint8_t hooks_ = 0;
+  std::uint8_t hooksBelow_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 position_;
   float angle_ = 0.0f;
   Quat orientation_;
   bool ignoreParentOrientation_ = false;
+  bool destroyed_ = false;
   // The world pose as last worked out, and whether it is out of date. Poses are worked out from
   // the top down, so an object out of date has every object below it out of date too.
   mutable Pose worldPose_;
   mutable bool poseStale_ = true;
   // Marks this object's world pose and those of the objects below it out of date.
   void placementChanged();
-  bool visible_ = true;
-  bool inScene_ = false;
-  bool destroyed_ = false;
-  std::uint8_t hooks_ = 0;
-  std::uint8_t hooksBelow_ = 0;
   // Adds hooks to this object's hooksBelow and its ancestors'.
   void addHooksBelow(std::uint8_t hooks);
 };
