@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <numeric>
 #include <optional>
@@ -296,6 +295,7 @@ void BotPilot::learn(const entities::VehicleOwner& craft) {
     const entities::CGadget& part = *entry.gadget;
     Button b;
     b.object = part.so;
+    b.kind = thrusterKind(part.getName());
     b.key = part.buttonHardware;
     b.touchX = part.buttonX + part.buttonSize / 2.0f;
     b.touchY = part.buttonY + part.buttonSize / 2.0f;
@@ -346,13 +346,14 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
     joined[*a] = joined[*b] = true;
     group[root(*a)] = root(*b);
   }
-  std::map<std::size_t, int> sizes;
+  // Each group's size under its root's index; of groups alike in size, the lowest root's.
+  std::vector<int> sizes(craft.gadgets.size(), 0);
   for (std::size_t i = 0; i < craft.gadgets.size(); ++i)
     if (joined[i]) ++sizes[root(i)];
   std::size_t craftGroup = craft.gadgets.size();
   int largest = 0;
-  for (const auto& [g, size] : sizes)
-    if (size > largest) largest = size, craftGroup = g;
+  for (std::size_t g = 0; g < sizes.size(); ++g)
+    if (sizes[g] > largest) largest = sizes[g], craftGroup = g;
   const auto inCraft = [&](const entities::CGadget* part) {
     for (std::size_t i = 0; i < craft.gadgets.size(); ++i)
       if (craft.gadgets[i].get() == part) return joined[i] && root(i) == craftGroup;
@@ -387,7 +388,7 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
   for (std::size_t i = 0; i < craft.orderedGadgetList.size(); ++i) {
     const entities::CGadget* part = craft.orderedGadgetList[i].gadget;
     ThrusterView t;
-    t.kind = thrusterKind(part->getName());
+    t.kind = buttons_[i].kind;
     t.attached = part->so && inCraft(part);
     t.burning = entities::pushingNow(*part);
     t.fuel = entities::usableFuel(*part);

@@ -123,6 +123,7 @@ class BotPilot {
   double learnedAt_ = 0.0;  // world time the bot first saw the craft
   struct Button {
     std::weak_ptr<engine::SceneObject> object;
+    ThrusterKind kind = ThrusterKind::Other;  // by the part's class, which never changes
     std::string key;  // the part's buttonHardware; empty: touched at its square instead
     float touchX = 0.0f, touchY = 0.0f;  // GUI centre of the part's square
     int touchId = 0;
