@@ -78,7 +78,7 @@ void PauseScreen::draw() {
   const float leftX = -kPauseButtonGap / 2.0f - kPauseButtonWidth;
   const float rightX = kPauseButtonGap / 2.0f;
   const float top = -kPauseButtonHeight / 2.0f;
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonPressedSkin(nullptr);
   gui.setButtonSkin(restart_);
   using state::Control;
@@ -102,6 +102,7 @@ void PauseScreen::draw() {
       drawControlHint(Control::Pause, rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth,
                       kHintHeight);
   }
+  gui.popColor();
 
   if (end) {
     keyBlop();

@@ -79,15 +79,16 @@ void DoviroOfferScreen::draw() {
   const float left = static_cast<float>(Screen.min.x);
   const float width = static_cast<float>(Screen.max.x - Screen.min.x);
 
-  gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, kBandAlpha);
   gui.rect(left, kBandTop, width, kBandHeight, white_);
+  gui.popColor();
 
   const bool close = drawTextButton("Close", {kCloseX, kImageY, kButtonWidth, kImageHeight},
                                     {kCloseX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, closeButton_) ||
                      state::controlPressed(state::Control::Back);
   const bool unlock = drawTextButton("Unlock", {kUnlockX, kImageY, kButtonWidth, kImageHeight},
                                      {kUnlockX, kButtonY, kButtonWidth, kButtonHeight}, kButtonScale, unlockButton_);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(kPortraitX, kPortraitY, kPortraitSide, kPortraitSide, portrait_);
 
   const bool badge = state::savedgame().isZero("hideRemoveAdBanner");
@@ -114,7 +115,7 @@ void DoviroOfferScreen::draw() {
                kTextBoxWidth, 0.0f, "center", "top", kHintColour);
   }
   gameFontNS->setScale(1.0f);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 
   if (close) {
     keyBlop();

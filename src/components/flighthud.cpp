@@ -58,13 +58,14 @@ void FlightHud::drawPauseButton() {
     return;
   }
   engine::Gui& gui = Engine::instance().gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(pause_);
   gui.setButtonPressedSkin(nullptr);
   const engine::ButtonState pause =
       gui.button(static_cast<float>(Screen.max.x) - kEdgeGap - kPauseButtonSide,
                  static_cast<float>(Screen.min.y) + kEdgeGap, kPauseButtonSide, kPauseButtonSide, "",
                  engine::Focus::Skip);  // the craft's keys fly; the pause key pauses
+  gui.popColor();
   if (isClick(pause) || state::controlPadPressed(state::Control::Pause) || escape) {
     keyBlop();
     game().pauseGame();
@@ -92,10 +93,11 @@ void FlightHud::draw() {
   for (const entities::VehicleOwner::ButtonEntry& entry : game().orderedGadgetList) {
     entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
     if (!ui) continue;
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
     const float x = game().gadgetButtonPosX +
                     static_cast<float>(index) * (game().gadgetButtonWidth + game().gadgetButtonPadding);
     ui->doUI(x, rowY, game().gadgetButtonWidth, index);
+    gui.popColor();
     ++index;
   }
 
@@ -110,7 +112,6 @@ void FlightHud::draw() {
       drawString(gameFontNS, "Low Oxygen!", left, kLowOxygenY, width, 0.0f, "center", "top", warningRed(t));
     }
   }
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   game().drawGameCoins();
 }
 

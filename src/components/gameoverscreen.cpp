@@ -76,10 +76,10 @@ void GameOverScreen::draw() {
   const float width = Screen.max.x - Screen.min.x;
   const GameOverLayout layout = gameOverLayout();
 
-  gui.setColor(0.0f, 0.0f, 0.0f, kUpperBandAlpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, kUpperBandAlpha);
   // The two bands meet on a whole pixel: no seam between them.
   gui.rectOnPixels(left, layout.upperBand.top, width, layout.upperBand.height, white_);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
   if (const std::optional<Banner> banner = game().banner)
     gui.rect(-kBannerWidth / 2.0f, layout.upperBand.top, kBannerWidth, kBannerHeight, banners_[static_cast<int>(*banner)]);
 
@@ -95,16 +95,16 @@ void GameOverScreen::draw() {
       drawString(gameFontNS, column.label, column.x, kLabelTop, kColumnWidth, kLabelHeight, "center", "middle");
     }
     if (digiFont) {
-      digiFont->setScale(kNumberScale);
+      gui.pushFontScale(digiFont, kNumberScale);
       drawString(digiFont, number(column.value), column.x, kNumberTop, kColumnWidth, kNumberHeight, "center",
                  "middle");
-      digiFont->setScale(1.0f);
+      gui.popFontScale();
     }
   }
 
-  gui.setColor(0.0f, 0.0f, 0.0f, kButtonBandAlpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, kButtonBandAlpha);
   gui.rectOnPixels(left, layout.buttonBand.top, width, layout.buttonBand.height, white_);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 
   const engine::GuiRect& b = layout.back;
   const engine::GuiRect& r = layout.restart;

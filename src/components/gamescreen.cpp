@@ -22,9 +22,9 @@ engine::ShaderPtr GameScreen::texture(const std::string& name) {
 
 void screenBand(const engine::ShaderPtr& white, float top, float height, float alpha) {
   engine::Gui& gui = Engine::instance().gui();
-  gui.setColor(0.0f, 0.0f, 0.0f, alpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, alpha);
   gui.rect(static_cast<float>(Screen.min.x), top, static_cast<float>(Screen.max.x - Screen.min.x), height, white);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 }
 
 void centredLine(const std::string& text, float y, float scale) {

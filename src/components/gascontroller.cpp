@@ -51,8 +51,9 @@ std::string counterText(double value) {
 void CMenuController::drawGems(float y) {
   engine::Gui& gui = engine::Engine::instance().gui();
   const float x = static_cast<float>(Screen.max.x) - kGemShelfFromRight;
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, y, shelfWidth, shelfHeight, gemShelveShader);
+  gui.popColor();
   if (gameFontNS) {
     gameFontNS->setScale(shelfFontScale);
     drawBalance(state::savedgame().amount("continues"), x, y);
@@ -72,8 +73,9 @@ void CMenuController::drawCoins(std::optional<float> y) {
   const float top = y.value_or(static_cast<float>(Screen.min.y) + kEdgeGap);
   const float x = static_cast<float>(Screen.min.x) + kEdgeGap;
   engine::Gui& gui = engine::Engine::instance().gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, top, shelfWidth, shelfHeight, coinShelveShader);
+  gui.popColor();
   // At the scale the font has now: the callers set it before.
   if (gameFontNS) drawBalance(state::savedgame().amount("totalCoins"), x, top);
 }
@@ -82,8 +84,9 @@ void CMenuController::drawGameCoins(std::optional<float> y) {
   const float top = y.value_or(static_cast<float>(Screen.min.y) + kEdgeGap);
   const float x = static_cast<float>(Screen.min.x) + kEdgeGap;
   engine::Gui& gui = engine::Engine::instance().gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, top, kCoinIconSide, kCoinIconSide, coinShader);
+  gui.popColor();
   if (!gameFontNS) return;
   gameFontNS->setScale(kGameCoinsScale);
   const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kGameCoinsOutline});

@@ -95,10 +95,11 @@ void GemShopScreen::draw() {
   game().drawCoins(static_cast<float>(Screen.min.y) - kShopCoinsAbove);
 
   if (adsNoted) {
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
     if (badge) {
+      gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
       gui.rect(static_cast<float>(Screen.min.x), kShopBandTop, kRemoveAdsSide, kRemoveAdsSide,
                removeAds_);
+      gui.popColor();
     } else if (gameFontNS) {
       gameFontNS->setScale(1.0f);
       drawString(gameFontNS, "Any purchase removes all ads!", static_cast<float>(Screen.min.x), kAdsLineY,
@@ -117,8 +118,9 @@ void GemShopScreen::draw() {
       drawStoreOffer(row);
   }
 
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(kShopGemX, kShopGemY, kShopGemSide, kShopGemSide, gem_);
+  gui.popColor();
 
   if (close) {
     keyBlop();
@@ -134,11 +136,12 @@ bool GemShopScreen::offerRow(float y, const std::string& count, const std::strin
   engine::Gui& gui = Engine::instance().gui();
   const float fade = enabled ? 1.0f : 0.5f;
   if (enabled)
-    gui.setColor(1.0f, 1.0f, 0.0f, 1.0f);
+    gui.pushColor(1.0f, 1.0f, 0.0f, 1.0f);
   else
-    gui.setColor(0.5f, 0.5f, 0.0f, 1.0f);
+    gui.pushColor(0.5f, 0.5f, 0.0f, 1.0f);
   gui.rect(kRowX, y, kRowWidth, kRowHeight, row_);
-  gui.setColor(1.0f, 1.0f, 1.0f, fade);
+  gui.popColor();
+  gui.pushColor(1.0f, 1.0f, 1.0f, fade);
   gui.rect(kRowX + kRowIconInset, y + (kRowHeight - kRowIconSide) / 2.0f, kRowIconSide, kRowIconSide, gem_);
   if (coins)
     gui.rect(kRowX + kRowWidth - kRowCoinInset - kRowCoinSide, y + (kRowHeight - kRowCoinSide) / 2.0f, kRowCoinSide,
@@ -152,10 +155,13 @@ bool GemShopScreen::offerRow(float y, const std::string& count, const std::strin
     drawString(gameFontNS, price, kRowX, y, kRowWidth - (coins ? kRowPriceRight : kRowCoinInset), kRowHeight, "right",
                "middle", {1.0f, 1.0f, 1.0f, 0.8f * fade});
   }
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  return isClick(gui.button(kRowX, y, kRowWidth, kRowHeight, "")) && enabled;
+  const bool clicked = isClick(gui.button(kRowX, y, kRowWidth, kRowHeight, "")) && enabled;
+  gui.popColor();
+  return clicked;
 }
 
 void GemShopScreen::drawCoinOffer(float y) {

@@ -36,7 +36,7 @@ class MusicVolume : public PropertyTarget {
     return double{Engine::instance().sound().musicVolume()};
   }
   bool set(const std::string& name, const engine::Value& value) override {
-    const double* volume = std::get_if<double>(&value);
+    const double* volume = value.as<double>();
     if (name != "volume" || !volume) return false;
     Engine::instance().sound().setMusicVolume(static_cast<float>(*volume));
     return true;

@@ -175,9 +175,10 @@ void OptionsScreen::draw() {
     return hit;
   };
 
-  gui.setColor(0.0f, 0.0f, 0.0f, kCoverAlpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, kCoverAlpha);
   gui.rect(static_cast<float>(Screen.min.x), kCoverTop, static_cast<float>(Screen.max.x - Screen.min.x), kCoverHeight,
            white_);
+  gui.popColor();
 
   const bool close = drawTextButton("Close", {kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight},
                                     {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButton_) ||
@@ -214,7 +215,7 @@ void OptionsScreen::draw() {
       saved.set("disableNotifications", notify ? 1 : 0);
   }
 
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   const engine::GuiRect portrait = portraitRect(static_cast<float>(Screen.min.y));
   gui.rect(portrait.x, portrait.y, portrait.width, portrait.height, portrait_);
 
@@ -233,7 +234,7 @@ void OptionsScreen::draw() {
     drawString(gameFontNS, row.value, row.valueAt.x, row.valueAt.y);
   }
   gameFontNS->setScale(1.0f);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 
   // Acted on after drawing: each leaves this screen.
   if (close) {

@@ -84,9 +84,9 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
   const float width = right - left;
   Ask ask;
 
-  gui.setColor(0.0f, 0.0f, 0.0f, 0.6f);
+  gui.pushColor(0.0f, 0.0f, 0.0f, 0.6f);
   gui.rect(left, top, width, bottom - top, white);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
   if (gameFontNS) {
     gameFontNS->setScale(1.6f);
     drawString(gameFontNS, "Replays", left, top + kTitleTop, width, kTitleHeight, "center", "middle");
@@ -124,9 +124,9 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
     const float y = listTop + static_cast<float>(i - first_) * (kRowHeight + kRowGap);
     const engine::GuiRect row{left + kEdge, y, width - 3.0f * kEdge - kRemoveWidth, kRowHeight};
     const platform::Color shade = i == selected_ ? kSelectedRow : kRow;
-    gui.setColor(shade.r, shade.g, shade.b, shade.a);
+    gui.pushColor(shade);
     gui.rect(row.x, row.y, row.width, row.height, white);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.popColor();
     gui.setButtonSkin(nullptr);
     gui.setButtonPressedSkin(nullptr);
     // The gallery walks its rows with keys of its own.
@@ -163,9 +163,9 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
   if (!confirming_.empty()) {
     // The question lies over everything; only its answers count.
     const float h = 360.0f;
-    gui.setColor(0.0f, 0.0f, 0.0f, 0.85f);
+    gui.pushColor(0.0f, 0.0f, 0.0f, 0.85f);
     gui.rect(left, -h / 2.0f, width, h, white);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.popColor();
     if (gameFontNS) {
       gameFontNS->setScale(1.0f);
       drawString(gameFontNS, "Remove this replay?", left, -h / 2.0f + 30.0f, width, 90.0f, "center", "middle");

@@ -23,15 +23,17 @@ constexpr platform::Color kChosen{0.95f, 0.62f, 0.16f, 1.0f};
 constexpr platform::Color kTrack{0.27f, 0.21f, 0.38f, 1.0f};
 
 void fill(engine::Gui& gui, const engine::GuiRect& r, platform::Color c) {
-  gui.setColor(c.r, c.g, c.b, c.a);
+  gui.pushColor(c);
   gui.rectOnPixels(r.x, r.y, r.width, r.height, core::getShader("white"));
+  gui.popColor();
 }
 
 void caption(const engine::GuiRect& r, const std::string& text, float scale) {
   if (!gameFontNS) return;
-  gameFontNS->setScale(scale);
+  engine::Gui& gui = engine::Engine::instance().gui();
+  gui.pushFontScale(gameFontNS, scale);
   drawStringFit(gameFontNS, text, r.x, r.y, r.width, r.height, "center", "middle");
-  gameFontNS->setScale(1.0f);
+  gui.popFontScale();
 }
 
 }  // namespace
@@ -100,7 +102,6 @@ void ReplayOverlay::draw(const View& view) const {
   engine::GuiRect done = l.bar;
   done.width *= static_cast<float>(std::clamp(view.progress, 0.0, 1.0));
   if (done.width > 0.0f) fill(gui, done, kChosen);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace frame

@@ -199,16 +199,16 @@ void CTextBubble::onRenderGUI() {
   if (asSceneObject) return;
 
   engine::Gui& gui = engine.gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, backAlpha);
+  gui.pushColor(1.0f, 1.0f, 1.0f, backAlpha);
   if (background) gui.rect(x, y, width, height, background);
   if (renderTap) drawTapPrompt();
   if (font) {
-    font->setScale(scale);
+    gui.pushFontScale(font, scale);
     const engine::GuiRect box = textBox();
     drawString(font, visibleText, box.x, box.y, box.width, box.height, align, valign, {1.0f, 1.0f, 1.0f, backAlpha});
-    font->setScale(1.0f);
+    gui.popFontScale();
   }
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 }
 
 void CTextBubble::drawTapPrompt() {

@@ -97,15 +97,16 @@ void CBurnThruster::doUpdateFixed(double dt) {
 void CBurnThruster::doUI(float x, float y, float size, int) {
   engine::Gui& gui = engine::Engine::instance().gui();
   if (state == BurnState::off) {
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.rect(x, y, size, size, button);
+    gui.popColor();
     // Its key, until it is pressed: where keys fly the craft, a one-shot has one like any button.
     const engine::Vec2 key = keyIconAt(x, y, size);
     renderHardwareButton(key.x, key.y);
   } else if (firing()) {
-    gui.setColor(1.0f, 1.0f, 1.0f, alpha);
+    gui.pushColor(1.0f, 1.0f, 1.0f, alpha);
     gui.rect(x, y, size, size, buttonActive);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.popColor();
   }
 }
 

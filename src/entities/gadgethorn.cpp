@@ -59,8 +59,9 @@ void CGadgetHorn::doUpdateFixed(double) {
 
 void CGadgetHorn::doUI(float x, float y, float size, int) {
   engine::Gui& gui = engine::Engine::instance().gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, y, size, size, state == State::play ? buttonActive : button);
+  gui.popColor();
   // Its key, as on every button.
   const engine::Vec2 key = keyIconAt(x, y, size);
   renderHardwareButton(key.x, key.y);

@@ -112,9 +112,9 @@ void CGadgetTurbine::doUpdateFixed(double dt) {
 void CGadgetTurbine::doUI(float x, float y, float size, int) {
   engine::Gui& gui = engine::Engine::instance().gui();
   if (state == ChargedState::nofuel) {
-    gui.setColor(1.0f, 1.0f, 1.0f, alpha);
+    gui.pushColor(1.0f, 1.0f, 1.0f, alpha);
     gui.rect(x, y, size, size, buttonActive);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.popColor();
     return;
   }
   // A running turbine's can is drawn over its button.

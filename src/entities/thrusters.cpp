@@ -180,10 +180,12 @@ void drawFuelGauge(const FuelGaugeLayout& layout, const FuelGaugeShaders& shader
                    const engine::ShaderPtr& button, bool canOnTop) {
   engine::Gui& gui = engine::Engine::instance().gui();
   if (layout.bar) {
-    gui.setColor(colour.x, colour.y, colour.z, colour.w);
+    gui.pushColor(colour.x, colour.y, colour.z, colour.w);
     gui.rect(layout.bar->x, layout.bar->y, layout.bar->width, layout.bar->height, shaders.white);
+    gui.popColor();
   }
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  // The gauge's frame, can and button in white, whatever the caller draws in.
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   const auto draw = [&gui](const engine::GuiRect& r, const engine::ShaderPtr& shader) {
     gui.rect(r.x, r.y, r.width, r.height, shader);
   };
@@ -195,6 +197,7 @@ void drawFuelGauge(const FuelGaugeLayout& layout, const FuelGaugeShaders& shader
     draw(layout.gasCan, shaders.gascan2);
     draw(layout.button, button);
   }
+  gui.popColor();
 }
 
 }  // namespace entities

@@ -24,7 +24,7 @@ std::string partLabel(std::size_t index, const json& record) {
 }
 
 // Every number of a record, at any depth, is finite and no larger than the limit; the keys that
-// the physics takes as rates or densities are not negative.
+// the physics takes as rates or densities are not negative; sizes are no larger than a part.
 void checkNumbers(const json& value, const std::string& where, const std::string& key) {
   if (value.is_number()) {
     const double v = value.get<double>();
@@ -32,6 +32,8 @@ void checkNumbers(const json& value, const std::string& where, const std::string
       throw VehicleFileError(where + ": \"" + key + "\" is not a finite number from -1e6 to 1e6");
     if (v < 0.0 && (key == "density" || key == "linearDamping" || key == "angularDamping"))
       throw VehicleFileError(where + ": \"" + key + "\" is negative");
+    if ((key == "size" || key.rfind("size.", 0) == 0) && std::fabs(v) > kLargestPartSize)
+      throw VehicleFileError(where + ": \"" + key + "\" is larger than a part can be (10000)");
     return;
   }
   if (value.is_object())

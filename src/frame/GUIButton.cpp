@@ -27,7 +27,7 @@ class ZoomOf : public PropertyTarget {
     return name == "zoom" ? engine::Value{static_cast<double>(button_.zoom)} : engine::Value{};
   }
   bool set(const std::string& name, const engine::Value& value) override {
-    const double* v = std::get_if<double>(&value);
+    const double* v = value.as<double>();
     if (name != "zoom" || !v) return false;
     button_.zoom = static_cast<float>(*v);
     return true;
@@ -57,17 +57,17 @@ void CGUIButton::onRenderGUI() {
   gui.setButtonSkin(skin);
   gui.setButtonPressedSkin(skinActive);
   if (font) gui.setFont(font);
-  gui.setColor(1.0f, 1.0f, 1.0f, active ? alpha : kInactiveAlpha * alpha);
+  gui.pushColor(1.0f, 1.0f, 1.0f, active ? alpha : kInactiveAlpha * alpha);
 
   const float gx = zoom * size.x, gy = zoom * size.y;
-  if (scale != 1.0f) gui.setFontScale(scale);
+  if (scale != 1.0f) gui.pushFontScale(scale);
   const engine::GuiRect at = rect();
   // A hidden or inactive button is no place for the focus.
   const engine::Focus role = active && !disabled && alpha > 0.0f ? focus : engine::Focus::Skip;
   const engine::ButtonState answer =
       gui.button(at.x - gx / 2.0f, at.y - gy / 2.0f, at.width + gx, at.height + gy, text, role);
-  if (scale != 1.0f) gui.setFontScale(1.0f);
-  gui.setColor(1.0f, 1.0f, 1.0f, alpha);
+  if (scale != 1.0f) gui.popFontScale();
+  gui.popColor();
 
   if (disabled) return;
   const bool held = answer == engine::ButtonState::Held;

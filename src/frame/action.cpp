@@ -70,18 +70,18 @@ engine::Value ObjectProperties::get(const std::string& name) const {
 
 bool ObjectProperties::set(const std::string& name, const engine::Value& value) {
   if (name == "position") {
-    if (const auto* p = std::get_if<engine::Vec3>(&value)) {
+    if (const auto* p = value.as<engine::Vec3>()) {
       object_->setPosition(*p);
       return true;
     }
-    if (const auto* p = std::get_if<engine::Vec2>(&value)) {
+    if (const auto* p = value.as<engine::Vec2>()) {
       object_->setPosition({p->x, p->y, object_->position().z});
       return true;
     }
     return false;
   }
   if (name == "angle") {
-    if (const auto* a = std::get_if<double>(&value)) {
+    if (const auto* a = value.as<double>()) {
       object_->setAngle(static_cast<float>(*a));
       return true;
     }

@@ -70,7 +70,7 @@ class CAction {
 class PropertyTarget {
  public:
   virtual ~PropertyTarget() = default;
-  // The member's value; monostate when there is no such member.
+  // The member's value; nil when there is no such member.
   virtual engine::Value get(const std::string& name) const = 0;
   // False when there is no such member or the value does not fit it.
   virtual bool set(const std::string& name, const engine::Value& value) = 0;

@@ -42,20 +42,21 @@ void drawKeyHint(const std::string& key, float x, float y, float width, float he
     gui.rect(x, y, width, height, core::getShader(picture));
     return;
   }
-  const platform::Color before = gui.color();
-  gui.setColor(0.1f, 0.1f, 0.15f, 0.85f * before.a);
+  const float alpha = gui.color().a;
+  gui.pushColor(0.1f, 0.1f, 0.15f, 0.85f * alpha);
   gui.rect(x, y + height * 0.1f, width, height * 0.8f, core::getShader("white"));
-  gui.setColor(1.0f, 1.0f, 1.0f, before.a);
+  gui.popColor();
   if (gameFontNS) {
     const std::string shown = platform::keyDisplayName(key);
     gui.setFont(gameFontNS);
-    gui.setFontScale(kCapLabelScale);
+    gui.pushColor(1.0f, 1.0f, 1.0f, alpha);
+    gui.pushFontScale(kCapLabelScale);
     const float natural = gui.measureText(shown).x;
     if (natural > width * kCapLabelFill) gui.setFontScale(kCapLabelScale * width * kCapLabelFill / natural);
     gui.label(x, y, width, height, shown);
-    gui.setFontScale(1.0f);
+    gui.popFontScale();
+    gui.popColor();
   }
-  gui.setColor(before.r, before.g, before.b, before.a);
 }
 
 }  // namespace frame

@@ -18,9 +18,9 @@ struct GoalVector {
 };
 
 GoalVector goalVector(const engine::Value& to) {
-  if (const auto* g = std::get_if<engine::Vec2>(&to)) return {{g->x, g->y, 0.0f}, false, true};
-  if (const auto* g = std::get_if<engine::Vec3>(&to)) return {*g, true, true};
-  if (const auto* g = std::get_if<engine::Vec4>(&to)) return {{g->x, g->y, g->z}, true, true};
+  if (const auto* g = to.as<engine::Vec2>()) return {{g->x, g->y, 0.0f}, false, true};
+  if (const auto* g = to.as<engine::Vec3>()) return {*g, true, true};
+  if (const auto* g = to.as<engine::Vec4>()) return {{g->x, g->y, g->z}, true, true};
   return {};
 }
 
@@ -58,7 +58,7 @@ void CRotateAction::update(double p) { target->setAngle(static_cast<float>(start
 CAnimatePropertyAction::CAnimatePropertyAction(std::shared_ptr<PropertyTarget> target, std::string property,
                                                engine::Value to, double duration, Easing easing)
     : CAction(duration, easing), target(std::move(target)), property(std::move(property)), to(std::move(to)) {
-  if (this->target && std::holds_alternative<std::monostate>(this->target->get(this->property)))
+  if (this->target && this->target->get(this->property).isNil())
     platform::logLine("WARNING: unknown property for target");
 }
 
@@ -69,16 +69,16 @@ CAnimatePropertyAction::CAnimatePropertyAction(engine::Component* target, std::s
 void CAnimatePropertyAction::updateSetup() {
   const engine::Value value = target->get(property);
   kind_ = Kind::Unknown;
-  if (const auto* n = std::get_if<double>(&value)) {
+  if (const auto* n = value.as<double>()) {
     kind_ = Kind::Number;
     startNumber_ = *n;
-  } else if (const auto* v = std::get_if<engine::Vec2>(&value)) {
+  } else if (const auto* v = value.as<engine::Vec2>()) {
     kind_ = Kind::Vector2;
     startVector_ = {v->x, v->y, 0.0f};
-  } else if (const auto* v = std::get_if<engine::Vec3>(&value)) {
+  } else if (const auto* v = value.as<engine::Vec3>()) {
     kind_ = Kind::Vector3;
     startVector_ = *v;
-  } else if (const auto* v = std::get_if<engine::Vec4>(&value)) {
+  } else if (const auto* v = value.as<engine::Vec4>()) {
     kind_ = Kind::Vector4;
     startVector_ = copyVec(*v);
   }
@@ -90,7 +90,7 @@ void CAnimatePropertyAction::update(double p) {
     case Kind::Unknown:
       throw std::runtime_error("unknown property for target: " + property);
     case Kind::Number: {
-      const auto* goal = std::get_if<double>(&to);
+      const auto* goal = to.as<double>();
       if (!goal) throw std::runtime_error("goal of " + property + " is not a number");
       target->set(property, startNumber_ * (1.0 - p) + *goal * p);
       return;
@@ -114,7 +114,7 @@ void CAnimatePropertyAction::update(double p) {
       } else {
         // Only x, y and z move: the fourth component keeps whatever it holds now.
         const engine::Value now = target->get(property);
-        const auto* current = std::get_if<engine::Vec4>(&now);
+        const auto* current = now.as<engine::Vec4>();
         target->set(property, engine::Vec4{work.x, work.y, work.z, current ? current->w : 0.0f});
       }
       return;

@@ -29,8 +29,9 @@ void doMousePointer() {
   ControllerPointer& p = controllerPointer;
   engine::Gui& gui = engine.gui();
 
-  gui.setColor(1.0f, 1.0f, 1.0f, p.alpha);
+  gui.pushColor(1.0f, 1.0f, 1.0f, p.alpha);
   gui.rect(p.x, p.y, kPointerWidth, kPointerHeight, p.shader);
+  gui.popColor();
 
   const bool up = input.keyHeld("joystick up"), down = input.keyHeld("joystick down");
   const bool left = input.keyHeld("joystick left"), right = input.keyHeld("joystick right");
@@ -71,7 +72,6 @@ void doMousePointer() {
         },
         "pointer touch");
   }
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setPointer({p.x, p.y}, p.alpha);
 }
 

@@ -3,7 +3,7 @@
 // equal numbers, texts, booleans and the same objects, whatever the order of their keys. For
 // checks of the text form's round trip (tests and the fuzzer).
 
-#include "frame/tablevalue.h"
+#include "frame/table.h"
 
 namespace frame {
 

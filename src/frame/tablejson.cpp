@@ -51,6 +51,11 @@ json convert(const Value& value, Seen& seen) {
     case Value::Kind::Table:
       return convertTable(*value.table(), seen);
     case Value::Kind::Object:
+    case Value::Kind::Vec2:
+    case Value::Kind::Vec3:
+    case Value::Kind::Vec4:
+    case Value::Kind::Shader:
+    case Value::Kind::Curve:
       return "<object>";
   }
   return nullptr;

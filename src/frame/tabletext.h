@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/tablevalue.h"
+#include "frame/table.h"
 
 namespace frame {
 

@@ -21,6 +21,11 @@ const char* kindName(Value::Kind kind) {
     case Value::Kind::Boolean: return "a boolean";
     case Value::Kind::Table: return "a table";
     case Value::Kind::Object: return "a game object";
+    case Value::Kind::Vec2:
+    case Value::Kind::Vec3:
+    case Value::Kind::Vec4: return "a vector";
+    case Value::Kind::Shader: return "a shader";
+    case Value::Kind::Curve: return "an interpolator";
   }
   return "a value";
 }

@@ -224,7 +224,12 @@ class Writer {
         return;
       case Value::Kind::Table: writeTable(v.table(), depth); return;
       case Value::Kind::Nil:
-      case Value::Kind::Object: out_.put("nil"); return;
+      case Value::Kind::Object:
+      case Value::Kind::Vec2:
+      case Value::Kind::Vec3:
+      case Value::Kind::Vec4:
+      case Value::Kind::Shader:
+      case Value::Kind::Curve: out_.put("nil"); return;
     }
   }
 

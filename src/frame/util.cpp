@@ -13,23 +13,6 @@ namespace frame {
 
 namespace {
 
-// A value as a log shows it.
-std::string describe(const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::Nil: return "nil";
-    case Value::Kind::Number: {
-      char buffer[32];
-      const auto result = std::to_chars(buffer, buffer + sizeof buffer, v.number(), std::chars_format::general, 14);
-      return std::string(buffer, result.ptr);
-    }
-    case Value::Kind::Text: return v.text();
-    case Value::Kind::Boolean: return v.boolean() ? "true" : "false";
-    case Value::Kind::Table: return "table";
-    case Value::Kind::Object: return "object";
-  }
-  return "";
-}
-
 // One part of humanTime: nothing for 0, the singular for 1, the count and its unit otherwise.
 void appendPart(std::string& out, double count, const char* one, const char* unit) {
   if (count == 0.0) return;
@@ -49,11 +32,33 @@ void draw(const engine::FontPtr& font, const std::string& text, float x, float y
   engine::Gui& gui = engine::Engine::instance().gui();
   const TextPlacement at = placeText(*font, text, x, y, width, height, halign, valign, fit);
   gui.setFont(font);
-  gui.setColor(colour.r, colour.g, colour.b, colour.a);
+  gui.pushColor(colour);
   gui.text(at.x, at.y, text, at.lineWidth);
+  gui.popColor();
 }
 
 }  // namespace
+
+std::string describeValue(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Nil: return "nil";
+    case Value::Kind::Number: {
+      char buffer[32];
+      const auto result = std::to_chars(buffer, buffer + sizeof buffer, v.number(), std::chars_format::general, 14);
+      return std::string(buffer, result.ptr);
+    }
+    case Value::Kind::Text: return v.text();
+    case Value::Kind::Boolean: return v.boolean() ? "true" : "false";
+    case Value::Kind::Table: return "table";
+    case Value::Kind::Object:
+    case Value::Kind::Vec2:
+    case Value::Kind::Vec3:
+    case Value::Kind::Vec4:
+    case Value::Kind::Shader:
+    case Value::Kind::Curve: return "object";
+  }
+  return "";
+}
 
 void mergeTable(Table& target, const Table& source) {
   for (auto& [key, value] : source.entries()) target.set(key, std::move(value));
@@ -101,7 +106,7 @@ Value Stack::getEntry(std::size_t i) const {
 
 void Stack::list() const {
   const std::size_t n = entries_->length();
-  for (std::size_t i = 1; i <= n; ++i) platform::log(i, describe(entries_->get(static_cast<double>(i))));
+  for (std::size_t i = 1; i <= n; ++i) platform::log(i, describeValue(entries_->get(static_cast<double>(i))));
   platform::logLine("^^ top ^^");
 }
 

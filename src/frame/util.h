@@ -68,6 +68,10 @@ void append(Table& target, const Table& source);
 // under a second (or not finite) gives the empty text.
 std::string humanTime(double seconds);
 
+// A value as a log shows it: nil, the number to 14 digits, the text, true or false, or "table"
+// or "object" for what has no text.
+std::string describeValue(const Value& v);
+
 // Where aligned text goes: its top-left corner and the line width to break at (0: none).
 struct TextPlacement {
   float x = 0.0f;

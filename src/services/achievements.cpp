@@ -89,11 +89,11 @@ class BannerPosition : public frame::PropertyTarget {
   }
   bool set(const std::string& name, const engine::Value& value) override {
     if (name != "position") return false;
-    if (const auto* v2 = std::get_if<engine::Vec2>(&value)) {
+    if (const auto* v2 = value.as<engine::Vec2>()) {
       button_.position = *v2;
       return true;
     }
-    if (const auto* v3 = std::get_if<engine::Vec3>(&value)) {
+    if (const auto* v3 = value.as<engine::Vec3>()) {
       button_.position = {v3->x, v3->y};
       return true;
     }

@@ -79,9 +79,9 @@ bool BoardScreen::draw() {
   Engine& engine = Engine::instance();
   engine::Gui& gui = engine.gui();
   const float left = Screen.min.x, top = Screen.min.y, width = Screen.max.x - Screen.min.x;
-  gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, kBandAlpha);
   gui.rect(left, top, width, Screen.max.y - Screen.min.y, frame::core::getShader("white"));
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 
   const platform::Board board = engine.platform().gameService().board(identifier_, kRows);
   const engine::FontPtr& font = frame::gameFontNS;

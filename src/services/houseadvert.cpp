@@ -60,9 +60,9 @@ bool craftUnlocked(int n) {
 
 void fill(const engine::GuiRect& r, platform::Color c) {
   engine::Gui& gui = Engine::instance().gui();
-  gui.setColor(c.r, c.g, c.b, c.a);
+  gui.pushColor(c);
   gui.rect(r.x, r.y, r.width, r.height, frame::core::getShader("white"));
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 }
 
 std::string priceText(const entities::VehicleInfo& info) {

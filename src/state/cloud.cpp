@@ -1,12 +1,12 @@
 #include "state/cloud.h"
 
 #include <array>
-#include <sstream>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "frame/tablestore.h"
 #include "frame/tabletext.h"
+#include "frame/util.h"
 #include "platform/Log.h"
 #include "state/analytics.h"
 
@@ -28,23 +28,6 @@ CloudState& cloudState() {
   return s;
 }
 
-// A value as the log shows it.
-std::string shown(const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::Nil: return "nil";
-    case Value::Kind::Boolean: return v.boolean() ? "true" : "false";
-    case Value::Kind::Text: return v.text();
-    case Value::Kind::Number: {
-      std::ostringstream out;
-      out.precision(14);
-      out << v.number();
-      return out.str();
-    }
-    case Value::Kind::Table: return "table";
-    case Value::Kind::Object: return "object";
-  }
-  return {};
-}
 
 CloudOutcome finish(const std::string& event, const std::string& key, CloudOutcome outcome) {
   cloudState().last = CloudNotice{event, key, outcome};
@@ -147,7 +130,7 @@ void cloud_callback(const CloudContext& context, const std::string& event, const
   }
   const Value version = cloud->get("saveVersion");
   if (!version.isNumber()) {
-    platform::log("Cloud copy without a saveVersion number, ignored:", shown(version));
+    platform::log("Cloud copy without a saveVersion number, ignored:", frame::describeValue(version));
     finish(event, key, CloudOutcome::Incomplete);
     return;
   }
@@ -167,8 +150,8 @@ void cloud_callback(const CloudContext& context, const std::string& event, const
   const Value cloudGems = cloud->get("continues");
   const Value cloudBought = cloud->get("usedContinues");
   if (!cloudGems.isNumber() || !cloudBought.isNumber()) {
-    platform::log("Cloud copy without continues and usedContinues numbers, ignored:", shown(cloudGems),
-                  shown(cloudBought));
+    platform::log("Cloud copy without continues and usedContinues numbers, ignored:", frame::describeValue(cloudGems),
+                  frame::describeValue(cloudBought));
     finish(event, key, CloudOutcome::Incomplete);
     return;
   }
@@ -196,7 +179,7 @@ void cloud_callback(const CloudContext& context, const std::string& event, const
   const TablePtr cloudLocks = cloud->get("heroLocked").table();
   const TablePtr localLocks = local.table("heroLocked");
   if (cloudLocks && localLocks) {
-    platform::log(shown(cloudLocks->get(2)), shown(localLocks->get(2)));
+    platform::log(frame::describeValue(cloudLocks->get(2)), frame::describeValue(localLocks->get(2)));
     locked = cloudLocks->get(2).truthy() && localLocks->get(2).truthy();
   }
   platform::log("Locked doviro:", locked);

@@ -212,6 +212,46 @@ TEST_F(GuiDrawTest, OutlinesGoUnderTheTextTheyAreScopedTo) {
   gui.endFrame();
 }
 
+TEST_F(GuiDrawTest, APopPutsBackTheColourAndFontScaleItsPushReplaced) {
+  engine::Gui& gui = engine->gui();
+  const engine::FontPtr font = capitalFont(*engine);
+  const engine::FontPtr other = capitalFont(*engine);
+  gui.setFont(font);
+  nextFrame();
+  const auto drawnAlpha = [&] {
+    calls().clear();
+    gui.rect(0.0f, 0.0f, 10.0f, 10.0f, shaderOn(1));
+    return calls().at(0).vertices[0].color.a;
+  };
+
+  gui.setColor(1.0f, 1.0f, 1.0f, 0.75f);
+  gui.pushColor(0.0f, 0.0f, 0.0f, 0.5f);
+  EXPECT_FLOAT_EQ(drawnAlpha(), 0.5f);
+  gui.pushColor({1.0f, 0.0f, 0.0f, 0.25f});
+  EXPECT_FLOAT_EQ(drawnAlpha(), 0.25f);
+  gui.popColor();
+  EXPECT_FLOAT_EQ(drawnAlpha(), 0.5f) << "the inner pop gives the outer push back";
+  gui.setColor(0.0f, 1.0f, 0.0f, 0.1f);  // a set inside a scope lasts only to its pop
+  gui.popColor();
+  EXPECT_FLOAT_EQ(drawnAlpha(), 0.75f) << "the colour from before the first push";
+
+  font->setScale(1.5f);
+  gui.pushFontScale(2.0f);
+  EXPECT_FLOAT_EQ(gui.fontScale(), 2.0f);
+  gui.setFont(other);  // the pop restores the font the push scaled, not the current one
+  other->setScale(3.0f);
+  gui.popFontScale();
+  EXPECT_FLOAT_EQ(font->scale(), 1.5f);
+  EXPECT_FLOAT_EQ(other->scale(), 3.0f);
+
+  gui.setFont(nullptr);
+  gui.pushFontScale(4.0f);  // no font: nothing to scale, nothing to put back
+  gui.setFont(font);
+  gui.popFontScale();
+  EXPECT_FLOAT_EQ(font->scale(), 1.5f);
+  gui.endFrame();
+}
+
 TEST_F(GuiDrawTest, ButtonsShowThePressedSkinWhileHeld) {
   engine::Gui& gui = engine->gui();
   const auto skin = shaderOn(1), pressed = shaderOn(2);

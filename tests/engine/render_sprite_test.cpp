@@ -171,7 +171,7 @@ TEST(RenderComponents, MembersAreSetByNameIncludingTheBase) {
   EXPECT_FALSE(registry.set(*text, "fov", 30.0));
   auto camera = registry.create("Camera");
   EXPECT_TRUE(registry.set(*camera, "fov", 45.0));
-  EXPECT_EQ(std::get<double>(registry.get(*camera, "fov")), 45.0);
+  EXPECT_EQ(*registry.get(*camera, "fov").as<double>(), 45.0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "booted_fixture.h"
 #include "case_name.h"
 #include "frame/GUIButton.h"
 #include "components/menucontroller.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using frame::CMenuController;
 
 struct Boot {
@@ -36,52 +36,17 @@ struct Boot {
   bool keyboard = false;  // the phones' own rules; the desktop game has one
 };
 
-class MenuGame : public ::testing::Test {
+class MenuGame : public game_test::BootedGame {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
-
   void start(const Boot& boot = {}) {
-    save_ = fs::path(AEROBOLT_BINARY_DIR) / "tests" / "controller" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(save_);
-    fs::create_directories(save_);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
-    config.saveDir = save_.string();
-    config.deviceKind = boot.device;
-    config.keyboard = boot.keyboard;
-    config.windowWidth = boot.width;
-    config.windowHeight = boot.height;
-    config.seed = 1;
-    platform_ = platform::createPlatform(config);
-    ASSERT_NE(platform_, nullptr);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    frame::boot(*engine_);
-    // The menu scene is loaded by the booting task, a few frames from now.
-    frame::registerMenuControllerClass(engine_->components());
-    frames(12);
-    ASSERT_NE(controller(), nullptr) << "the menu scene made no controller";
+    game_test::Boot booted;
+    booted.device = boot.device;
+    booted.width = boot.width;
+    booted.height = boot.height;
+    booted.keyboard = boot.keyboard;
+    BootedGame::start(booted);
   }
 
-  void TearDown() override {
-    if (engine_) frame::shutdown(*engine_);
-    engine_.reset();
-    platform_.reset();
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->runFrame();
-  }
-  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
-
-  static CMenuController* controller() {
-    return dynamic_cast<CMenuController*>(state::gamestate().get("gpcontroller").object());
-  }
   static std::string state() { return state::gamestate().get("state").text(); }
   static std::size_t stackSize() { return frame::Stack(state::gamestate().table("states")).getn(); }
   static bool logged(const std::string& line) {
@@ -89,10 +54,6 @@ class MenuGame : public ::testing::Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   static engine::SceneObject* find(const std::string& name) { return frame::core::root()->find(name); }
-
-  fs::path save_;
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(MenuGame, SceneEntryPutsUpTheMenu) {

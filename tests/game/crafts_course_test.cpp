@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "components/menucontroller.h"
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "entities/gadget.h"
 #include "entities/jointcomponent.h"
 #include "frame/table.h"
@@ -55,7 +55,7 @@ std::string caseName(const testing::TestParamInfo<CourseCase>& info) {
   return "Craft" + std::to_string(info.param.craft) + names[static_cast<int>(info.param.pattern)];
 }
 
-class CraftsOnTheCourse : public economy_test::EconomyGame, public testing::WithParamInterface<CourseCase> {
+class CraftsOnTheCourse : public game_test::BootedGame, public testing::WithParamInterface<CourseCase> {
  protected:
   // The saved game of a player who owns every craft, has chosen this one and has seen the tour.
   void ownAndChoose(int craft) {

@@ -244,7 +244,6 @@ TEST_F(Crafts, TheFirstCraftsButtonsAreItsTwoRockets) {
 TEST_F(Crafts, StandingAtTheStartBreaksNothingAndMakesNoSound) {
   // Where the run puts it: on the course's ground, or the post under crafts 2 and 3. Two seconds
   // of standing: no joint gives way, nobody cries out, nothing knocks, the craft barely moves.
-  platform_->renderer().setDrawing(false);
   for (int index = 1; index <= 14; ++index) {
     const std::string id = entities::supportedVehicle(index);
     SCOPED_TRACE(id);
@@ -274,7 +273,6 @@ TEST_F(Crafts, StandingAtTheStartBreaksNothingAndMakesNoSound) {
 
 TEST_F(Crafts, EachCraftClimbsWithItsButtonsUsed) {
   // The climb is read from the world, not from pictures.
-  platform_->renderer().setDrawing(false);
   // Every button pressed at once, turbines held, the others tapped (rockets and cans light on a
   // press, propellers start on a tap and give no lift while held); how far the hero rises at
   // least within eight seconds, standing where the run puts the craft; the hero keeps his seat
@@ -340,7 +338,6 @@ TEST_F(Crafts, EachCraftClimbsWithItsButtonsUsed) {
 }
 
 TEST_F(Crafts, ACrashBreaksWeldsAndHurtsTheHeroALandingDoesNot) {
-  platform_->renderer().setDrawing(false);
   // Dropped flat onto the ground under flight gravity from the height that gives the landing
   // speed v (world units per second): h = v² / 2g. A hop's landing at 200 holds and is quiet; a
   // fall from flight height, 1 600 (13 m), breaks welds with a crash each and the hero cries out
@@ -393,7 +390,6 @@ TEST_F(Crafts, ACrashBreaksWeldsAndHurtsTheHeroALandingDoesNot) {
 TEST_F(Crafts, AFallFromFlightHeightTakesOneToThreeSeconds) {
   // The hero thrown from his craft at the height of the walls' lower edges (12 m over the
   // ground) and of their tops (34 m) reaches the ground within one to three seconds.
-  platform_->renderer().setDrawing(false);
   for (const float height : {1200.0f, 3400.0f}) {
     SCOPED_TRACE(height);
     stand->loadCraft(entities::supportedVehicle(1), std::nullopt, 4096.0);

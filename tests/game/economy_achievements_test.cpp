@@ -8,7 +8,7 @@
 
 #include "frame/GUIButton.h"
 #include "case_name.h"
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "frame/Screen.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/LocalGameService.h"
@@ -17,12 +17,12 @@
 
 namespace {
 
-using economy_test::Boot;
-using economy_test::EconomyGame;
+using game_test::Boot;
+using game_test::BootedGame;
 using services::achievementId;
 using services::updateAch;
 
-class Achievements : public EconomyGame {
+class Achievements : public BootedGame {
  protected:
   platform::LocalGameService& service() {
     return dynamic_cast<platform::LocalGameService&>(platform_->gameService());

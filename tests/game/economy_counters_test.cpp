@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "components/gascontroller.h"
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "engine/gui/Gui.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
@@ -13,7 +13,8 @@
 
 namespace {
 
-using economy_test::EconomyGame;
+// The economy's tests, on the booted game.
+using EconomyGame = game_test::BootedGame;
 
 TEST(CounterText, WholeNumbersOnly) {
   const struct {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "entities/gadgetpropeller.h"
 #include "entities/gadgetthrust.h"
 #include "entities/gadgetturbine.h"
@@ -17,7 +17,8 @@
 
 namespace {
 
-using economy_test::EconomyGame;
+// The economy's tests, on the booted game.
+using EconomyGame = game_test::BootedGame;
 using frame::CMenuController;
 
 constexpr double kUnixTimeOf2000 = 946684800.0;

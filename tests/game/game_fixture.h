@@ -1,13 +1,14 @@
 #pragma once
-// The headless engine the part tests run on: a platform over the built data saving into a
-// folder of the test's own, the engine, and the frame layer as boot sets it up for parts
-// (component classes, the scheduler on world time, the shader list, the scene entered).
+// The test stand: the headless engine with its physics that the tests of parts and crafts run
+// on, without the whole game: a platform over the built data saving into a folder of the
+// test's own, the engine, and the frame layer as boot sets it up for parts (component classes,
+// the scheduler on world time, the shader list, the scene entered). It draws nothing: a test
+// that looks at a picture turns drawing on. The game's flows run on the booted game
+// (booted_fixture.h).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "entities/runlink.h"
 #include "frame/mthread.h"
 #include "platform/Platform.h"
+#include "headless_platform.h"
 
 namespace game_test {
 
@@ -27,17 +29,9 @@ class HeadlessGame : public ::testing::Test {
   // The platform and engine, saving into tests/<folder>/save of the build tree; seeded when a
   // seed is given.
   void startEngine(const std::string& folder, std::optional<std::uint64_t> seed = std::nullopt) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const std::filesystem::path save = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / folder / "save";
-    std::filesystem::create_directories(save);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = AEROBOLT_BINARY_DIR "/data";
-    config.saveDir = save.string();
+    platform::Config config = headlessConfig(saveFolder(std::filesystem::path(folder) / "save", false));
     if (seed) config.seed = *seed;
-    platform_ = platform::createPlatform(config);
+    platform_ = headlessPlatform(config, false);
     ASSERT_TRUE(platform_);
     engine_ = std::make_unique<engine::Engine>(*platform_);
   }

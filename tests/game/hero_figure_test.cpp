@@ -189,6 +189,7 @@ TEST_F(MenuFigures, AGlanceComesAboutOnceIn250FramesAndHoldsTwoAndAHalfSeconds) 
 }
 
 TEST_F(MenuFigures, PictureOfBothFigures) {
+  platform_->renderer().setDrawing(true);
   // Doviro locked and selected: both stand, she in the middle with padlock and badge.
   make(2, true, 0.0f);
   lookFrom({-700.0f, 0.0f, 3000.0f});

@@ -260,6 +260,7 @@ TEST_F(HeroPart, NoPartOfTheCraftHoldsHim) {
 }
 
 TEST_F(HeroPart, PictureOfTheHeroPart) {
+  platform_->renderer().setDrawing(true);
   json record = heroRecord();
   record["position"] = {{"x", 0}, {"y", 0}};
   record["rotation"] = 0.3;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "engine/gui/Gui.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
@@ -14,7 +14,7 @@
 
 namespace heroes_test {
 
-class HeroesGame : public economy_test::EconomyGame {
+class HeroesGame : public game_test::BootedGame {
  protected:
   // Boots on device and lets the menu's fade-in end.
   void boot(const std::string& device = "iPad") {
@@ -26,7 +26,7 @@ class HeroesGame : public economy_test::EconomyGame {
   // A touch that begins at the GUI point and ends in the next frame; then one more frame, and
   // a pause long enough that the next tap is never taken for a double click.
   void tap(engine::Vec2 gui) {
-    EconomyGame::tap(gui);
+    BootedGame::tap(gui);
     frames(1);
   }
   void tapThenRest(engine::Vec2 gui) {

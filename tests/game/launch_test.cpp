@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "app/boot.h"
 #include "game_process.h"
 
@@ -143,7 +143,7 @@ TEST(Launch, HelpGoesToStandardOutputAndABadOptionToStandardError) {
   }
 }
 
-class LaunchEnd : public economy_test::EconomyGame {};
+class LaunchEnd : public game_test::BootedGame {};
 
 TEST_F(LaunchEnd, TheEndOfALaunchCommitsWhatTheLocalStoreHolds) {
   start();

@@ -13,7 +13,7 @@
 #include "components/runrules.h"
 #include "entities/craftcatalogue.h"
 #include "state/savedgame.h"
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Camera.h"
@@ -33,10 +33,10 @@ using frame::OptionsScreen;
 using frame::Screen;
 
 // The game booted headless to its menu on a screen of width x height pixels.
-class LayoutGame : public economy_test::EconomyGame {
+class LayoutGame : public game_test::BootedGame {
  protected:
   void start(int width, int height) {
-    EconomyGame::start({"iPad", width, height});
+    BootedGame::start({"iPad", width, height});
     if (HasFatalFailure()) return;
     ASSERT_EQ(state::gamestate().get("state").text(), "menu");
   }

@@ -16,7 +16,7 @@ namespace online_test {
 
 class OnlineGame : public run_test::RunGame {
  protected:
-  void startOnline(const economy_test::Boot& boot = {}, const std::map<std::string, std::string>& settings = {}) {
+  void startOnline(const game_test::Boot& boot = {}, const std::map<std::string, std::string>& settings = {}) {
     state::clearLaunchSettings();
     for (const auto& [name, value] : settings) state::setLaunchSetting(name, value);
     services::resetAdverts();
@@ -26,7 +26,7 @@ class OnlineGame : public run_test::RunGame {
   }
 
   // Boots with the default settings and lets the menu's fade-in end.
-  void startAtMenuFresh(const economy_test::Boot& boot = {}) {
+  void startAtMenuFresh(const game_test::Boot& boot = {}) {
     startOnline(boot);
     seconds(1.6);
     ASSERT_EQ(state(), "menu");

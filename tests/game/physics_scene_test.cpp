@@ -14,21 +14,18 @@
 #include "engine/render/Camera.h"
 #include "frame/engineclasses.h"
 #include "platform/Platform.h"
+#include "game_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PhysicsScene : public ::testing::Test {
+class PhysicsScene : public game_test::HeadlessGame {
  protected:
   void SetUp() override {
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
-    config.saveDir = (fs::path(AEROBOLT_BINARY_DIR) / "tests" / "physics_scene" / "save").string();
-    platform_ = platform::createPlatform(config);
-    ASSERT_TRUE(platform_);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
+    startEngine("physics_scene");
+    if (HasFatalFailure()) return;
+    platform_->renderer().setDrawing(true);  // the scene ends on a picture
     frame::registerEngineClasses(engine_->components());
     frame::registerColliderClass(engine_->components());
     engine_->scene().root()->enterScene();
@@ -63,8 +60,6 @@ class PhysicsScene : public ::testing::Test {
     return c;
   }
 
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Joint> joint_;
 };
 

@@ -10,7 +10,7 @@
 
 #include "frame/collider2d.h"
 #include "components/pickables.h"
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "engine/physics/RigidBody.h"
 #include "frame/core.h"
 #include "state/gamestate.h"
@@ -18,7 +18,7 @@
 
 namespace pickables_test {
 
-class PickablesGame : public economy_test::EconomyGame {
+class PickablesGame : public game_test::BootedGame {
  protected:
   // A dynamic 100 × 100 box at (x, y) moving at velocity, colliding like a craft part.
   engine::ObjectPtr probe(float x, float y, engine::Vec2 velocity = {}) {

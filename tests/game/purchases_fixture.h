@@ -32,7 +32,7 @@ class PurchasesGame : public heroes_test::HeroesGame {
  protected:
   void launch(const std::string& device = "iPad", bool keepSave = false,
               std::function<void(platform::Platform&)> beforeFirstFrame = {}) {
-    economy_test::Boot boot;
+    game_test::Boot boot;
     boot.device = device;
     boot.store = "sandbox";
     boot.keepSave = keepSave;

@@ -151,7 +151,7 @@ TEST_F(Purchases, AFailedRestoreSaysSoAndReturnsToTheOptions) {
 }
 
 TEST_F(Purchases, ADeliveryDuringStartUpReachesTheControllerOnceWithinASecond) {
-  economy_test::Boot boot;
+  game_test::Boot boot;
   boot.store = "sandbox";
   // Raised before the first frame: it comes while the loading scene shows, before the controller.
   boot.beforeFirstFrame = [](platform::Platform& p) { p.store().sandbox()->raise("provide", "gems_small"); };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "components/menucontroller.h"
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Sprite.h"
@@ -20,7 +20,7 @@
 
 namespace run_test {
 
-class RunGame : public economy_test::EconomyGame {
+class RunGame : public game_test::BootedGame {
  protected:
   // Starts a run of craft (the tour already played) and waits until the peep-hole is open.
   void startRun(int craft = 1) {

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "engine/gui/Gui.h"
 #include "state/gamestate.h"
 
 namespace screens_test {
 
-class ScreensGame : public economy_test::EconomyGame {
+class ScreensGame : public game_test::BootedGame {
  protected:
   // Boots to the menu and lets its fade-in end.
-  void startAtMenu(const economy_test::Boot& boot = {}) {
+  void startAtMenu(const game_test::Boot& boot = {}) {
     start(boot);
     seconds(1.6);
     ASSERT_EQ(state(), "menu");
@@ -21,9 +21,9 @@ class ScreensGame : public economy_test::EconomyGame {
 
   static std::string state() { return state::gamestate().get("state").text(); }
 
-  using EconomyGame::tap;
+  using BootedGame::tap;
   // A touch that begins and ends at the GUI point (x, y).
-  void tap(float x, float y) { EconomyGame::tap({x, y}); }
+  void tap(float x, float y) { BootedGame::tap({x, y}); }
 
   // A touch from the GUI point from that moves by (dx, dy) screen pixels before it ends.
   void swipe(engine::Vec2 from, float dx, float dy) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "frame/table.h"
 #include "platform/Log.h"
 #include "state/savedgame.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class PlatformEventsInGame : public economy_test::EconomyGame {
+class PlatformEventsInGame : public game_test::BootedGame {
  protected:
   void route(platform::Event::Kind kind) {
     platform::Event e;

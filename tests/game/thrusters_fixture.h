@@ -22,7 +22,7 @@
 #include "frame/core.h"
 #include "frame/mthread.h"
 #include "frame/sound.h"
-#include "frame/tablevalue.h"
+#include "frame/table.h"
 #include "platform/Platform.h"
 #include "state/gamestate.h"
 #include "game_fixture.h"
@@ -101,8 +101,6 @@ class ThrusterWorld : public game_test::HeadlessGame {
     startEngine("thrusters", 1);
     if (HasFatalFailure()) return;
     startFrame(true);
-    // The parts' tests read state: the frames run without drawing.
-    platform_->renderer().setDrawing(false);
     sound_ = std::make_unique<engine::SoundEnvironment>(audio_);
     frame::createSound(*sound_);
     enterScene();

@@ -10,7 +10,7 @@
 #include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "components/textbubble.h"
-#include "economy_fixture.h"
+#include "booted_fixture.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -28,16 +28,16 @@ namespace {
 using frame::CTextBubble;
 using frame::TextBubbleOptions;
 
-class Tutorial : public economy_test::EconomyGame {
+class Tutorial : public game_test::BootedGame {
  protected:
   void SetUp() override { CTextBubble::defaults = {}; }
   void TearDown() override {
     CTextBubble::defaults = {};
-    EconomyGame::TearDown();
+    BootedGame::TearDown();
   }
 
   // The game at its menu, with the menu's scene buttons out of the way of the taps.
-  void boot(const economy_test::Boot& how = {}) {
+  void boot(const game_test::Boot& how = {}) {
     start(how);
     for (frame::CGUIButton* button : frame::getButtons()) button->active = false;
   }

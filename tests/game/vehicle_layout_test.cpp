@@ -94,7 +94,11 @@ TEST(VehicleFile, RefusesNumbersThePhysicsCannotTakeAndCraftsOutOfProportion) {
       {many, "the vehicle file has 101 parts, more than 100"},
       {std::string(5000, '[') + std::string(5000, ']'), "the vehicle file is nested deeper than 32 levels"},
       {"", "the vehicle file is not JSON"},
-      {"[{" + plank + R"(, "rotation": -3.5, "size": {"x": 1e6, "y": 40}}])", ""},
+      // A rocket 10 km long once made Box2D assert when the craft was taken down.
+      {"[{" + plank + R"(, "size": {"x": 90, "y": 1e6}}])",
+       R"(part 1 "a_beam": "size.y" is larger than a part can be (10000))"},
+      {"[{" + plank + R"(, "size": -2e4}])", R"(part 1 "a_beam": "size" is larger than a part can be)"},
+      {"[{" + plank + R"(, "rotation": -3.5, "size": {"x": 1e4, "y": 40}, "fuel": 1e6}])", ""},
   };
   for (const auto& c : cases) {
     std::string message;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "frame/GUIButton.h"
 #include "engine/Engine.h"
@@ -13,21 +12,15 @@
 #include "frame/CGameComponent.h"
 #include "frame/mthread.h"
 #include "platform/Platform.h"
+#include "game_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class Widgets : public ::testing::Test {
+class Widgets : public game_test::HeadlessGame {
  protected:
   void SetUp() override {
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
-    config.saveDir = (fs::path(AEROBOLT_BINARY_DIR) / "tests" / "widgets" / "save").string();
-    platform_ = platform::createPlatform(config);
-    ASSERT_TRUE(platform_);
-    engine_ = std::make_unique<engine::Engine>(*platform_);
+    startEngine("widgets");
+    if (HasFatalFailure()) return;
     engine::Engine& e = *engine_;
     frame::createScheduler([&e] { return e.worldTime(); }, [&e] { return e.frameFraction(); });
     e.setFramePass([] { frame::mthread().update(); });
@@ -54,21 +47,12 @@ class Widgets : public ::testing::Test {
   }
 
   void touch(platform::TouchPhase phase, engine::Vec2 gui) {
-    const engine::Vec2 s = engine_->gui().guiToScreen(gui);
-    platform::Event e;
-    e.kind = platform::Event::Kind::Touch;
-    e.touchId = 1;
-    e.phase = phase;
-    e.x = s.x;
-    e.y = s.y;
-    platform_->pushEvent(e);
+    game_test::pushTouch(*platform_, engine_->gui(), phase, gui);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->runFrame();
   }
 
-  std::unique_ptr<platform::Platform> platform_;
-  std::unique_ptr<engine::Engine> engine_;
   frame::CGUIButton* button_ = nullptr;
   int clicks_ = 0, doubleClicks_ = 0;
 };

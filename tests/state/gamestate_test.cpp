@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "frame/tablevalue.h"
+#include "frame/table.h"
 #include "state/gamestate.h"
 
 namespace {

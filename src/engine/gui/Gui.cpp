@@ -50,6 +50,31 @@ void Gui::setFontScale(float scale) {
   if (font_) font_->setScale(scale);
 }
 
+void Gui::pushColor(platform::Color colour) {
+  colours_.push_back(color_);
+  color_ = colour;
+}
+
+void Gui::popColor() {
+  assert(!colours_.empty() && "popColor without a push");
+  if (colours_.empty()) return;
+  color_ = colours_.back();
+  colours_.pop_back();
+}
+
+void Gui::pushFontScale(const FontPtr& font, float scale) {
+  scales_.push_back({font, font ? font->scale() : 1.0f});
+  if (font) font->setScale(scale);
+}
+
+void Gui::popFontScale() {
+  assert(!scales_.empty() && "popFontScale without a push");
+  if (scales_.empty()) return;
+  const PushedScale& pushed = scales_.back();
+  if (pushed.font) pushed.font->setScale(pushed.scale);
+  scales_.pop_back();
+}
+
 void Gui::drawQuads(const Corners* quads, const UvRect* uvs, std::size_t count, const Shader& shader) {
   if (count == 0 || !drawing_) return;
   const GuiSpace s = space();
@@ -253,7 +278,11 @@ void Gui::beginFrame() {
 void Gui::endFrame() {
   // Skins are set by whoever draws a button; a frame's skins do not leak into the next.
   assert(outlines_.empty() && "a text outline pushed in this frame was never popped");
+  assert(colours_.empty() && "a colour pushed in this frame was never popped");
+  assert(scales_.empty() && "a font scale pushed in this frame was never popped");
   outlines_.clear();
+  colours_.clear();
+  scales_.clear();
   skin_.reset();
   pressedSkin_.reset();
   focus_.endFrame();

@@ -56,14 +56,34 @@ class Gui {
   Vec2 guiToTouch(Vec2 gui) const { return space().guiToTouch(gui); }
   Vec2 touchToGui(Vec2 touch) const { return space().touchToGui(touch); }
 
-  // Drawing state. The colour (r, g, b, a, 0..1) tints everything drawn after it.
-  void setColor(float r, float g, float b, float a) { color_ = {r, g, b, a}; }
+  // Drawing state. The colour (r, g, b, a, 0..1) tints everything drawn after it; each frame's
+  // GUI pass starts in white.
+  //
+  // Colour and font scale are set for a scope, Dear ImGui style: a push sets the value and returns
+  // nothing, the matching pop puts back the value the push replaced. Pushes nest. Every push is
+  // popped within the same GUI pass, by the code that pushed (endFrame asserts that none is
+  // left, and a pop without its push is asserted; without asserts it does nothing). Whatever is
+  // drawn between a push and its pop may push and pop in turn; it leaves the colour and scale as
+  // it found them.
+  void pushColor(platform::Color colour);
+  void pushColor(float r, float g, float b, float a) { pushColor(platform::Color{r, g, b, a}); }
+  void popColor();
   platform::Color color() const { return color_; }
+  // Sets the colour of the current scope without a push. For the code that still manages the
+  // colour by hand; new code pushes.
+  void setColor(float r, float g, float b, float a) { color_ = {r, g, b, a}; }
   void setFont(const FontPtr& font) { font_ = font; }
   const FontPtr& font() const { return font_; }
-  // The current font's own scale (nothing without a font).
-  void setFontScale(float scale);
+  // The current font's own scale (nothing without a font). A font's scale belongs to the font:
+  // the pop puts back the scale of the font that was current at the push, even when another font
+  // has been set since. Pushed without a font, a push and its pop change nothing.
+  void pushFontScale(float scale) { pushFontScale(font_, scale); }
+  // The same for the given font, current or not (text helpers set the font they draw with).
+  void pushFontScale(const FontPtr& font, float scale);
+  void popFontScale();
   float fontScale() const { return font_ ? font_->scale() : 1.0f; }
+  // Sets the current font's scale without a push, for the code that still does it by hand.
+  void setFontScale(float scale);
   // The skins the next buttons draw with; a null pressed skin keeps the idle skin while held.
   void setButtonSkin(const ShaderPtr& skin) { skin_ = skin; }
   void setButtonPressedSkin(const ShaderPtr& skin) { pressedSkin_ = skin; }
@@ -140,6 +160,12 @@ class Gui {
   ShaderPtr skin_;
   ShaderPtr pressedSkin_;
   std::vector<TextOutline> outlines_;
+  std::vector<platform::Color> colours_;  // what each open push replaced
+  struct PushedScale {
+    FontPtr font;  // null when pushed without a font
+    float scale = 1.0f;
+  };
+  std::vector<PushedScale> scales_;
   ButtonTracker buttons_;
   FocusRing focus_;
   FocusKeys focusKeys_;

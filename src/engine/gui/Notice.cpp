@@ -23,19 +23,17 @@ void Notice::draw(Gui& gui, double now) const {
   const std::string& text = showing(now);
   if (text.empty() || !font_ || font_->empty()) return;
   const FontPtr previousFont = gui.font();
-  const float previousScale = font_->scale();
-  const platform::Color previousColour = gui.color();
   gui.setFont(font_);
-  font_->setScale(kScale);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushFontScale(kScale);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.pushTextOutline({kOutline, kOutlineWidth});
   const UiRect ui = gui.uiDimensions();
   const float width = ui.width - 2.0f * kMargin;
   const Vec2 size = gui.measureText(text, width);
   gui.text(ui.x - ui.width / 2.0f + kMargin, ui.y + ui.height / 2.0f - kMargin - size.y, text, width);
   gui.popTextOutline();
-  gui.setColor(previousColour.r, previousColour.g, previousColour.b, previousColour.a);
-  font_->setScale(previousScale);
+  gui.popColor();
+  gui.popFontScale();
   gui.setFont(previousFont);
 }
 

@@ -12,7 +12,7 @@ namespace detail {
 namespace {
 template <typename T>
 bool takeExact(T& out, const Value& v) {
-  if (const T* p = std::get_if<T>(&v)) {
+  if (const T* p = v.as<T>()) {
     out = *p;
     return true;
   }
@@ -23,7 +23,7 @@ bool takeExact(T& out, const Value& v) {
 // Numbers from descriptions reach members only when the member's type holds them: a float
 // member takes finite numbers within float's range, an int member finite ones within int's.
 bool assignValue(float& out, const Value& v) {
-  if (const double* d = std::get_if<double>(&v); d && std::isfinite(*d) &&
+  if (const double* d = v.as<double>(); d && std::isfinite(*d) &&
                                                  std::fabs(*d) <= std::numeric_limits<float>::max()) {
     out = static_cast<float>(*d);
     return true;
@@ -31,11 +31,11 @@ bool assignValue(float& out, const Value& v) {
   return false;
 }
 bool assignValue(double& out, const Value& v) {
-  const double* d = std::get_if<double>(&v);
+  const double* d = v.as<double>();
   return d && std::isfinite(*d) && takeExact(out, v);
 }
 bool assignValue(int& out, const Value& v) {
-  if (const double* d = std::get_if<double>(&v); d && std::isfinite(*d) &&
+  if (const double* d = v.as<double>(); d && std::isfinite(*d) &&
                                                  *d >= std::numeric_limits<int>::min() &&
                                                  *d <= std::numeric_limits<int>::max()) {
     out = static_cast<int>(*d);
@@ -46,21 +46,21 @@ bool assignValue(int& out, const Value& v) {
 bool assignValue(bool& out, const Value& v) { return takeExact(out, v); }
 bool assignValue(std::string& out, const Value& v) { return takeExact(out, v); }
 bool assignValue(Vec2& out, const Value& v) {
-  if (const Vec3* p = std::get_if<Vec3>(&v)) {
+  if (const Vec3* p = v.as<Vec3>()) {
     out = {p->x, p->y};
     return true;
   }
   return takeExact(out, v);
 }
 bool assignValue(Vec3& out, const Value& v) {
-  if (const Vec2* p = std::get_if<Vec2>(&v)) {
+  if (const Vec2* p = v.as<Vec2>()) {
     out = {p->x, p->y, out.z};
     return true;
   }
   return takeExact(out, v);
 }
 bool assignValue(Vec4& out, const Value& v) {
-  if (const Vec3* p = std::get_if<Vec3>(&v)) {
+  if (const Vec3* p = v.as<Vec3>()) {
     out = {p->x, p->y, p->z, out.w};
     return true;
   }

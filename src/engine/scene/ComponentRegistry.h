@@ -101,7 +101,7 @@ class ComponentRegistry {
   // Assigns a member by name, searching the class and then its bases. False when no such member
   // exists or the value does not fit it.
   bool set(Component& component, const std::string& member, const Value& value) const;
-  // Reads a member by name; monostate when there is none.
+  // Reads a member by name; nil when there is none.
   Value get(const Component& component, const std::string& member) const;
   bool hasMember(const Component& component, const std::string& member) const;
 

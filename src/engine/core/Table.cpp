@@ -1,11 +1,11 @@
-#include "frame/table.h"
+#include "engine/core/Table.h"
 
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace frame {
+namespace engine {
 
 namespace {
 
@@ -255,4 +255,4 @@ std::size_t Table::settleReferences(const std::vector<TablePtr>& roots) {
   return longest;
 }
 
-}  // namespace frame
+}  // namespace engine

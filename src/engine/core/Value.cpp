@@ -1,16 +1,24 @@
-#include "frame/tablevalue.h"
+#include "engine/core/Value.h"
 
-namespace frame {
+namespace engine {
 
 namespace {
 const std::string kNoText;
+
+// The interpolator a value holds, whatever its type (null when none).
+const void* curve(const Value& v) {
+  if (const auto* c = v.as<std::shared_ptr<InterpolatorF>>()) return c->get();
+  if (const auto* c = v.as<std::shared_ptr<InterpolatorV>>()) return c->get();
+  if (const auto* c = v.as<std::shared_ptr<InterpolatorV4>>()) return c->get();
+  return nullptr;
+}
 }  // namespace
 
 Value::Value(TablePtr table) {
   if (table) data_ = std::move(table);
 }
 
-Value::Value(engine::Component* object) {
+Value::Value(Component* object) {
   if (object) data_ = object;
 }
 
@@ -28,6 +36,13 @@ Value::Kind Value::kind() const {
     case 4: return Kind::Table;
     case 5: return std::get<WeakTable>(data_).table.expired() ? Kind::Nil : Kind::Table;
     case 6: return Kind::Object;
+    case 7: return Kind::Vec2;
+    case 8: return Kind::Vec3;
+    case 9: return Kind::Vec4;
+    case 10: return Kind::Shader;
+    case 11:
+    case 12:
+    case 13: return Kind::Curve;
     default: return Kind::Nil;
   }
 }
@@ -61,6 +76,11 @@ bool operator==(const Value& a, const Value& b) {
     case Value::Kind::Boolean: return a.boolean() == b.boolean();
     case Value::Kind::Table: return a.tableTarget() == b.tableTarget();
     case Value::Kind::Object: return a.object() == b.object();
+    case Value::Kind::Vec2: return *a.as<Vec2>() == *b.as<Vec2>();
+    case Value::Kind::Vec3: return *a.as<Vec3>() == *b.as<Vec3>();
+    case Value::Kind::Vec4: return *a.as<Vec4>() == *b.as<Vec4>();
+    case Value::Kind::Shader: return *a.as<ShaderPtr>() == *b.as<ShaderPtr>();
+    case Value::Kind::Curve: return a.data_.index() == b.data_.index() && curve(a) == curve(b);
   }
   return false;
 }
@@ -74,4 +94,4 @@ Value Key::toValue() const {
   return Value(text());
 }
 
-}  // namespace frame
+}  // namespace engine

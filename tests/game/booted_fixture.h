@@ -1,11 +1,11 @@
 #pragma once
-// The game booted headless in this process to its menu, with the achievements set up as at
-// start-up, and a component drawn after the controller that runs what a test asks for in the
-// GUI pass (the counters are drawn from there).
+// The booted game: the game booted headless in this process as the app boots it, to its menu,
+// with the achievements set up as at start-up, drawing nothing (the tests read state), and a
+// component drawn after the controller that runs what a test asks for in the GUI pass. For the
+// tests of the game's flows; parts and crafts alone are tested on the stand (game_fixture.h).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,8 +20,9 @@
 #include "frame/core.h"
 #include "services/achievements.h"
 #include "state/gamestate.h"
+#include "headless_platform.h"
 
-namespace economy_test {
+namespace game_test {
 
 // Runs draw in every GUI pass.
 class GuiHook : public engine::Component {
@@ -37,37 +38,27 @@ struct Boot {
   int width = 0, height = 0;  // the headless screen in pixels; 0: the platform's default
   std::string store = "";     // the platform's store ("sandbox"); empty: the desktop's
   bool keepSave = false;      // launch again on what the test's save folder holds
+  bool keyboard = true;       // off: the phones' rules, where no key is shown on a button
   // Runs after boot, before the first frame: the launch's first moments, before the controller.
   std::function<void(platform::Platform&)> beforeFirstFrame = nullptr;
 };
 
-class EconomyGame : public ::testing::Test {
+class BootedGame : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
-
+  // Boots into tests/<suite>/<test> of the build tree.
   void start(const Boot& boot = {}) {
-    save_ = std::filesystem::path(AEROBOLT_BINARY_DIR) / "tests" / "economy" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    if (!boot.keepSave) std::filesystem::remove_all(save_);
-    std::filesystem::create_directories(save_);
-    platform::Config config;
-    config.headless = true;
-    config.dataDir = std::string(AEROBOLT_BINARY_DIR) + "/data";
-    config.saveDir = save_.string();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    save_ = saveFolder(std::filesystem::path(test->test_suite_name()) / test->name(), !boot.keepSave);
+    platform::Config config = headlessConfig(save_);
     config.deviceKind = boot.device;
+    config.keyboard = boot.keyboard;
     if (boot.width > 0) config.windowWidth = boot.width;
     if (boot.height > 0) config.windowHeight = boot.height;
     config.seed = 1;
     config.store = boot.store;
     config.cloudDir = cloudDir;
-    platform_ = platform::createPlatform(config);
+    platform_ = headlessPlatform(config, false);
     ASSERT_NE(platform_, nullptr);
-    // These tests read the game's state, not its pictures.
-    platform_->renderer().setDrawing(false);
     engine_ = std::make_unique<engine::Engine>(*platform_);
     frame::boot(*engine_);
     frame::registerMenuControllerClass(engine_->components());
@@ -101,14 +92,7 @@ class EconomyGame : public ::testing::Test {
 
   // One touch phase at the GUI point; one frame passes.
   void touch(platform::TouchPhase phase, engine::Vec2 gui) {
-    const engine::Vec2 screen = engine_->gui().guiToScreen(gui);
-    platform::Event e;
-    e.kind = platform::Event::Kind::Touch;
-    e.touchId = 1;
-    e.phase = phase;
-    e.x = screen.x;
-    e.y = screen.y;
-    platform_->pushEvent(e);
+    pushTouch(*platform_, engine_->gui(), phase, gui);
     frames(1);
   }
   // A touch that begins at the GUI point and ends in the next frame.
@@ -141,4 +125,4 @@ class EconomyGame : public ::testing::Test {
   GuiHook* hook_ = nullptr;
 };
 
-}  // namespace economy_test
+}  // namespace game_test
