@@ -199,7 +199,7 @@ BotRuns::Step BotRuns::beforeFrame() {
       selected_ = true;
     }
     if (settled) {
-      const bool square = controller->aspect == 1.0;
+      const bool square = Screen.square();
       const float top = std::min(square ? menuPlaySquareTop : menuPlayTop,
                                  Screen.max.y - menuPlayBottomGap - menuPlayLift);
       tap(0.0f, top + menuPlayHeight / 2.0f);

@@ -152,7 +152,7 @@ void CFlyTest::onUpdate() { placeCamera(); }
 
 void CFlyTest::placeCamera() {
   if (!camera_) return;
-  const double aspect = Screen.width > 0 && Screen.height > 0 ? double(Screen.width) / double(Screen.height) : 0.75;
+  const double aspect = Screen.widthOverHeight();
   engine::Vec3 at{0.0f, 0.0f, 0.0f};
   if (tobbin && tobbin->so) at = tobbin->so->worldPosition();
   const auto depth = static_cast<float>(entities::cameraDepth(runDistance_, aspect));

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "components/menucontroller.h"
+#include "components/replayplayer.h"
 #include "components/keyhint.h"
 #include "components/runrules.h"
 #include "components/textbutton.h"
@@ -15,6 +16,7 @@
 #include "frame/sound.h"
 #include "frame/util.h"
 #include "platform/Log.h"
+#include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/controls.h"
 #include "state/savedgame.h"
@@ -24,6 +26,12 @@ namespace frame {
 using engine::Engine;
 
 namespace {
+
+// The recorded run's camera with "View Replay", in the button band.
+constexpr float kCameraSide = 160.0f;
+constexpr float kViewReplayTop = 30.0f;
+constexpr float kViewReplayWidth = 240.0f;
+constexpr float kViewReplayLabelHeight = 64.0f;
 
 // GUI units, from the screen's centre.
 constexpr float kBannerWidth = 1024.0f;
@@ -67,6 +75,7 @@ void GameOverScreen::load() {
   twinShareButton_ = texture("redbutton");
   facebook_ = texture("facebook");
   twitter_ = texture("twitter");
+  camera_ = texture("cam_button");
 }
 
 void GameOverScreen::draw() {
@@ -143,7 +152,7 @@ void GameOverScreen::draw() {
   }
   if (gameFontNS) gameFontNS->setScale(1.0f);
 
-  game().drawViewReplay();
+  drawViewReplay();
   if (back) {
     keyBlop();
     game().cleanUp();
@@ -155,6 +164,28 @@ void GameOverScreen::draw() {
     game().setupGame();
     game().startChooseVehicle();
   }
+}
+
+void GameOverScreen::drawViewReplay() {
+  const std::optional<std::string>& last = services::replays().lastRecording();
+  if (!last || !services::replaysOn() || replayPlayer().active()) return;
+  engine::Gui& gui = Engine::instance().gui();
+  const float x = -kCameraSide / 2.0f;
+  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.rect(x, kViewReplayTop, kCameraSide, kCameraSide, camera_);
+  const engine::GuiRect label{-kViewReplayWidth / 2.0f, kViewReplayTop + kCameraSide, kViewReplayWidth,
+                              kViewReplayLabelHeight};
+  gui.setButtonSkin(nullptr);
+  gui.setButtonPressedSkin(nullptr);
+  const bool view = isClick(gui.button(label.x, kViewReplayTop, label.width, kCameraSide + label.height, ""));
+  if (gameFontNS) {
+    gui.pushFontScale(gameFontNS, 0.8f);
+    drawString(gameFontNS, "View Replay", label.x, label.y, label.width, label.height, "center", "middle");
+    gui.popFontScale();
+  }
+  if (!view) return;
+  keyBlop();
+  game().playRecording(*last, state::GameState::gameOver);
 }
 
 void GameOverScreen::shareScore() {

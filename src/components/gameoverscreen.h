@@ -16,8 +16,10 @@ class GameOverScreen : public GameScreen {
  private:
   // Hands the share text to the platform: on the desktop the clipboard, with a short notice.
   void shareScore();
+  // While replays are on and the run was recorded: the camera with "View Replay", which plays it.
+  void drawViewReplay();
 
-  engine::ShaderPtr white_, banners_[4], back_, restart_, shareButton_, twinShareButton_, facebook_, twitter_;
+  engine::ShaderPtr white_, banners_[4], back_, restart_, shareButton_, twinShareButton_, facebook_, twitter_, camera_;
   // World time until which the panel shows that the share text was copied.
   double shareNoticeEnd_ = -1.0;
 };

@@ -25,10 +25,11 @@ class GameScreen {
   // One frame of the screen, drawing and answering its input. Inside onRenderGUI only.
   virtual void draw() = 0;
 
- protected:
-  CMenuController& game() const { return game_; }
   // The texture of that name; a name that finds none is logged here and reads as none.
   static engine::ShaderPtr texture(const std::string& name);
+
+ protected:
+  CMenuController& game() const { return game_; }
 
  private:
   CMenuController& game_;

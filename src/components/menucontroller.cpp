@@ -4,7 +4,9 @@
 
 #include "frame/GUIButton.h"
 #include "components/gamescreen.h"
+#include "components/mainmenuscreen.h"
 #include "components/memberproperties.h"
+#include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -14,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/sound/SoundEnvironment.h"
+#include "frame/Screen.h"
 #include "frame/action.h"
 #include "frame/bench.h"
 #include "frame/core.h"
@@ -35,8 +38,6 @@ using engine::Engine;
 
 namespace {
 
-constexpr double kSquareAspectLow = 0.9;
-constexpr double kSquareAspectHigh = 1.1;
 constexpr float kMenuCameraDistance = 1600.0f;
 constexpr float kSquareMenuCameraDistance = 1000.0f;
 constexpr float kBackgroundSize = 4096.0f;
@@ -44,54 +45,13 @@ constexpr double kMenuFadeInSeconds = 1.5;
 constexpr double kResetFadeSeconds = 0.3;
 constexpr double kButtonFadeSeconds = 0.3;
 constexpr double kButtonSettleSeconds = 0.5;
+// How long a timed message stays up.
+constexpr double kMessageSeconds = 3.0;
 const platform::Color kSkyColor{0.8f, 0.8f, 1.0f, 1.0f};
 // Least seconds between two "menu" adverts: entering the menu scene, and returning to the menu.
 constexpr double kMenuEntryAdInterval = 320.0;
 constexpr double kMenuReturnAdInterval = 60.0;
 const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
-
-// The menu scene's buttons, in the order getButtons returns them.
-const char* const kMenuButtonNames[] = {"leaderboards", "FacebookButton", "TwitterButton", "OptionsButton",
-                                        "ScoreloopButton"};
-
-bool isSquare(double aspect) { return aspect == 1.0; }
-
-// One shader field, its asset name and the condition under which scene entry loads it.
-// KeyboardKeys: the keys of a keyboard, where the player has one (the desktop) and on the
-// square "BB10 Phone", whose keyboard sits under its screen.
-enum class ShaderCondition { Always, KeyboardKeys, ControllerConnected, NotSquareScreen };
-struct ShaderEntry {
-  engine::ShaderPtr CMenuController::*field;
-  const char* asset;
-  ShaderCondition condition;
-};
-const ShaderEntry kShaderTable[] = {
-    {&CMenuController::white, "white", ShaderCondition::Always},
-    {&CMenuController::longButtonShader, "long_button", ShaderCondition::Always},
-    {&CMenuController::backButton, "drawingb_icon", ShaderCondition::Always},
-    {&CMenuController::playButtonShader, "button_play", ShaderCondition::Always},
-    {&CMenuController::startButtonShader, "play_03", ShaderCondition::Always},
-    {&CMenuController::gemShader, "ruby", ShaderCondition::Always},
-    {&CMenuController::cloudShader, "cloud", ShaderCondition::Always},
-    {&CMenuController::qButtonShader, "qkey", ShaderCondition::KeyboardKeys},
-    {&CMenuController::oButtonShader, "okey", ShaderCondition::KeyboardKeys},
-    {&CMenuController::pButtonShader, "pkey", ShaderCondition::KeyboardKeys},
-    {&CMenuController::aButtonShader, "xboxA", ShaderCondition::ControllerConnected},
-    {&CMenuController::bButtonShader, "xboxB", ShaderCondition::ControllerConnected},
-    {&CMenuController::lbButtonShader, "xboxLB", ShaderCondition::ControllerConnected},
-    {&CMenuController::rbButtonShader, "xboxRB", ShaderCondition::ControllerConnected},
-    {&CMenuController::titleShader, "title", ShaderCondition::NotSquareScreen},
-    {&CMenuController::leftButton, "button_left_01", ShaderCondition::Always},
-    {&CMenuController::rightButton, "button_right_01", ShaderCondition::Always},
-    {&CMenuController::facebookShader, "facebook", ShaderCondition::Always},
-    {&CMenuController::twitterShader, "twitter", ShaderCondition::Always},
-    {&CMenuController::gemShelveShader, "gemshelve", ShaderCondition::Always},
-    {&CMenuController::coinShelveShader, "coinshelve", ShaderCondition::Always},
-    {&CMenuController::unlockButtonShader, "redbuttonunlock", ShaderCondition::Always},
-    {&CMenuController::indicatorShader, "indicator", ShaderCondition::Always},
-    {&CMenuController::coinShader, "coin", ShaderCondition::Always},
-    {&CMenuController::camButtonShader, "cam_button", ShaderCondition::Always},
-};
 
 TablePtr heroLockDefault() {
   TablePtr locks = newTable();
@@ -101,17 +61,6 @@ TablePtr heroLockDefault() {
 }
 
 }  // namespace
-
-MenuLayout layoutForAspect(double aspect) {
-  if (isSquare(aspect)) return {-80.0f, 200.0f};
-  return {-40.0f + 120.0f, 232.0f};
-}
-
-double screenAspect(double viewportWidth, double viewportHeight) {
-  assert(viewportWidth > 0.0);
-  const double aspect = viewportHeight / viewportWidth;
-  return aspect > kSquareAspectLow && aspect < kSquareAspectHigh ? 1.0 : aspect;
-}
 
 CMenuController::CMenuController() {
   state::gamestate().set("gpcontroller", Value(static_cast<engine::Component*>(this)));
@@ -144,7 +93,8 @@ void CMenuController::onEnterScene() {
 
   state::sendAnalytics("Main menu");
 
-  layOutForScreen();
+  // The textures, and the screens' layouts for the screen's shape.
+  loadShaders();
 
   // The craft catalogue and its file ids arrive with the crafts.
   if (!state::savedgame().get("heroLocked").isTable()) state::savedgame().set("heroLocked", heroLockDefault());
@@ -168,9 +118,7 @@ void CMenuController::onEnterScene() {
   gemTaken = 0;
 
   makeCameraActive();
-  wireOptionsButton();
-  wireLeaderboardButton();
-  wireSocialButtons();
+  wireMenuSceneButtons();
   engine.physics().postSolveHook = [](engine::Collider& a, engine::Collider& b, const engine::ContactInfo& c) {
     globalCollitionPostSolve(a, b, c);
   };
@@ -199,49 +147,48 @@ void CMenuController::onLeaveScene() {
   engine.physics().jointBreakHook = nullptr;
 }
 
-void CMenuController::layOutForScreen() {
-  const engine::UiRect viewport = Engine::instance().gui().viewport();
-  aspect = screenAspect(viewport.width, viewport.height);
-  const MenuLayout layout = layoutForAspect(aspect);
-  heroRowY = layout.heroRowY;
-  arrowSize = layout.arrowSize;
-  // A screen that turned tall needs the title; shaders are cached, so taking them again is cheap.
-  loadShaders();
-}
-
 std::optional<float> CMenuController::heroRowWorldY() const {
   if (!camera) return std::nullopt;
   const auto* view = camera->get<engine::Camera>();
   if (!view) return std::nullopt;
-  return view->guiToPlane({0.0f, heroRowY}).y;
+  return view->guiToPlane({0.0f, mainMenu_->heroRowY()}).y;
 }
 
 void CMenuController::screenResized() {
-  layOutForScreen();
+  // The screens lay themselves out for the new shape; textures are cached, so binding them
+  // again is cheap.
+  loadShaders();
   // The menu's world stands while no run, craft or selection has moved the camera away; those
   // put the camera back through setupGame, which takes the new layout.
-  if (!camera || tobbin || vehicleSelector || !cameraTarget.expired()) return;
+  if (!camera || tobbin || vehicleSelection_->selector() || !cameraTarget.expired()) return;
   const engine::Vec3 at = camera->position();
-  camera->setPosition({at.x, at.y, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
+  camera->setPosition({at.x, at.y, Screen.square() ? kSquareMenuCameraDistance : kMenuCameraDistance});
   if (const std::optional<float> rowY = heroRowWorldY())
     for (const engine::ObjectPtr& figure : heroFigures.selectableHeros)
       if (figure) figure->setPosition({figure->position().x, *rowY, figure->position().z});
 }
 
 void CMenuController::loadShaders() {
-  const bool square = isSquare(aspect);
-  const bool bb10 = Engine::instance().platform().deviceKind() == "BB10 Phone";
-  const bool controller = Engine::instance().input().controllerCount() > 0;
-  const bool keyboard = Engine::instance().platform().hasKeyboard();
-  for (const ShaderEntry& entry : kShaderTable) {
-    bool wanted = true;
-    switch (entry.condition) {
-      case ShaderCondition::Always: break;
-      case ShaderCondition::KeyboardKeys: wanted = (bb10 && square) || keyboard; break;
-      case ShaderCondition::ControllerConnected: wanted = controller; break;
-      case ShaderCondition::NotSquareScreen: wanted = !square; break;
-    }
-    if (wanted) this->*entry.field = core::getShader(entry.asset);
+  Engine& engine = Engine::instance();
+  white = GameScreen::texture("white");
+  cloudShader = GameScreen::texture("cloud");
+  gemShelveShader = GameScreen::texture("gemshelve");
+  coinShelveShader = GameScreen::texture("coinshelve");
+  coinShader = GameScreen::texture("coin");
+  // A keyboard's key hints where the player has one (the desktop) and on the square "BB10
+  // Phone", whose keyboard sits under its screen; a game controller's while one is connected.
+  // Hints once bound stay.
+  const bool bb10 = engine.platform().deviceKind() == "BB10 Phone";
+  if ((bb10 && Screen.square()) || engine.platform().hasKeyboard()) {
+    qButtonShader = GameScreen::texture("qkey");
+    oButtonShader = GameScreen::texture("okey");
+    pButtonShader = GameScreen::texture("pkey");
+  }
+  if (engine.input().controllerCount() > 0) {
+    aButtonShader = GameScreen::texture("xboxA");
+    bButtonShader = GameScreen::texture("xboxB");
+    lbButtonShader = GameScreen::texture("xboxLB");
+    rbButtonShader = GameScreen::texture("xboxRB");
   }
   loadScreens();
 }
@@ -264,7 +211,7 @@ void CMenuController::reattachToRoot(const engine::ObjectPtr& object) {
 void CMenuController::setupGame() {
   Engine& engine = Engine::instance();
   if (camera)
-    camera->setPosition({0.0f, 0.0f, isSquare(aspect) ? kSquareMenuCameraDistance : kMenuCameraDistance});
+    camera->setPosition({0.0f, 0.0f, Screen.square() ? kSquareMenuCameraDistance : kMenuCameraDistance});
   engine.physics().setEnabled(true);
   lastObs = nullptr;
   state::setState(state::GameState::menu);
@@ -308,8 +255,12 @@ void CMenuController::cleanUp() {
 }
 
 engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
-  for (const ShaderEntry& entry : kShaderTable)
-    if (iconName == entry.asset) return this->*entry.field;
+  // The craft's button row names a key's picture by its asset name (keyPicture).
+  const std::pair<const char*, const engine::ShaderPtr*> hints[] = {
+      {"qkey", &qButtonShader},  {"okey", &oButtonShader},  {"pkey", &pButtonShader},   {"xboxA", &aButtonShader},
+      {"xboxB", &bButtonShader}, {"xboxLB", &lbButtonShader}, {"xboxRB", &rbButtonShader}};
+  for (const auto& [name, hint] : hints)
+    if (iconName == name) return *hint;
   return nullptr;
 }
 
@@ -368,23 +319,37 @@ void CMenuController::popState() {
   state::gamestate().set("state", popped.empty() ? Value() : popped.front());
 }
 
+void CMenuController::showMessage(const std::string& text, bool storeWait) {
+  messageText = text;
+  storeWait_ = storeWait;
+  pushState(state::GameState::message);
+}
+
+bool CMenuController::showsStoreWait() const {
+  return storeWait_ && state::currentState() == state::GameState::message;
+}
+
+void CMenuController::showTimedMessage(const std::string& text) {
+  showMessage(text);
+  popStateLater("timedMessage");
+}
+
+void CMenuController::popStateLater(const std::string& taskName) {
+  const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
+  mthread().run(
+      [this, self] {
+        sleep(kMessageSeconds);
+        if (self.expired()) return;
+        popState();
+      },
+      taskName);
+}
+
 void CMenuController::fadeWhite(float goal, double seconds, double (*easing)(double)) {
   whiteFadeAction_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(*this),
                                                               "whiteFade", engine::Value{double{goal}}, seconds,
                                                               easing);
   whiteFadeAction_->start();
-}
-
-std::vector<CGUIButton*> getButtons() {
-  std::vector<CGUIButton*> buttons;
-  const engine::ObjectPtr root = core::root();
-  if (!root) return buttons;
-  for (const char* name : kMenuButtonNames) {
-    engine::SceneObject* object = root->find(name);
-    if (!object || object->destroyed()) continue;
-    if (auto* button = object->get<CGUIButton>()) buttons.push_back(button);
-  }
-  return buttons;
 }
 
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo&) {

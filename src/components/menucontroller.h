@@ -5,7 +5,6 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -19,7 +18,11 @@
 #include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "components/coursebuilder.h"
+#include "components/firstruntour.h"
+#include "components/purchaseflow.h"
 #include "components/runrules.h"
+#include "components/scenebuttons.h"
 #include "entities/herofigure.h"
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
@@ -50,6 +53,8 @@ class CAction;
 class CCollider2D;
 class CGUIButton;
 class GameScreen;
+class MainMenuScreen;
+class VehicleSelectionScreen;
 
 // Layout values shared by the menu, the run and the selection screens. World units unless said.
 inline constexpr float wallWidth = 280.0f;
@@ -64,23 +69,10 @@ inline constexpr float groundEarthDepth = 4096.0f;
 // selection's Tutorial button (their invisible press area; the image is a little lower).
 inline constexpr float textButtonWidth = 421.2f;
 inline constexpr float textButtonHeight = 131.4f;
-// GUI y of the menu's hero figures and arrows, and the arrows' size; scene entry sets them by
-// the screen's aspect (layoutForAspect).
-inline float heroRowY = -60.0f;
-inline float arrowSize = 250.0f;
-
 // The desktop's Escape key: it works like a screen's back or Close button, pauses a run (its tour
 // too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
 inline constexpr const char* escapeKey = "escape";
 
-struct MenuLayout {
-  float heroRowY = 0.0f;
-  float arrowSize = 0.0f;
-};
-// The hero row and arrow size for an aspect (1: a square screen).
-MenuLayout layoutForAspect(double aspect);
-// Viewport height over width, taken as exactly 1 when strictly between 0.9 and 1.1.
-double screenAspect(double viewportWidth, double viewportHeight);
 
 // What the peep-hole draws around the GUI point (x, y) with radius r on a screen from `min`
 // (top left) to `max` (bottom right): the hole image's square and the four bands that cover the
@@ -191,13 +183,12 @@ class CMenuController : public CGameComponent,
   // Shakes the camera about its world position now for length seconds, the amplitude (world
   // units) falling to 0; a shake started during another keeps the first rest position.
   void shakeCamera(double length, double amplitude);
-  // Course pieces, each appended to obstacles and spawned; the reference lasts until obstacles
-  // changes. A bamboo wall ("wall" or "wallDown") whose body stands at (x, y + 200); a ground
-  // block centred at (x, y) (height first); a cloud at (x, y) that drags what passes through.
-  // Not during a physics callback.
-  Obstacle& addObstacle(double x, double y, const std::string& type = "wall");
-  Obstacle& addGroundBlock(double y, double x);
-  Obstacle& addFoliage(double x, double y);
+  // Course pieces (CourseBuilder): a bamboo wall, a ground block (height first), a cloud.
+  Obstacle& addObstacle(double x, double y, const std::string& type = "wall") {
+    return course_.addObstacle(x, y, type);
+  }
+  Obstacle& addGroundBlock(double y, double x) { return course_.addGroundBlock(y, x); }
+  Obstacle& addFoliage(double x, double y) { return course_.addFoliage(x, y); }
 
   // The background picture's texture offset across (0..1, it repeats) when the view stands at
   // world x viewX and the background is side world units wide: the painted sky scrolls at a
@@ -218,14 +209,8 @@ class CMenuController : public CGameComponent,
   std::optional<Banner> banner;
 
   // ---- recorded runs ----
-  // The main menu's rocking camera on "iPhone" and "iPad": opens the gallery. Inside
-  // onRenderGUI only.
-  void drawReplayCamera();
   // From "menu" only: the gallery of recorded runs ("gallery").
   void openGallery();
-  // The game-over panel's camera with "View Replay" while replays are on and the run was
-  // recorded: plays it. Inside onRenderGUI only.
-  void drawViewReplay();
   // Plays the recording of the replays folder named so, and comes back to returnState; a
   // damaged or refused one is said so there.
   void playRecording(const std::string& name, state::GameState returnState);
@@ -238,127 +223,50 @@ class CMenuController : public CGameComponent,
   static constexpr int kGameBoard = 1;
 
   // ---- tutorial ----
-  // The guided tour of a first run, in a task of the scheduler; the state stays "flight". The
-  // world holds still (no gravity; `tutor` of the game state keeps the parts from acting) while
-  // the peep-hole points at the craft, its two rockets and their buttons and text bubbles
-  // explain them, each waiting for a tap. At its end tutorPlayed of the saved game is true and
-  // flight gravity is back. Needs the craft loaded, with its hero and two buttons.
-  void launchTutorial();
-  // Stops a tour that is still running (the run ended under it): its task ends, its bubble
-  // goes, the peep-hole hides and `tutor` is false; tutorPlayed stays as it was, so the next run
-  // shows the tour again. Nothing when no tour runs.
-  void endTutorial();
+  // The guided tour of a first run (FirstRunTour), and stopping one the run ended under.
+  void launchTutorial() { tour_.launch(); }
+  void endTutorial() { tour_.end(); }
 
-  // ---- screens and dialogs ----
-  // Where the main menu's play button stands at world time t (it wobbles), GUI units: its top
-  // at 350 (50 on a square screen) but never lower than 128 plus its height above screenBottom.
-  static engine::GuiRect playButtonRect(bool squareScreen, float screenBottom, double t);
-  // Whether the menu offers "More games": only on a "BB10 Phone" whose screen is not square,
-  // once more than 10 games have been played.
-  static bool showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed);
-  // The exchange row's click: one gem for gemPrice coins, saved; false (nothing changes) when
-  // the coins do not reach gemPrice.
-  bool exchangeCoinsForGem();
-
-  // ---- purchases ----
-  // Asks the store for a gem pack ("gems_small", ...; on a "Playbook" with the store's
-  // "playbook" suffix) and shows "Connecting..." over the screen it was asked from; without a
-  // store, "In App payments are disabled :(" for 3 s.
-  void buyGems(const std::string& productId);
-  // The outcomes the store reports (through store_callback). Each replaces the "Connecting..."
-  // message when it is up and shows its own for 3 s, then returns to the screen below. A
-  // delivered pack adds its gems, a delivered Doviro unlocks her and goes back to the menu
-  // (one already unlocked changes nothing); every credit marks the player a buyer and saves.
-  // A finished restore speaks only while the player waits for it.
-  void buyComplete(const std::string& productId) override;
-  void buyRestoreCompleted() override;
-  void buyRestoreFailed() override;
-  void buyCanceled() override;
-  void buyFailed() override;
-  // The gems a pack gives; 0 for any other product.
-  static int gemsOfProduct(const std::string& productId);
+  // ---- purchases (PurchaseFlow) ----
+  bool exchangeCoinsForGem() { return PurchaseFlow::exchangeCoinsForGem(); }
+  void buyGems(const std::string& productId) { purchases_.buyGems(productId); }
+  void buyDoviro() { purchases_.buyDoviro(); }
+  void buyComplete(const std::string& productId) override { purchases_.buyComplete(productId); }
+  void buyRestoreCompleted() override { purchases_.buyRestoreCompleted(); }
+  void buyRestoreFailed() override { purchases_.buyRestoreFailed(); }
+  void buyCanceled() override { purchases_.buyCanceled(); }
+  void buyFailed() override { purchases_.buyFailed(); }
+  static int gemsOfProduct(const std::string& productId) { return PurchaseFlow::gemsOfProduct(productId); }
+  bool paymentsPossible() { return purchases_.paymentsPossible(); }
+  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {}) {
+    purchases_.showConnecting(analyticsEvent, parameters);
+  }
 
   // ---- vehicle selection ----
   // From "menu" only: "choose_vehicle", the scene buttons hidden, the hero figures taken down,
   // and the selection set up.
   void startChooseVehicle();
-  // Shows the selected craft without its rider in the middle of the world, no gravity; the
-  // camera's position is kept to be restored.
+  // The selection's operations, on its screen.
   void setupVehicleSelection();
-  // Takes the selection down (nothing when none is set up): the camera back, the background
-  // white again, the craft removed.
   void shutdownVehicleSelection();
-  // Slides 4000 world units to craft target (1 to 14) in 0.6 s, in a task; selectedVehicle
-  // becomes target only at the end. Nothing for the craft already selected.
   void scrollToVehicle(int target);
-  // Buys the selected craft when both balances reach its prices and saves; otherwise
-  // "nocoins" or "nogems" (pushed), coins looked at first.
   void unlockVehicle();
-  // The selection panel of one frame: title, arrows and swipes, name, bars, the play, tutorial
-  // or unlock controls, and back. Inside onRenderGUI only.
-  void doVehicleSelection();
-  // The whole selection screen of one frame (bands, counters, panel). Inside onRenderGUI, in
-  // "choose_vehicle" and "vehiclesfade".
-  void renderChooseVehicle();
-  // A finished touch's movement in touch units: a swipe when it went more than 50 sideways
-  // and less than 50 up or down.
-  enum class Swipe { None, Next, Previous };
-  static Swipe swipeOf(engine::Vec2 movement);
-  // The area the three bars and their labels take on a screen with these left and bottom
-  // edges, GUI units; labels measured in font.
-  static engine::GuiRect craftBarsArea(const engine::Font& font, float screenLeft, float screenBottom);
-  // Where the craft's name desc is drawn from (its top-left corner, GUI units) and at which
-  // scale in font: centred at 1.8, smaller where it would run into the bars beside it.
-  struct CraftName {
-    float x = 0.0f, y = 0.0f, scale = 1.0f;
-  };
-  static CraftName craftName(const engine::Font& font, const std::string& desc, float screenLeft,
-                             float screenBottom);
-  // The achievement key unlocking a craft completes, by its name; none for most crafts.
-  static std::optional<std::string> unlockAchievementKey(const std::string& desc);
-
-  // Present while the selection is set up. The dump writes the state as "idle" or "transition".
-  struct VehicleSelector {
-    enum class State { idle, transition };  // transition: a slide runs
-    State state = State::idle;
-    engine::Vec3 original_cam_pos;
-  };
-  std::optional<VehicleSelector> vehicleSelector;
-
-  // ---- hero selection and Doviro unlock ----
-
-  // Where the hero row's controls stand in one frame, GUI units (top-left and size): an arrow
-  // picture with its larger, invisible tap area per side, and the tap area over a locked,
-  // selected Doviro.
-  struct HeroArrow {
-    engine::GuiRect picture;
-    engine::GuiRect tapArea;
-  };
-  struct HeroRowLayout {
-    std::optional<HeroArrow> left, right;
-    std::optional<engine::GuiRect> lockedDoviro;
-  };
-  // The hero row for the selected hero (1 Tobbin, 2 Doviro) at world time t, on the menu's
-  // layout (heroRowY, arrowSize, aspect): the arrows breathe with t.
-  HeroRowLayout heroRowLayout(int selectedHero, bool doviroLocked, double t) const;
-  // Every frame of the main menu: the arrows between the figures and the tap on a locked Doviro
-  // (state "unlockdoviro"). Nothing while no figures stand. Inside onRenderGUI only.
-  void doHeroSelection();
-  // Selects hero (1 or 2) and slides the figures in 0.3 s so that it comes to rest at x 0 with
-  // the other 1600 units to its side. Nothing while a change is being started, when the hero
-  // is already selected, or while no figures stand.
+  // The hero row's operation, on the main menu.
   void bringHeroToFocus(int hero);
-  // Buys the product "doviro"; without a store the player is told so for 3 s in "message" and
-  // returned where the purchase was asked for.
-  void buyDoviro();
-  // "transition" while a change of focus is being started, empty otherwise.
-  std::string heroSelector;
+
+  // The screens the controller's operations reach.
+  MainMenuScreen& mainMenu() const { return *mainMenu_; }
+  VehicleSelectionScreen& vehicleSelection() const { return *vehicleSelection_; }
+
+  // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
+  // the hero figures taken down.
+  void leaveMenuForScreen();
 
   // ---- layout ----
 
-  // After "screen_resize": aspect, heroRowY, arrowSize and the shaders taken anew from the
-  // viewport; while the menu's world is up, the camera's distance and the hero figures' height
-  // follow.
+  // After "screen_resize": the shaders and the screens' layouts taken anew for the screen's
+  // shape (Screen); while the menu's world is up, the camera's distance and the hero figures'
+  // height follow.
   void screenResized() override;
 
   // ---- options ----
@@ -370,22 +278,23 @@ class CMenuController : public CGameComponent,
   float whiteFade = 0.0f;
   engine::ObjectPtr backgroundObject;
   engine::ObjectPtr camera;
-  double aspect = 0.0;
 
+  // The textures the controller draws with, bound by loadShaders (a missing one is logged
+  // there): the plain white, the course's cloud, the counters' shelves and coin, and the key
+  // hints, a keyboard's (Q, O, P) where there is one and a game controller's while one is
+  // connected. The dump writes them under these field names.
   engine::ShaderPtr white;
-  engine::ShaderPtr longButtonShader, backButton, playButtonShader, startButtonShader;
-  engine::ShaderPtr gemShader, cloudShader;
+  engine::ShaderPtr cloudShader;
   engine::ShaderPtr qButtonShader, oButtonShader, pButtonShader;
   engine::ShaderPtr aButtonShader, bButtonShader, lbButtonShader, rbButtonShader;
-  engine::ShaderPtr titleShader, leftButton, rightButton, facebookShader, twitterShader;
-  engine::ShaderPtr gemShelveShader, coinShelveShader, unlockButtonShader, indicatorShader, coinShader;
-  engine::ShaderPtr camButtonShader;
+  engine::ShaderPtr gemShelveShader, coinShelveShader, coinShader;
 
   // The menu's hero figures: selectableHeros (Tobbin's first), remove, tobbinHead, tobbinEye1
   // and tobbinEye2 live there.
   entities::HeroFigures heroFigures;
   int currentGameHero = 1;
   int gemTaken = 0;
+  // What "message" shows; set by the operations that enter it (showTimedMessage, the store's).
   std::string messageText;
 
   bool drawPeep = false;
@@ -409,14 +318,15 @@ class CMenuController : public CGameComponent,
 
 
   // ---- what the screens ask of the game ----
+  // Shows text in "message" over the current state (pushed); storeWait: the text is the wait
+  // for the store's answer, which its outcome replaces.
+  void showMessage(const std::string& text, bool storeWait = false);
+  // Whether "message" is up with the wait for the store.
+  bool showsStoreWait() const;
   // Shows text in "message" for 3 s, then returns to the state it was shown over.
   void showTimedMessage(const std::string& text);
-  // Whether the store can take a request; when it cannot, the player is told that payments
-  // are disabled (a timed message).
-  bool paymentsPossible();
-  // Hands a request to the store: the world time noted in initIAPTime, "Connecting..." over
-  // the current screen (pushed), and the analytics event.
-  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {});
+  // In a task: 3 s later, back to the state on top of the stack.
+  void popStateLater(const std::string& taskName);
   // The key hints the controller loaded at scene entry; the screens draw the pad's too.
   engine::ShaderPtr keyIcon(const std::string& iconName) const override;
 
@@ -426,7 +336,6 @@ class CMenuController : public CGameComponent,
 
  private:
   void loadShaders();
-  void drawMainMenu();
   void drawWhiteFade();
   // Animates whiteFade to goal over seconds; replaces a fade still running.
   void fadeWhite(float goal, double seconds, double (*easing)(double));
@@ -436,47 +345,17 @@ class CMenuController : public CGameComponent,
 
 
   // ---- run and course (private) ----
-  // The course ahead of m (the hero's best x): scoring, swaying and removal over obstacles,
-  // a new wall when needed, then ground and clouds. h and vy: the hero's height and vertical
-  // velocity.
-  void updateCourse(double m, double h, double vy);
-  void addWall(double m);
-  void addGroundSegment(double h, double vy);
-  // Points lastObs at the last ground block of obstacles (null when there is none).
-  void relinkLastObs();
+  CourseBuilder course_{*this};
   void followHero();
   void runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self);
-  // Pickables made by the course go to obstacles.
-  void keep(Obstacle record);
 
   // ---- online services (private) ----
-  // The house advert or the board screen over everything, with the scene's buttons held inactive
-  // while one shows (and given back afterwards); true while one shows. Inside onRenderGUI.
-  bool drawServiceOverlays();
-  // Makes the menu scene's "leaderboards" button show the game's board.
-  void wireLeaderboardButton();
-  // The menu's two social buttons, whose services the desktop lacks: the chat button
-  // ("FacebookButton") puts the invitation on the clipboard, the bird ("TwitterButton") opens
-  // the game's page in the browser; each says what it did in the engine's notice.
-  void wireSocialButtons();
-  // Makes the click of the menu scene's button of that name play the click sound and run action
-  // (a missing button is logged).
-  static void wireSceneButton(const char* name, std::function<void()> action);
+  // An advert or a board the services put over the game.
+  ServiceOverlays overlays_;
   // The craft and hero of the run, for its score on the board.
   platform::ScoreDetails runDetails() const;
-  // The scene buttons an overlay holds inactive, and whether each is to be active afterwards.
-  std::vector<std::pair<CGUIButton*, bool>> overlaidButtons_;
 
-  // ---- touch-down and game over (private) ----
-
-  // ---- tutorial (private) ----
-  void runTutorial(const std::weak_ptr<engine::SceneObject>& self);
-  // Animates the peep-hole towards the GUI point `to` and the radius, those given, over seconds.
-  void tourPeep(std::optional<engine::Vec2> to, std::optional<float> radius, double seconds,
-                double (*easing)(double));
-  std::unique_ptr<CAction> tourCenter_, tourRadius_, tourCamera_;
-  ThreadPtr tourTask_;
-  std::weak_ptr<engine::SceneObject> tourBubble_;  // the bubble the tour shows now
+  FirstRunTour tour_{*this};
 
   // ---- screens and dialogs (private) ----
   // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
@@ -493,58 +372,28 @@ class CMenuController : public CGameComponent,
   int saveNoticeShown_ = 0;
   double saveNoticeUntil_ = -1.0;
 
-  // ---- vehicle selection (private) ----
-  // The camera depth and the background side of craft index on this screen.
-  static double selectionDepth(int index);
-  static double selectionBackground(int index);
-  // The hero part leaves the craft on show.
-  void takeOutRider();
-  // Draws the left or right arrow and answers whether it asks for a slide this frame.
-  bool previousCraftAsked(int selected, float wobble, Swipe swipe);
-  bool nextCraftAsked(int selected, float wobble, Swipe swipe);
-  void drawCraftBars(int index);
-  // The price lines of a craft not owned.
-  void drawPrices(int index);
-  // The swipe among the touches that ended this frame; the last qualifying one decides.
-  Swipe frameSwipe() const;
-  std::vector<std::unique_ptr<CAction>> vehicleSlides_;
 
-  // ---- hero selection and Doviro unlock (private) ----
-
-  // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
-  // the hero figures taken down.
-  void leaveMenuForScreen();
-  // In a task: 3 s later, back to the state on top of the stack.
-  void popStateLater(const std::string& taskName);
-  // When the "Connecting..." message is up: back to the screen below it first, so that an
-  // outcome replaces the waiting message.
-  void replaceWaitingMessage();
-  // An outcome that gives nothing: it replaces the waiting message and shows text for 3 s.
-  void tellOutcome(const std::string& text, const std::string& analyticsEvent);
-  std::vector<std::unique_ptr<CAction>> heroSlides_;  // one per figure
+  PurchaseFlow purchases_{*this};
+  bool storeWait_ = false;  // messageText is the store's "Connecting..."
 
   // ---- layout (private) ----
 
-  // aspect from the viewport, the hero row and arrow size by it, and the shaders it decides.
-  void layOutForScreen();
   // The GUI hero row's height in the world, seen through the camera where it stands now.
   std::optional<float> heroRowWorldY() const;
 
-  // ---- options (private) ----
-
-  // Makes the menu scene's "OptionsButton" open the options.
-  void wireOptionsButton();
 
   // ---- the screens (private) ----
   // The screens of their own, made with the controller; each game state shows at most one.
   // Their textures are bound with the controller's (loadShaders).
   std::vector<std::unique_ptr<GameScreen>> screens_;
   std::map<state::GameState, GameScreen*> screenOfState_;
+  MainMenuScreen* mainMenu_ = nullptr;
+  VehicleSelectionScreen* vehicleSelection_ = nullptr;
   template <class S>
-  void addScreen(std::initializer_list<state::GameState> states);
+  S& addScreen(std::initializer_list<state::GameState> states);
   void makeScreens();
   void loadScreens();
-  // The screen of a state, or null where the controller draws the state itself.
+  // The screen of a state, or null for a state without one ("resetingtomenu").
   GameScreen* screenFor(state::GameState s) const;
 
   std::unique_ptr<CAction> whiteFadeAction_;
@@ -554,11 +403,6 @@ class CMenuController : public CGameComponent,
 
 // The controller while the menu scene is entered, or null.
 inline CMenuController* globalMenuController = nullptr;
-
-// The button components of the menu scene's "leaderboards", "FacebookButton", "TwitterButton"
-// and "OptionsButton", then "ScoreloopButton" while it exists. Objects missing from the scene
-// are left out.
-std::vector<CGUIButton*> getButtons();
 
 // The physics post-solve hook: when one collider is the hero's (playerCategory) and the other
 // ground or a wall (groundCategory), the run's touch-down of the controller in the scene, and

@@ -1,8 +1,11 @@
 // The controller's fields in the state dump of automation scripts.
 
+#include "components/mainmenuscreen.h"
 #include "components/menucontroller.h"
+#include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/render/Shader.h"
+#include "frame/Screen.h"
 #include "state/savedgame.h"
 
 namespace frame {
@@ -27,20 +30,27 @@ nlohmann::json obstacleCounts(const std::vector<Obstacle>& obstacles) {
 nlohmann::json CMenuController::dumpFields() const {
   nlohmann::json shaders = nlohmann::json::object();
   const std::pair<const char*, const engine::ShaderPtr*> loaded[] = {
-      {"white", &white},           {"titleShader", &titleShader},     {"qButtonShader", &qButtonShader},
-      {"oButtonShader", &oButtonShader}, {"pButtonShader", &pButtonShader}, {"aButtonShader", &aButtonShader},
-      {"bButtonShader", &bButtonShader}, {"startButtonShader", &startButtonShader}, {"peephole", &peephole}};
+      {"white", &white},
+      {"titleShader", &mainMenu_->title()},
+      {"qButtonShader", &qButtonShader},
+      {"oButtonShader", &oButtonShader},
+      {"pButtonShader", &pButtonShader},
+      {"aButtonShader", &aButtonShader},
+      {"bButtonShader", &bButtonShader},
+      {"startButtonShader", &mainMenu_->playSkin()},
+      {"peephole", &peephole}};
   for (const auto& [field, shader] : loaded) shaders[field] = *shader ? nlohmann::json((*shader)->name) : nlohmann::json();
 
   nlohmann::json heroes = nlohmann::json::array();
   for (const auto& figure : heroFigures.selectableHeros) heroes.push_back(objectName(figure));
-  const bool sliding = vehicleSelector && vehicleSelector->state == VehicleSelector::State::transition;
+  const std::optional<VehicleSelectionScreen::Selector>& selector = vehicleSelection_->selector();
+  const bool sliding = selector && selector->state == VehicleSelectionScreen::Selector::State::transition;
 
   return {
       {"whiteFade", whiteFade},
-      {"aspect", aspect},
-      {"heroRowY", heroRowY},
-      {"arrowSize", arrowSize},
+      {"aspect", Screen.layoutHeightOverWidth()},
+      {"heroRowY", mainMenu_->heroRowY()},
+      {"arrowSize", mainMenu_->arrowSize()},
       {"obstacles", obstacles.size()},
       {"gadgets", gadgets.size()},
       {"vehicleJoints", vehicleJoints.size()},
@@ -68,11 +78,11 @@ nlohmann::json CMenuController::dumpFields() const {
       {"cameraTarget", objectName(cameraTarget.lock())},
       {"scoreDiff", scoreDiff},
       {"tobbinHead", objectName(heroFigures.tobbinHead)},
-      {"heroSelector", heroSelector},
+      {"heroSelector", mainMenu_->heroSelector()},
       {"globalMenuController", globalMenuController == this},
-      {"vehicleSelector", vehicleSelector ? nlohmann::json{{"state", sliding ? "transition" : "idle"},
-                                                           {"original_cam_pos", vec(vehicleSelector->original_cam_pos)}}
-                                          : nlohmann::json()},
+      {"vehicleSelector", selector ? nlohmann::json{{"state", sliding ? "transition" : "idle"},
+                                                    {"original_cam_pos", vec(selector->original_cam_pos)}}
+                                   : nlohmann::json()},
       {"shaders", shaders},
   };
 }

@@ -1,5 +1,5 @@
 // What the controller draws each frame: the screen of the current state with the controller
-// pointer, then the white fade and the peep-hole over everything; and the main menu.
+// pointer, then the white fade and the peep-hole over everything.
 
 #include <algorithm>
 #include <cmath>
@@ -28,13 +28,6 @@ using engine::Engine;
 
 namespace {
 
-constexpr float kTitleWidth = 874.0f;
-constexpr float kTitleHeight = 440.0f;
-constexpr float kTitleHighestTop = -620.0f;
-constexpr float kTitleBelowTop = 140.0f;
-constexpr float kEdgeGap = 16.0f;
-constexpr float kWhiteFadeThreshold = 0.01f;
-
 // The band that tells the player a save failed: across the top, for a few seconds.
 constexpr double kSaveNoticeSeconds = 4.0;
 constexpr float kSaveNoticeTop = 40.0f;
@@ -42,21 +35,7 @@ constexpr float kSaveNoticeHeight = 110.0f;
 constexpr float kSaveNoticeScale = 1.2f;
 constexpr float kSaveNoticeAlpha = 0.7f;
 constexpr float kSaveNoticeEdgeGap = 20.0f;
-
-constexpr float kPlayTop = 350.0f;
-constexpr float kPlaySquareTop = 50.0f;
-constexpr float kPlayBottomGap = 128.0f;
-constexpr float kPlayWidth = 311.4f;
-constexpr float kPlayHeight = 309.6f;
-constexpr double kPlayWobble = 3.0;
-
-constexpr double kMoreGamesAfter = 10.0;
-constexpr float kMoreGamesTop = 30.0f;
-constexpr float kMoreGamesWidth = 300.0f;
-constexpr float kMoreGamesHeight = 110.0f;
-constexpr float kMoreGamesScale = 2.0f;
-// The maker's vendor page in BlackBerry World, where "More games" leads.
-const char* const kVendorPageUrl = "appworld://vendor/aerobolt";
+constexpr float kWhiteFadeThreshold = 0.01f;
 
 }  // namespace
 
@@ -73,7 +52,7 @@ PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine:
 
 void CMenuController::onRenderGUI() {
   // An advert or a board over the game takes the whole screen and its input.
-  if (drawServiceOverlays()) {
+  if (overlays_.draw()) {
     Engine::instance().gui().focus().setScreen("overlay");
     return;
   }
@@ -85,22 +64,7 @@ void CMenuController::onRenderGUI() {
   // The screen of the state the frame began in, even when its buttons change the state.
   using state::GameState;
   const GameState now = state::currentState();
-  if (GameScreen* screen = screenFor(now)) {
-    screen->draw();
-  } else {
-    switch (now) {
-      case GameState::menu:
-      case GameState::menuFade:
-        drawMainMenu();
-        break;
-      case GameState::chooseVehicle:
-      case GameState::vehiclesFade:
-        renderChooseVehicle();
-        break;
-      default:
-        break;
-    }
-  }
+  if (GameScreen* screen = screenFor(now)) screen->draw();
   drawSaveNotice();
 
   // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.
@@ -111,63 +75,17 @@ void CMenuController::onRenderGUI() {
   if (drawPeep) drawPeepHole(peepPos.x, peepPos.y, peepRadius);
 }
 
-engine::GuiRect CMenuController::playButtonRect(bool squareScreen, float screenBottom, double t) {
-  const float top = std::min(squareScreen ? kPlaySquareTop : kPlayTop, screenBottom - kPlayBottomGap - kPlayWidth);
-  const auto w = static_cast<float>(kPlayWobble * (std::sin(20.0 * t) + std::sin(10.0 * t)));
-  return {-kPlayWidth / 2.0f + w / 2.0f, top - w / 2.0f, kPlayWidth - w, kPlayHeight + w};
-}
-
-bool CMenuController::showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed) {
-  return deviceKind == "BB10 Phone" && !squareScreen && gamesPlayed > kMoreGamesAfter;
-}
-
-void CMenuController::drawMainMenu() {
-  Engine& engine = Engine::instance();
-  engine::Gui& gui = engine.gui();
-  const bool square = aspect == 1.0;
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  if (!square && titleShader) {
-    const float top = std::max(kTitleHighestTop, static_cast<float>(Screen.min.y) + kTitleBelowTop);
-    gui.rect(-kTitleWidth / 2.0f, top, kTitleWidth, kTitleHeight, titleShader);
-  }
-
-  const engine::GuiRect moreGames{-kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
-                                  kMoreGamesWidth, kMoreGamesHeight};
-  if (showsMoreGames(engine.platform().deviceKind(), square, state::savedgame().amount("gamesPlayed")) &&
-      drawTextButton("More games", moreGames, moreGames, kMoreGamesScale, longButtonShader)) {
-    keyBlop();
-    if (!engine.platform().openUrl(kVendorPageUrl)) platform::log("Could not open", kVendorPageUrl);
-  }
-
-  drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
-  if (gameFontNS) gameFontNS->setScale(shelfFontScale);
-  drawCoins();
-
-  heroFigures.headUpdate();
-  doHeroSelection();
-
-  const engine::GuiRect play = playButtonRect(square, static_cast<float>(Screen.max.y), engine.worldTime());
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.setButtonSkin(startButtonShader);
-  gui.setButtonPressedSkin(nullptr);
-  if (isClick(gui.button(play.x, play.y, play.width, play.height, "", engine::Focus::Main))) {
-    keyBlop();
-    startChooseVehicle();
-  }
-  drawReplayCamera();
-}
-
 void CMenuController::drawWhiteFade() {
   if (whiteFade <= kWhiteFadeThreshold) return;
   engine::Gui& gui = Engine::instance().gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, whiteFade);
+  gui.pushColor(1.0f, 1.0f, 1.0f, whiteFade);
   gui.rect(Screen.min.x, Screen.min.y, Screen.max.x - Screen.min.x, Screen.max.y - Screen.min.y, white);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.popColor();
 }
 
 void CMenuController::drawPeepHole(float x, float y, float r) {
   engine::Gui& gui = Engine::instance().gui();
-  if (!peephole) peephole = core::getShader("peephole");
+  if (!peephole) peephole = GameScreen::texture("peephole");
   gui.setColor(0.0f, 0.0f, 0.0f, peepAlpha);
   const PeepHoleRects rects = peepHoleRects(x, y, r, Screen.min, Screen.max);
   // On whole pixels, so that the pieces meet without a seam of sky between them.

@@ -130,9 +130,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   }
 
   const entities::VehicleInfo& info = entities::vehicleInfo(craft);
-  const double screenAspectNow =
-      Screen.aspect ? *Screen.aspect : (Screen.height > 0.0 ? Screen.width / Screen.height : 0.75);
-  const auto d = static_cast<float>(info.runCameraDistance() / screenAspectNow);
+  const auto d = static_cast<float>(info.runCameraDistance() / Screen.widthOverHeight());
   const auto x0 = static_cast<float>(info.runCameraOffsetX());
   if (backgroundObject) {
     if (auto* sprite = backgroundObject->get<engine::Sprite>()) sprite->size = {d, d};
@@ -149,13 +147,13 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
     buttonFades_.push_back(std::move(fade));
   }
 
-  if (craft == 1) keep(pickables::addGas(kFirstCraftGas.x, kFirstCraftGas.y));
+  if (craft == 1) course_.keep(pickables::addGas(kFirstCraftGas.x, kFirstCraftGas.y));
   if (craft == 2 || craft == 3) addObstacle(0.0, kPostUnderCraftY, "wallDown");
 
   state::gamestate().set("oxygen", 1.0);
   startFlight();
   pickables::addCoinBlock(obstacles, 4, kStartSign.x, kStartSign.y, 1);
-  relinkLastObs();
+  course_.relinkLastObs();
 
   CAnimatePropertyAction peep(std::make_shared<MemberProperties>(*this, self), "peepRadius",
                               engine::Value{double{kPeepOpenTo}}, kPeepSeconds, EASING_IN);
@@ -221,7 +219,7 @@ void CMenuController::onUpdate() {
         engine.physics().setGravity(entities::CGadget::flightGravity);
       }
     }
-    updateCourse(m, h, vy);
+    course_.update(m, h, vy);
     followHero();
   }
 

@@ -13,6 +13,8 @@
 #include "case_name.h"
 #include "frame/GUIButton.h"
 #include "components/menucontroller.h"
+#include "components/mainmenuscreen.h"
+#include "frame/Screen.h"
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -77,7 +79,7 @@ TEST_F(MenuGame, SceneEntryPutsUpTheMenu) {
   EXPECT_EQ(locks->get(1), frame::Value(false));
   EXPECT_EQ(locks->get(2), frame::Value(true));
   // Every unconditional shader of the table is loaded; the controller hints need a controller.
-  EXPECT_TRUE(c->white && c->camButtonShader && c->startButtonShader && c->cloudShader);
+  EXPECT_TRUE(c->white && c->mainMenu().playSkin() && c->cloudShader);
   EXPECT_FALSE(c->aButtonShader);
   EXPECT_TRUE(static_cast<bool>(engine_->physics().postSolveHook));
 }
@@ -106,11 +108,11 @@ TEST_P(MenuScreens, LayoutFollowsTheAspect) {
   const ScreenCase& p = GetParam();
   start(p.boot);
   CMenuController* c = controller();
-  EXPECT_NEAR(c->aspect, p.aspect, 1e-6);
+  EXPECT_NEAR(frame::Screen.layoutHeightOverWidth(), p.aspect, 1e-6);
   EXPECT_FLOAT_EQ(c->camera->position().z, p.cameraZ);
-  EXPECT_FLOAT_EQ(frame::heroRowY, p.heroRowY);
-  EXPECT_FLOAT_EQ(frame::arrowSize, p.arrowSize);
-  EXPECT_EQ(c->titleShader != nullptr, p.title);
+  EXPECT_FLOAT_EQ(c->mainMenu().heroRowY(), p.heroRowY);
+  EXPECT_FLOAT_EQ(c->mainMenu().arrowSize(), p.arrowSize);
+  EXPECT_EQ(c->mainMenu().title() != nullptr, p.title);
   EXPECT_EQ(c->qButtonShader != nullptr, p.keyHints);
   EXPECT_EQ(c->pButtonShader != nullptr, p.keyHints);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "components/menucontroller.h"
+#include "components/mainmenuscreen.h"
+#include "frame/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactInfo.h"
 
@@ -20,18 +22,16 @@ TEST(ControllerAspect, NearSquareScreensCountAsSquare) {
       {720, 1280, 1280.0 / 720}, {768, 1024, 1024.0 / 768}, {1280, 720, 720.0 / 1280},
   };
   for (const AspectCase& c : cases)
-    EXPECT_DOUBLE_EQ(frame::screenAspect(c.width, c.height), c.aspect) << c.width << "x" << c.height;
+    EXPECT_DOUBLE_EQ(frame::heightOverWidth(c.width, c.height), c.aspect) << c.width << "x" << c.height;
 }
 
 TEST(ControllerAspect, LayoutBySquareness) {
-  const frame::MenuLayout square = frame::layoutForAspect(1.0);
+  const frame::MenuLayout square = frame::menuLayout(true);
   EXPECT_FLOAT_EQ(square.heroRowY, -80.0f);
   EXPECT_FLOAT_EQ(square.arrowSize, 200.0f);
-  for (double aspect : {0.5625, 1.1, 1.333, 1.78}) {
-    const frame::MenuLayout tall = frame::layoutForAspect(aspect);
-    EXPECT_FLOAT_EQ(tall.heroRowY, 80.0f) << aspect;
-    EXPECT_FLOAT_EQ(tall.arrowSize, 232.0f) << aspect;
-  }
+  const frame::MenuLayout tall = frame::menuLayout(false);
+  EXPECT_FLOAT_EQ(tall.heroRowY, 80.0f);
+  EXPECT_FLOAT_EQ(tall.arrowSize, 232.0f);
 }
 
 // The area of the screen left uncovered by the hole's square and the bands, by sampling.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "components/mainmenuscreen.h"
 #include "frame/GUIButton.h"
 #include "heroes_fixture.h"
 
@@ -38,17 +39,17 @@ TEST_F(HeroesGame, EachSelectionShowsOnlyTheArrowTowardsTheOtherHero) {
   };
   for (const auto& k : cases) {
     // t = 0: no wobble, so the two arrows mirror each other about the middle.
-    const auto row = c.heroRowLayout(k.selected, k.doviroLocked, 0.0);
+    const auto row = c.mainMenu().heroRowLayout(k.selected, k.doviroLocked, 0.0);
     EXPECT_EQ(row.left.has_value(), k.left) << k.selected << k.doviroLocked;
     EXPECT_EQ(row.right.has_value(), k.right) << k.selected << k.doviroLocked;
     EXPECT_EQ(row.lockedDoviro.has_value(), k.lockTap) << k.selected << k.doviroLocked;
   }
-  const auto tobbin = c.heroRowLayout(1, true, 0.0);
-  const auto doviro = c.heroRowLayout(2, true, 0.0);
+  const auto tobbin = c.mainMenu().heroRowLayout(1, true, 0.0);
+  const auto doviro = c.mainMenu().heroRowLayout(2, true, 0.0);
   EXPECT_FLOAT_EQ(doviro.left->picture.x, -(tobbin.right->picture.x + tobbin.right->picture.width));
   EXPECT_FLOAT_EQ(doviro.left->picture.y, tobbin.right->picture.y);
   // The arrows breathe: a quarter period later they stand 2 units further in.
-  EXPECT_NEAR(c.heroRowLayout(1, true, 1.0 / 6.0).right->picture.x, tobbin.right->picture.x - 2.0f, 1e-4);
+  EXPECT_NEAR(c.mainMenu().heroRowLayout(1, true, 1.0 / 6.0).right->picture.x, tobbin.right->picture.x - 2.0f, 1e-4);
 }
 
 TEST_F(HeroesGame, TappingWhereNoArrowStandsChangesNothing) {
@@ -92,18 +93,18 @@ TEST_F(HeroesGame, FiguresComeToRestSixteenHundredApartWithTheSelectedHeroInTheM
     EXPECT_EQ(selectedHero(), k.selected) << k.what;
     EXPECT_NEAR(figureX(static_cast<std::size_t>(k.selected) - 1), 0.0f, 1e-3) << k.what;
     EXPECT_NEAR(figureX(1) - figureX(0), 1600.0f, 1e-3) << k.what;
-    EXPECT_EQ(controller()->heroSelector, "") << k.what;
+    EXPECT_EQ(controller()->mainMenu().heroSelector(), "") << k.what;
   }
 }
 
 TEST_F(HeroesGame, ASecondChangeInTheSameFrameWaitsForTheFirstToStart) {
   boot();
   controller()->bringHeroToFocus(2);
-  EXPECT_EQ(controller()->heroSelector, "transition");
+  EXPECT_EQ(controller()->mainMenu().heroSelector(), "transition");
   controller()->bringHeroToFocus(1);
   EXPECT_EQ(selectedHero(), 2);
   frames(1);
-  EXPECT_EQ(controller()->heroSelector, "");
+  EXPECT_EQ(controller()->mainMenu().heroSelector(), "");
 }
 
 TEST_F(HeroesGame, ALockedDoviroStandsStillWithPadlockAndBadgeAndHerTapOpensTheOffer) {
@@ -163,7 +164,7 @@ TEST_F(HeroesGame, NoFiguresNoSelection) {
   controller()->heroFigures.destroyFigures();
   controller()->bringHeroToFocus(2);
   EXPECT_EQ(selectedHero(), 1);
-  EXPECT_EQ(controller()->heroSelector, "");
+  EXPECT_EQ(controller()->mainMenu().heroSelector(), "");
   tapThenRest(kRightArrow);
   EXPECT_EQ(selectedHero(), 1);
 }

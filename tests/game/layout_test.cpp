@@ -10,6 +10,8 @@
 
 #include "frame/GUIButton.h"
 #include "components/menucontroller.h"
+#include "components/vehicleselectionscreen.h"
+#include "components/mainmenuscreen.h"
 #include "components/runrules.h"
 #include "entities/craftcatalogue.h"
 #include "state/savedgame.h"
@@ -95,7 +97,7 @@ void LayoutGame::onEveryShape(Check check) {
 TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
   onEveryShape([&](const Shape& shape) {
     CMenuController& c = *controller();
-    EXPECT_EQ(c.aspect == 1.0, shape.square);
+    EXPECT_EQ(Screen.square(), shape.square);
 
     // The scene's own buttons (the four every device has).
     const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
@@ -103,18 +105,18 @@ TEST_F(LayoutGame, EveryMenuControlLiesInsideTheScreen) {
     for (const frame::CGUIButton* button : buttons) EXPECT_TRUE(insideScreen(button->rect(), "menu button"));
 
     for (double t : {0.0, 0.07, 0.21})
-      EXPECT_TRUE(insideScreen(CMenuController::playButtonRect(shape.square, static_cast<float>(Screen.max.y), t),
+      EXPECT_TRUE(insideScreen(frame::MainMenuScreen::playButtonRect(shape.square, static_cast<float>(Screen.max.y), t),
                                "play button"));
 
     // The title is drawn on tall screens only, 874 x 440, 140 below the top edge or at -620.
-    EXPECT_EQ(c.titleShader != nullptr, !shape.square);
+    EXPECT_EQ(c.mainMenu().title() != nullptr, !shape.square);
     if (!shape.square) {
       const float top = std::max(-620.0f, static_cast<float>(Screen.min.y) + 140.0f);
       EXPECT_TRUE(insideScreen({-437.0f, top, 874.0f, 440.0f}, "title"));
     }
 
     // The hero row's arrows, at their widest breath, beside the figure in the middle.
-    const CMenuController::HeroRowLayout row = c.heroRowLayout(1, true, 0.0);
+    const frame::MainMenuScreen::HeroRowLayout row = c.mainMenu().heroRowLayout(1, true, 0.0);
     ASSERT_TRUE(row.right.has_value());
     EXPECT_TRUE(insideScreen(row.right->picture, "right hero arrow"));
 
@@ -149,8 +151,20 @@ TEST(OptionsPortrait, ShrinksIntoTheRoomAboveTheTitleRule) {
   }
 }
 
-// A screen that turns square after scene entry: the platform's viewport changes, then
-// "screen_resize" is raised, as the viewport code does on a window resize.
+// A screen that turns square after scene entry, as a window resize does it: the platform's
+// viewport and the screen record change, then the controller hears of it. The headless platform
+// keeps its start size, so the record is set here to the size a window would report.
+void reshapeTo(engine::Engine& engine, CMenuController& c, float width, float height) {
+  engine::Gui& gui = engine.gui();
+  gui.setUiDimensions(0.0f, 0.0f, 1024.0f, 1024.0f * height / width);
+  gui.setViewport(0.0f, (static_cast<float>(engine.platform().screenHeight()) - height) / 2.0f, width, height);
+  state::_systemCallback("screen_resize");
+  Screen.width = width;
+  Screen.height = height;
+  Screen.aspect = width / height;
+  c.screenResized();
+}
+
 TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
   start(576, 1024);
   if (HasFatalFailure()) return;
@@ -159,34 +173,42 @@ TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
   ASSERT_EQ(c.heroFigures.selectableHeros.size(), 2u);
   const float tallFigureY = c.heroFigures.selectableHeros[0]->position().y;
   EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
-  EXPECT_FLOAT_EQ(frame::heroRowY, 80.0f);
+  EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
 
-  engine::Gui& gui = engine_->gui();
-  gui.setUiDimensions(0.0f, 0.0f, 1024.0f, 1024.0f);
-  gui.setViewport(0.0f, 224.0f, 576.0f, 576.0f);
-  state::_systemCallback("screen_resize");
+  reshapeTo(*engine_, c, 576.0f, 576.0f);
 
-  EXPECT_EQ(c.aspect, 1.0);
-  EXPECT_FLOAT_EQ(frame::heroRowY, -80.0f);
-  EXPECT_FLOAT_EQ(frame::arrowSize, 200.0f);
+  EXPECT_TRUE(Screen.square());
+  EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), -80.0f);
+  EXPECT_FLOAT_EQ(c.mainMenu().arrowSize(), 200.0f);
   EXPECT_FLOAT_EQ(c.camera->position().z, 1000.0f);
   const auto* view = c.camera->get<engine::Camera>();
   ASSERT_NE(view, nullptr);
-  const float squareRowY = view->guiToPlane({0.0f, frame::heroRowY}).y;
+  const float squareRowY = view->guiToPlane({0.0f, c.mainMenu().heroRowY()}).y;
   for (const engine::ObjectPtr& figure : c.heroFigures.selectableHeros)
     EXPECT_NEAR(figure->position().y, squareRowY, 0.5f);
   EXPECT_GT(std::abs(squareRowY - tallFigureY), 1.0f) << "the figures should have moved with the row";
 
-  // Back to the tall screen the platform has: the title comes with it.
-  c.titleShader = nullptr;
+  // Back to the tall screen the platform has.
   state::_systemCallback("setup_viewport");
   state::_systemCallback("screen_resize");
-  EXPECT_NE(c.aspect, 1.0);
-  EXPECT_FLOAT_EQ(frame::heroRowY, 80.0f);
+  EXPECT_FALSE(Screen.square());
+  EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
   EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
-  EXPECT_NE(c.titleShader, nullptr);
+  EXPECT_NE(c.mainMenu().title(), nullptr);
   for (const engine::ObjectPtr& figure : c.heroFigures.selectableHeros)
     EXPECT_NEAR(figure->position().y, tallFigureY, 0.5f);
+}
+
+// A menu entered on a square screen has no title; the screen turned tall brings it.
+TEST_F(LayoutGame, AScreenTurnedTallBringsTheTitle) {
+  start(1000, 1000);
+  if (HasFatalFailure()) return;
+  CMenuController& c = *controller();
+  EXPECT_EQ(c.mainMenu().title(), nullptr);
+  reshapeTo(*engine_, c, 576.0f, 1024.0f);
+  EXPECT_FALSE(Screen.square());
+  EXPECT_NE(c.mainMenu().title(), nullptr);
+  EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
 }
 
 TEST(GameFont, ShowsTheApostrophe) {
@@ -205,7 +227,7 @@ TEST_F(LayoutGame, RoundButtonsStandClearOfThePlayButton) {
       for (int step = 0; step < 64; ++step) {
         const double t = step * (2.0 * 3.14159265 / 10.0) / 64.0;  // one whole wobble
         const engine::GuiRect play =
-            CMenuController::playButtonRect(shape.square, static_cast<float>(Screen.max.y), t);
+            frame::MainMenuScreen::playButtonRect(shape.square, static_cast<float>(Screen.max.y), t);
         EXPECT_FALSE(near(held, play)) << "button " << i << " " << describe(held) << " meets the play button "
                                        << describe(play);
       }
@@ -251,12 +273,12 @@ TEST_F(LayoutGame, CraftNamesStandClearOfTheBars) {
   onEveryShape([&](const Shape&) {
     const engine::Font& font = *frame::gameFontNS;
     const float left = static_cast<float>(Screen.min.x), bottom = static_cast<float>(Screen.max.y);
-    const engine::GuiRect bars = CMenuController::craftBarsArea(font, left, bottom);
+    const engine::GuiRect bars = frame::VehicleSelectionScreen::craftBarsArea(font, left, bottom);
     EXPECT_GT(bars.x + bars.width, left + 16.0f + font.measure("Fuel efficiency", 1.2f).x - 0.01f);
     const bool sharedLine = bars.y < 250.0f + font.lineHeight() * 1.8f;
     for (int craft = 1; craft <= entities::vehicleCount; ++craft) {
       const std::string& desc = entities::vehicleInfo(craft).desc;
-      const CMenuController::CraftName name = CMenuController::craftName(font, desc, left, bottom);
+      const frame::VehicleSelectionScreen::CraftName name = frame::VehicleSelectionScreen::craftName(font, desc, left, bottom);
       const engine::Vec2 size = font.measure(desc, name.scale);
       const engine::GuiRect drawn{name.x, name.y, size.x, size.y};
       EXPECT_FALSE(near(drawn, bars, 16.0f)) << desc << " " << describe(drawn) << " by the bars " << describe(bars);

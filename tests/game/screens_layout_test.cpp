@@ -8,6 +8,8 @@
 #include <numbers>
 
 #include "components/menucontroller.h"
+#include "components/vehicleselectionscreen.h"
+#include "components/mainmenuscreen.h"
 #include "entities/craftcatalogue.h"
 #include "components/gemshopscreen.h"
 
@@ -29,7 +31,7 @@ TEST(PlayButton, StandsAt350OrIsRaisedToKeep128BelowIt) {
       {true, 400.0f, 400.0f - 439.4f},       // ... and raise it as well
   };
   for (const auto& c : cases) {
-    const engine::GuiRect r = CMenuController::playButtonRect(c.square, c.bottom, 0.0);
+    const engine::GuiRect r = frame::MainMenuScreen::playButtonRect(c.square, c.bottom, 0.0);
     EXPECT_NEAR(r.y, c.top, 1e-3) << c.bottom;
     EXPECT_NEAR(r.x, -155.7f, 1e-3);
     EXPECT_NEAR(r.width, 311.4f, 1e-3);
@@ -39,7 +41,7 @@ TEST(PlayButton, StandsAt350OrIsRaisedToKeep128BelowIt) {
 
 TEST(PlayButton, WobblesAboutItsCentreLine) {
   for (double t : {0.05, 0.1, 0.37}) {
-    const engine::GuiRect r = CMenuController::playButtonRect(false, 900.0f, t);
+    const engine::GuiRect r = frame::MainMenuScreen::playButtonRect(false, 900.0f, t);
     const double w = 3.0 * (std::sin(20.0 * t) + std::sin(10.0 * t));
     EXPECT_NEAR(r.x + r.width / 2.0f, 0.0f, 1e-3) << t;
     EXPECT_NEAR(r.width, 311.4 - w, 1e-3) << t;
@@ -59,7 +61,7 @@ TEST(MoreGames, OnlyOnANonSquareBB10PhoneAfterTenGames) {
       {"Playbook", false, 50, false},   {"iPhone", false, 50, false},     {"Android", false, 50, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CMenuController::showsMoreGames(c.device, c.square, c.games), c.shown)
+    EXPECT_EQ(frame::MainMenuScreen::showsMoreGames(c.device, c.square, c.games), c.shown)
         << c.device << " square " << c.square << " games " << c.games;
 }
 
@@ -86,7 +88,7 @@ TEST(GemShop, RowsByOfferTier) {
 }
 
 TEST(VehicleSelection, SwipesAreMoreThan50SidewaysAndLessThan50UpOrDown) {
-  using Swipe = CMenuController::Swipe;
+  using Swipe = frame::VehicleSelectionScreen::Swipe;
   const struct {
     engine::Vec2 movement;
     Swipe swipe;
@@ -96,7 +98,7 @@ TEST(VehicleSelection, SwipesAreMoreThan50SidewaysAndLessThan50UpOrDown) {
       {{-200, -50}, Swipe::None},   {{0, 0}, Swipe::None},       {{120, -10}, Swipe::Previous},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CMenuController::swipeOf(c.movement), c.swipe) << c.movement.x << ", " << c.movement.y;
+    EXPECT_EQ(frame::VehicleSelectionScreen::swipeOf(c.movement), c.swipe) << c.movement.x << ", " << c.movement.y;
 }
 
 TEST(VehicleSelection, FiveCraftsCompleteAnAchievementWhenUnlocked) {
@@ -107,7 +109,7 @@ TEST(VehicleSelection, FiveCraftsCompleteAnAchievementWhenUnlocked) {
                                                    {"Limo", "ACH_UNLOCK_THE_LIMO"}};
   for (int i = 1; i <= entities::vehicleCount; ++i) {
     const std::string& desc = entities::vehicleInfo(i).desc;
-    const auto key = CMenuController::unlockAchievementKey(desc);
+    const auto key = frame::VehicleSelectionScreen::unlockAchievementKey(desc);
     const auto want = keys.find(desc);
     if (want == keys.end())
       EXPECT_FALSE(key) << desc;

@@ -7,6 +7,7 @@
 
 #include "frame/GUIButton.h"
 #include "components/menucontroller.h"
+#include "components/vehicleselectionscreen.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "frame/Screen.h"
@@ -55,8 +56,8 @@ TEST_F(SelectionScreen, ThePlayButtonOfTheMenuOpensItWithTheCraftAloneInAStillWo
   tap(0.0f, 400.0f);
   ASSERT_EQ(state(), "choose_vehicle");
   frame::CMenuController& menu = *controller();
-  ASSERT_TRUE(menu.vehicleSelector);
-  EXPECT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::idle);
+  ASSERT_TRUE(menu.vehicleSelection().selector());
+  EXPECT_EQ(menu.vehicleSelection().selector()->state, frame::VehicleSelectionScreen::Selector::State::idle);
   EXPECT_FALSE(menu.gadgets.empty());
   EXPECT_EQ(menu.tobbin, nullptr) << "the craft is shown without its rider";
   EXPECT_TRUE(menu.heroFigures.selectableHeros.empty());
@@ -75,7 +76,7 @@ TEST_F(SelectionScreen, OnlyTheMenuEntersIt) {
     state::gamestate().set("state", from);
     controller()->startChooseVehicle();
     EXPECT_EQ(state(), from);
-    EXPECT_FALSE(controller()->vehicleSelector) << from;
+    EXPECT_FALSE(controller()->vehicleSelection().selector()) << from;
   }
 }
 
@@ -103,17 +104,17 @@ TEST_F(SelectionScreen, ArrowsKeysAndSwipesSlideToTheNeighbourWhenThereIsOne) {
     if (how == "swipe right") swipe({0.0f, 100.0f}, 100.0f, 0.0f);
     if (how == "steep swipe") swipe({0.0f, 100.0f}, -60.0f, 60.0f);
     if (c.to == c.from) {
-      EXPECT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::idle) << how << " at " << c.from;
+      EXPECT_EQ(menu.vehicleSelection().selector()->state, frame::VehicleSelectionScreen::Selector::State::idle) << how << " at " << c.from;
       seconds(0.7);
       EXPECT_EQ(selected(), c.from) << how << " at " << c.from;
       EXPECT_EQ(menu.camera->position().x, cameraX) << how;
       continue;
     }
-    ASSERT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::transition) << how << " at " << c.from;
+    ASSERT_EQ(menu.vehicleSelection().selector()->state, frame::VehicleSelectionScreen::Selector::State::transition) << how << " at " << c.from;
     EXPECT_EQ(selected(), c.from) << "the index changes only at the end of the slide";
     seconds(0.7);
     EXPECT_EQ(selected(), c.to) << how << " at " << c.from;
-    EXPECT_EQ(menu.vehicleSelector->state, frame::CMenuController::VehicleSelector::State::idle);
+    EXPECT_EQ(menu.vehicleSelection().selector()->state, frame::VehicleSelectionScreen::Selector::State::idle);
     EXPECT_NEAR(menu.camera->position().x, cameraX + 4000.0f * static_cast<float>(c.to - c.from), 1.0f) << how;
     EXPECT_EQ(menu.tobbin, nullptr) << "the next craft comes without its rider too";
     EXPECT_FALSE(menu.gadgets.empty());
@@ -179,7 +180,7 @@ TEST_F(SelectionScreen, BackTakesItDownAndReturnsToTheMenu) {
   tapBack();
   EXPECT_EQ(state(), "resetingtomenu");
   frame::CMenuController& menu = *controller();
-  EXPECT_FALSE(menu.vehicleSelector);
+  EXPECT_FALSE(menu.vehicleSelection().selector());
   EXPECT_TRUE(menu.gadgets.empty());
   seconds(0.5);
   EXPECT_EQ(state(), "menu");

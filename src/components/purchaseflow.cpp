@@ -1,6 +1,4 @@
-// Purchases of gems and Doviro: the request handed to the store behind "Connecting...", each
-// outcome the store reports turned into a message, a change of the saved game and a sound, the
-// coins-for-a-gem exchange and the timed message the purchase screens share.
+#include "components/purchaseflow.h"
 
 #include <memory>
 #include <optional>
@@ -9,7 +7,6 @@
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "entities/herofigure.h"
-#include "frame/mthread.h"
 #include "frame/sound.h"
 #include "services/achievements.h"
 #include "state/analytics.h"
@@ -24,7 +21,6 @@ using engine::Engine;
 namespace {
 
 constexpr const char* kConnecting = "Connecting...";
-constexpr double kMessageSeconds = 3.0;
 const char* const kPaymentsDisabled = "In App payments are disabled :(";
 // The BlackBerry tablet's store knows every product under its id with this suffix.
 const std::string kPlaybookSuffix = "playbook";
@@ -43,7 +39,7 @@ TablePtr unlockedHeroes() {
 
 }  // namespace
 
-int CMenuController::gemsOfProduct(const std::string& productId) {
+int PurchaseFlow::gemsOfProduct(const std::string& productId) {
   if (productId == "gems_tiny") return 10;
   if (productId == "gems_small") return 24;
   if (productId == "gems_medium") return 54;
@@ -52,18 +48,16 @@ int CMenuController::gemsOfProduct(const std::string& productId) {
   return 0;
 }
 
-void CMenuController::showConnecting(const std::string& analyticsEvent,
-                                     const platform::AnalyticsParameters& parameters) {
-  messageText = kConnecting;
-  pushState(state::GameState::message);
+void PurchaseFlow::showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters) {
+  game_.showMessage(kConnecting, true);
   state::sendAnalytics(analyticsEvent, parameters);
 }
 
-void CMenuController::replaceWaitingMessage() {
-  if (messageText == kConnecting && state::currentState() == state::GameState::message) popState();
+void PurchaseFlow::replaceWaitingMessage() {
+  if (game_.showsStoreWait()) game_.popState();
 }
 
-void CMenuController::buyGems(const std::string& productId) {
+void PurchaseFlow::buyGems(const std::string& productId) {
   if (!paymentsPossible()) return;
   state::gamestate().set("initIAPTime", Engine::instance().worldTime());
   const std::string asked = onPlaybook() ? productId + kPlaybookSuffix : productId;
@@ -71,10 +65,9 @@ void CMenuController::buyGems(const std::string& productId) {
   showConnecting("Buy Gems", {{"id", asked}});
 }
 
-void CMenuController::buyComplete(const std::string& productId) {
+void PurchaseFlow::buyComplete(const std::string& productId) {
   replaceWaitingMessage();
-  messageText = "Payment Success!";
-  pushState(state::GameState::message);
+  game_.showMessage("Payment Success!");
   state::sendAnalytics("Buy Success", {{"item", productId}});
 
   std::string product = productId;
@@ -84,7 +77,7 @@ void CMenuController::buyComplete(const std::string& productId) {
   if (product == "doviro") {
     if (!entities::isHeroLocked(entities::doviroHero)) {
       // Bought again, or restored while she is already there: nothing to give.
-      popState();
+      game_.popState();
       state::finishDelivery(state::creditDelivery(productId));
       return;
     }
@@ -100,7 +93,7 @@ void CMenuController::buyComplete(const std::string& productId) {
     state::save();
     state::finishDelivery(delivery);
     // The menu, rebuilt behind the white fade, shows her unlocked.
-    resetGameToMenu();
+    game_.resetGameToMenu();
     return;
   }
 
@@ -110,28 +103,28 @@ void CMenuController::buyComplete(const std::string& productId) {
   const std::optional<std::string> delivery = state::creditDelivery(productId);
   state::save();
   state::finishDelivery(delivery);
-  popStateLater("buyComplete");
+  game_.popStateLater("buyComplete");
 }
 
-void CMenuController::tellOutcome(const std::string& text, const std::string& analyticsEvent) {
+void PurchaseFlow::tellOutcome(const std::string& text, const std::string& analyticsEvent) {
   replaceWaitingMessage();
-  showTimedMessage(text);
+  game_.showTimedMessage(text);
   state::sendAnalytics(analyticsEvent);
 }
 
-void CMenuController::buyRestoreCompleted() {
+void PurchaseFlow::buyRestoreCompleted() {
   // Silent unless the player waits for it: after a restored Doviro the menu is already back.
-  if (messageText != kConnecting || state::currentState() != state::GameState::message) return;
+  if (!game_.showsStoreWait()) return;
   tellOutcome("Purchases restore completed!", "Purchases restore completed");
 }
 
-void CMenuController::buyRestoreFailed() { tellOutcome("Purchases restore failed :(", "Purchases restore failed"); }
+void PurchaseFlow::buyRestoreFailed() { tellOutcome("Purchases restore failed :(", "Purchases restore failed"); }
 
-void CMenuController::buyCanceled() { tellOutcome("Payment canceled :(", "Buy canceled"); }
+void PurchaseFlow::buyCanceled() { tellOutcome("Payment canceled :(", "Buy canceled"); }
 
-void CMenuController::buyFailed() { tellOutcome("Payment failed :(", "Buy failed"); }
+void PurchaseFlow::buyFailed() { tellOutcome("Payment failed :(", "Buy failed"); }
 
-bool CMenuController::exchangeCoinsForGem() {
+bool PurchaseFlow::exchangeCoinsForGem() {
   CTrackedTable& saved = state::savedgame();
   const double price = saved.amount("gemPrice");
   if (saved.amount("totalCoins") < price) return false;
@@ -142,34 +135,17 @@ bool CMenuController::exchangeCoinsForGem() {
   return true;
 }
 
-void CMenuController::buyDoviro() {
+void PurchaseFlow::buyDoviro() {
   if (!paymentsPossible()) return;
   state::gamestate().set("initIAPTime", Engine::instance().worldTime());
   Engine::instance().platform().store().buy("doviro");
   showConnecting("Buy Doviro");
 }
 
-bool CMenuController::paymentsPossible() {
+bool PurchaseFlow::paymentsPossible() {
   if (Engine::instance().platform().store().available()) return true;
-  showTimedMessage(kPaymentsDisabled);
+  game_.showTimedMessage(kPaymentsDisabled);
   return false;
-}
-
-void CMenuController::showTimedMessage(const std::string& text) {
-  messageText = text;
-  pushState(state::GameState::message);
-  popStateLater("timedMessage");
-}
-
-void CMenuController::popStateLater(const std::string& taskName) {
-  const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
-  mthread().run(
-      [this, self] {
-        sleep(kMessageSeconds);
-        if (self.expired()) return;
-        popState();
-      },
-      taskName);
 }
 
 }  // namespace frame

@@ -1,12 +1,11 @@
-// The vehicle selection between the menu and the run: a carousel over the fourteen crafts, the
-// chosen one standing without its rider in the middle of the world, its name, bars and price,
-// and unlocking for coins or gems.
+#include "components/vehicleselectionscreen.h"
 
 #include <cassert>
 #include <cmath>
 #include <numbers>
 
 #include "components/gascontroller.h"
+#include "components/mainmenuscreen.h"
 #include "components/menucontroller.h"
 #include "components/textbutton.h"
 #include "engine/Engine.h"
@@ -117,12 +116,6 @@ bool isOwned(int index) {
   return owned && owned->get(index).truthy();
 }
 
-// Screen width over height, as the craft's camera distances are meant for.
-double screenWidthOverHeight() {
-  if (Screen.aspect && *Screen.aspect > 0.0) return *Screen.aspect;
-  return Screen.height > 0.0 && Screen.width > 0.0 ? Screen.width / Screen.height : 0.75;
-}
-
 // A button without skin or label over area.
 bool invisibleButton(float x, float y, float width, float height) {
   engine::Gui& gui = Engine::instance().gui();
@@ -140,18 +133,16 @@ bool skinButton(const engine::ShaderPtr& skin, float x, float y, float width, fl
   return isClick(gui.button(x, y, width, height, "", focus));
 }
 
-bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }
-
 }  // namespace
 
-CMenuController::Swipe CMenuController::swipeOf(engine::Vec2 movement) {
+VehicleSelectionScreen::Swipe VehicleSelectionScreen::swipeOf(engine::Vec2 movement) {
   if (std::fabs(movement.y) >= kSwipeMin) return Swipe::None;
   if (movement.x < -kSwipeMin) return Swipe::Next;
   if (movement.x > kSwipeMin) return Swipe::Previous;
   return Swipe::None;
 }
 
-std::optional<std::string> CMenuController::unlockAchievementKey(const std::string& desc) {
+std::optional<std::string> VehicleSelectionScreen::unlockAchievementKey(const std::string& desc) {
   static const std::pair<const char*, const char*> kUnlocks[] = {
       {"Spider", "ACH_UNLOCK_THE_SPIDER"}, {"Pogo Flyer", "ACH_UNLOCK_THE_PONGO"},
       {"Zerero Vurar", "ACH_UNLOCK_THE_TROJAN_HORSE"}, {"Apollo", "ACH_UNLOCK_APOLLO"},
@@ -161,24 +152,45 @@ std::optional<std::string> CMenuController::unlockAchievementKey(const std::stri
   return std::nullopt;
 }
 
-double CMenuController::selectionDepth(int index) {
-  return entities::cameraDepth(entities::vehicleInfo(index).selectionCameraDistance(), screenWidthOverHeight());
+namespace {
+
+// The camera depth and the background side of craft index on this screen.
+double selectionDepth(int index) {
+  return entities::cameraDepth(entities::vehicleInfo(index).selectionCameraDistance(), Screen.widthOverHeight());
 }
 
-double CMenuController::selectionBackground(int index) {
-  return entities::backgroundSide(entities::vehicleInfo(index).selectionCameraDistance(), screenWidthOverHeight());
+double selectionBackground(int index) {
+  return entities::backgroundSide(entities::vehicleInfo(index).selectionCameraDistance(), Screen.widthOverHeight());
 }
 
-void CMenuController::startChooseVehicle() {
-  if (state::currentState() != state::GameState::menu) return;
-  state::setState(state::GameState::chooseVehicle);
-  leaveMenuForScreen();
-  setupVehicleSelection();
+}  // namespace
+
+VehicleSelectionScreen::~VehicleSelectionScreen() = default;
+
+void VehicleSelectionScreen::load() {
+  arrowSize_ = menuLayout(Screen.square()).arrowSize;
+  white_ = texture("white");
+  longButton_ = texture("long_button");
+  back_ = texture("drawingb_icon");
+  play_ = texture("button_play");
+  unlock_ = texture("redbuttonunlock");
+  indicator_ = texture("indicator");
+  coin_ = texture("coin");
+  gem_ = texture("ruby");
+  left_ = texture("button_left_01");
+  right_ = texture("button_right_01");
+  // The shoulder keys' hints show only while a game controller is connected.
+  if (controllerConnected()) {
+    lb_ = texture("xboxLB");
+    rb_ = texture("xboxRB");
+  }
 }
 
-void CMenuController::setupVehicleSelection() {
+void VehicleSelectionScreen::setUp() {
   const int index = selectedIndex();
-  vehicleSelector = VehicleSelector{VehicleSelector::State::idle, camera ? camera->position() : engine::Vec3{}};
+  const engine::ObjectPtr& camera = game().camera;
+  const engine::ObjectPtr& backgroundObject = game().backgroundObject;
+  selector_ = Selector{Selector::State::idle, camera ? camera->position() : engine::Vec3{}};
   const auto depth = static_cast<float>(selectionDepth(index));
   const auto side = static_cast<float>(selectionBackground(index));
   if (camera) camera->setPosition({0.0f, kShowroomY, depth});
@@ -189,81 +201,86 @@ void CMenuController::setupVehicleSelection() {
       sprite->size = {side, side};
     }
   }
-  editorVehicleDoLoad(entities::supportedVehicle(index));
+  game().editorVehicleDoLoad(entities::supportedVehicle(index));
   takeOutRider();
   Engine::instance().physics().setGravity({0.0f, 0.0f});
 }
 
-void CMenuController::shutdownVehicleSelection() {
-  if (!vehicleSelector) return;
-  vehicleSlides_.clear();
-  if (camera) camera->setPosition(vehicleSelector->original_cam_pos);
+void VehicleSelectionScreen::shutDown() {
+  if (!selector_) return;
+  slides_.clear();
+  const engine::ObjectPtr& camera = game().camera;
+  const engine::ObjectPtr& backgroundObject = game().backgroundObject;
+  if (camera) camera->setPosition(selector_->original_cam_pos);
   if (backgroundObject) {
     backgroundObject->setPosition({0.0f, 0.0f, 0.0f});
     if (auto* sprite = backgroundObject->get<engine::Sprite>()) sprite->color = {1.0f, 1.0f, 1.0f, 1.0f};
   }
-  deleteVehicle();
-  vehicleSelector.reset();
+  game().deleteVehicle();
+  selector_.reset();
 }
 
-void CMenuController::takeOutRider() {
-  if (tobbin && tobbin->so) removeGadget(tobbin->so.get());
+void VehicleSelectionScreen::takeOutRider() {
+  CMenuController& owner = game();
+  if (owner.tobbin && owner.tobbin->so) owner.removeGadget(owner.tobbin->so.get());
 }
 
-void CMenuController::scrollToVehicle(int target) {
+void VehicleSelectionScreen::scrollTo(int target) {
   assert(entities::isVehicleIndex(target));
   const int current = selectedIndex();
-  if (target == current || !vehicleSelector) return;
-  vehicleSelector->state = VehicleSelector::State::transition;
+  if (target == current || !selector_) return;
+  selector_->state = Selector::State::transition;
+  const engine::ObjectPtr camera = game().camera;
+  const engine::ObjectPtr backgroundObject = game().backgroundObject;
   const engine::Vec3 p = camera ? camera->position() : engine::Vec3{};
   const engine::Vec3 b = backgroundObject ? backgroundObject->position() : engine::Vec3{};
-  run(
-      [this, target, current, p, b] {
+  game().run(
+      [this, camera, backgroundObject, target, current, p, b] {
         Engine& engine = Engine::instance();
         const float s = target > current ? 1.0f : -1.0f;
         const float x = p.x + kSlideStep * s;
         const auto depth = static_cast<float>(selectionDepth(target));
         const auto side = static_cast<float>(selectionBackground(target));
         engine.physics().setEnabled(true);
-        vehicleSlides_.clear();
+        slides_.clear();
         if (camera)
-          vehicleSlides_.push_back(
+          slides_.push_back(
               std::make_unique<CMoveAction>(camera, engine::Vec3{x, p.y, depth}, kSlideSeconds, EASING_OUT));
         if (backgroundObject) {
           if (auto* sprite = backgroundObject->get<engine::Sprite>())
-            vehicleSlides_.push_back(std::make_unique<CSizeAction2>(componentTarget(sprite), engine::Vec2{side, side},
+            slides_.push_back(std::make_unique<CSizeAction2>(componentTarget(sprite), engine::Vec2{side, side},
                                                                     kSlideSeconds, EASING_OUT));
-          vehicleSlides_.push_back(std::make_unique<CMoveAction>(
+          slides_.push_back(std::make_unique<CMoveAction>(
               backgroundObject, engine::Vec3{b.x + kSlideStep * s, b.y, 0.0f}, kSlideSeconds, EASING_OUT));
         }
-        for (const std::unique_ptr<CAction>& slide : vehicleSlides_) slide->start();
+        for (const std::unique_ptr<CAction>& slide : slides_) slide->start();
 
         sleep(kSlideSwapAfter);
-        if (!vehicleSelector) return;
+        if (!selector_) return;
         // The next craft appears where the camera is heading while the view still moves.
-        deleteVehicle();
-        editorVehicleDoLoad(entities::supportedVehicle(target), engine::Vec2{x, 0.0f});
+        game().deleteVehicle();
+        game().editorVehicleDoLoad(entities::supportedVehicle(target), engine::Vec2{x, 0.0f});
         engine.physics().setEnabled(false);
         takeOutRider();
 
         sleep(kSlideSeconds - kSlideSwapAfter);
-        if (!vehicleSelector) return;
+        if (!selector_) return;
         state::savedgame().set("selectedVehicle", target);
-        vehicleSelector->state = VehicleSelector::State::idle;
+        selector_->state = Selector::State::idle;
       },
       0.0, "scrollToVehicle");
 }
 
-void CMenuController::unlockVehicle() {
+void VehicleSelectionScreen::unlock() {
   const int index = selectedIndex();
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   CTrackedTable& saved = state::savedgame();
   if (saved.amount("totalCoins") < info.price) {
-    pushState(state::GameState::noCoins);
+    game().pushState(state::GameState::noCoins);
     return;
   }
   if (saved.amount("continues") < info.gems) {
-    pushState(state::GameState::noGems);
+    game().pushState(state::GameState::noGems);
     return;
   }
   TablePtr owned = saved.get("unlockedVehicle").table();
@@ -279,23 +296,23 @@ void CMenuController::unlockVehicle() {
   state::save();
 }
 
-void CMenuController::renderChooseVehicle() {
+void VehicleSelectionScreen::draw() {
   engine::Gui& gui = Engine::instance().gui();
   const float left = static_cast<float>(Screen.min.x);
   const float width = static_cast<float>(Screen.max.x - Screen.min.x);
-  gui.setColor(0.0f, 0.0f, 0.0f, kBandAlpha);
-  gui.rect(left, static_cast<float>(Screen.min.y), width, kTopBandHeight, white);
-  gui.rect(left, static_cast<float>(Screen.max.y) - kBottomBandHeight, width, kBottomBandHeight, white);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(0.0f, 0.0f, 0.0f, kBandAlpha);
+  gui.rect(left, static_cast<float>(Screen.min.y), width, kTopBandHeight, white_);
+  gui.rect(left, static_cast<float>(Screen.max.y) - kBottomBandHeight, width, kBottomBandHeight, white_);
+  gui.popColor();
 
-  drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
+  game().drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
   if (gameFontNS) gameFontNS->setScale(shelfFontScale);
-  drawCoins();
+  game().drawCoins();
 
-  doVehicleSelection();
+  drawPanel();
 }
 
-CMenuController::Swipe CMenuController::frameSwipe() const {
+VehicleSelectionScreen::Swipe VehicleSelectionScreen::frameSwipe() {
   Engine& engine = Engine::instance();
   const float scale = engine.gui().space().touchToScreenScale;
   const auto right = static_cast<float>(Screen.width) + kSwipeMargin;
@@ -312,31 +329,31 @@ CMenuController::Swipe CMenuController::frameSwipe() const {
   return swipe;
 }
 
-bool CMenuController::previousCraftAsked(int selected, float wobble, Swipe swipe) {
+bool VehicleSelectionScreen::previousCraftAsked(int selected, float wobble, Swipe swipe) {
   if (selected <= 1) return false;
   engine::Gui& gui = Engine::instance().gui();
   const float x0 = -kArrowReach + wobble;
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(x0 + arrowSize / 2.0f, kArrowY, arrowSize / 2.0f, arrowSize, leftButton);
+  gui.rect(x0 + arrowSize_ / 2.0f, kArrowY, arrowSize_ / 2.0f, arrowSize_, left_);
   if (Engine::instance().input().controllerCount() > 0)
-    gui.rect(kLeftHintX, kArrowY, kHintWidth, kHintHeight, lbButtonShader);
-  const bool tapped = invisibleButton(x0 - arrowSize, kArrowY - arrowSize / 2.0f, 2.0f * arrowSize, 2.0f * arrowSize);
+    gui.rect(kLeftHintX, kArrowY, kHintWidth, kHintHeight, lb_);
+  const bool tapped = invisibleButton(x0 - arrowSize_, kArrowY - arrowSize_ / 2.0f, 2.0f * arrowSize_, 2.0f * arrowSize_);
   return tapped || swipe == Swipe::Previous || keyPressed("joystick l1");
 }
 
-bool CMenuController::nextCraftAsked(int selected, float wobble, Swipe swipe) {
+bool VehicleSelectionScreen::nextCraftAsked(int selected, float wobble, Swipe swipe) {
   if (selected >= entities::vehicleCount) return false;
   engine::Gui& gui = Engine::instance().gui();
-  const float x1 = kArrowReach - arrowSize - wobble;
+  const float x1 = kArrowReach - arrowSize_ - wobble;
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rect(x1, kArrowY, arrowSize / 2.0f, arrowSize, rightButton);
+  gui.rect(x1, kArrowY, arrowSize_ / 2.0f, arrowSize_, right_);
   if (Engine::instance().input().controllerCount() > 0)
-    gui.rect(kRightHintX, kArrowY, kHintWidth, kHintHeight, rbButtonShader);
-  const bool tapped = invisibleButton(x1, kArrowY - arrowSize / 2.0f, 3.0f * arrowSize, 2.0f * arrowSize);
+    gui.rect(kRightHintX, kArrowY, kHintWidth, kHintHeight, rb_);
+  const bool tapped = invisibleButton(x1, kArrowY - arrowSize_ / 2.0f, 3.0f * arrowSize_, 2.0f * arrowSize_);
   return tapped || swipe == Swipe::Next || keyPressed("joystick r1");
 }
 
-engine::GuiRect CMenuController::craftBarsArea(const engine::Font& font, float screenLeft, float screenBottom) {
+engine::GuiRect VehicleSelectionScreen::craftBarsArea(const engine::Font& font, float screenLeft, float screenBottom) {
   float right = screenLeft + kBarInsetX + kFrameWidth;
   for (const char* label : kBarLabels)
     right = std::max(right, screenLeft + kEdgeGap + font.measure(label, kBarLabelScale).x);
@@ -345,7 +362,7 @@ engine::GuiRect CMenuController::craftBarsArea(const engine::Font& font, float s
   return {screenLeft + kBarInsetX, top, right - (screenLeft + kBarInsetX), bottom - top};
 }
 
-CMenuController::CraftName CMenuController::craftName(const engine::Font& font, const std::string& desc,
+VehicleSelectionScreen::CraftName VehicleSelectionScreen::craftName(const engine::Font& font, const std::string& desc,
                                                       float screenLeft, float screenBottom) {
   // Centred in its box at its own size, unless it would run into the bars beside it: then it is
   // drawn smaller, still centred, to stay clear of them.
@@ -361,7 +378,7 @@ CMenuController::CraftName CMenuController::craftName(const engine::Font& font, 
   return {kTextBoxX + (kTextBoxWidth - width) / 2.0f, kNameY + font.capitalsMiddle() * (kNameScale - scale), scale};
 }
 
-void CMenuController::drawCraftBars(int index) {
+void VehicleSelectionScreen::drawCraftBars(int index) {
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   engine::Gui& gui = Engine::instance().gui();
   const double values[] = {info.weight, info.fuel, info.strength};
@@ -375,15 +392,15 @@ void CMenuController::drawCraftBars(int index) {
     }
     const float barX = left + kBarInsetX;
     const float barY = y + kBarBelowLabel;
-    gui.setColor(kBarFill.r, kBarFill.g, kBarFill.b, kBarFill.a);
-    gui.rect(barX + kFillInsetX, barY + kFillInsetY, kFillWidth * static_cast<float>(values[i]), kFillHeight, white);
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    gui.rect(barX, barY, kFrameWidth, kFrameHeight, indicatorShader);
+    gui.pushColor(kBarFill);
+    gui.rect(barX + kFillInsetX, barY + kFillInsetY, kFillWidth * static_cast<float>(values[i]), kFillHeight, white_);
+    gui.popColor();
+    gui.rect(barX, barY, kFrameWidth, kFrameHeight, indicator_);
     y += kBarStep;
   }
 }
 
-void CMenuController::drawPrices(int index) {
+void VehicleSelectionScreen::drawPrices(int index) {
   const entities::VehicleInfo& info = entities::vehicleInfo(index);
   engine::Gui& gui = Engine::instance().gui();
   const float bottom = static_cast<float>(Screen.max.y);
@@ -401,11 +418,11 @@ void CMenuController::drawPrices(int index) {
     gui.rect(h - kPriceIconSide, y + kPriceIconDrop, kPriceIconSide, kPriceIconSide, icon);
     y += kPriceStep;
   };
-  if (info.price > 0.0) priceLine(info.price, coinShader);
-  if (info.gems > 0.0) priceLine(info.gems, gemShader);
+  if (info.price > 0.0) priceLine(info.price, coin_);
+  if (info.gems > 0.0) priceLine(info.gems, gem_);
 }
 
-void CMenuController::doVehicleSelection() {
+void VehicleSelectionScreen::drawPanel() {
   Engine& engine = Engine::instance();
   if (gameFontNS) {
     gameFontNS->setScale(kTitleScale);
@@ -413,7 +430,7 @@ void CMenuController::doVehicleSelection() {
     drawString(gameFontNS, "Choose your flying machine!", kTextBoxX, static_cast<float>(Screen.min.y) + kTitleBelowTop,
                kTextBoxWidth, 0.0f, "center");
   }
-  if (!vehicleSelector || vehicleSelector->state != VehicleSelector::State::idle) return;
+  if (!selector_ || selector_->state != Selector::State::idle) return;
 
   // While the peep-hole closes the screen stays as it was, but nothing on it answers: the run
   // starts with the craft that was on show.
@@ -424,12 +441,12 @@ void CMenuController::doVehicleSelection() {
 
   if (previousCraftAsked(index, wobble, swipe) && answers) {
     keyBlop();
-    scrollToVehicle(index - 1);
+    scrollTo(index - 1);
     return;
   }
   if (nextCraftAsked(index, wobble, swipe) && answers) {
     keyBlop();
-    scrollToVehicle(index + 1);
+    scrollTo(index + 1);
     return;
   }
 
@@ -446,47 +463,47 @@ void CMenuController::doVehicleSelection() {
   const float bottom = static_cast<float>(Screen.max.y);
   const float right = static_cast<float>(Screen.max.x);
   const CTrackedTable& saved = state::savedgame();
-  if (getGas() > 0.0 && saved.amount("gamesPlayed") > 0.0 && index == 1) {
+  if (CMenuController::getGas() > 0.0 && saved.amount("gamesPlayed") > 0.0 && index == 1) {
     const bool tutorial =
         drawTextButton("Tutorial", {kTutorialX, bottom - kTutorialImageAboveBottom, kTutorialWidth, kTutorialImageHeight},
                    {kTutorialX, bottom - kTutorialButtonAboveBottom, kTutorialWidth, kTutorialButtonHeight},
-                   kTutorialScale, longButtonShader);
+                   kTutorialScale, longButton_);
     if (tutorial && answers) {
       keyBlop();
       state::savedgame().set("tutorPlayed", 0);
-      startGame(true);
+      game().startGame(true);
       return;
     }
   }
 
   if (isOwned(index)) {
-    if (getGas() > 0.0 &&
-        skinButton(playButtonShader, right - kPlayFromRight - wobble / 2.0f, bottom - kPlayAboveBottom - wobble / 2.0f,
+    if (CMenuController::getGas() > 0.0 &&
+        skinButton(play_, right - kPlayFromRight - wobble / 2.0f, bottom - kPlayAboveBottom - wobble / 2.0f,
                    kPlaySide + wobble, kPlaySide + wobble, engine::Focus::Main) &&
         answers) {
       keyBlop();
-      startGame(true);
+      game().startGame(true);
       return;
     }
   } else {
     drawPrices(index);
     const float w2 = 2.0f * wobble;
-    if (skinButton(unlockButtonShader, right - kUnlockFromRight - w2 / 2.0f, bottom - kUnlockAboveBottom - w2 / 2.0f,
+    if (skinButton(unlock_, right - kUnlockFromRight - w2 / 2.0f, bottom - kUnlockAboveBottom - w2 / 2.0f,
                    kUnlockWidth + w2, kUnlockHeight + w2) &&
         answers) {
       keyBlop();
-      unlockVehicle();
+      unlock();
       return;
     }
   }
 
-  const bool back = skinButton(backButton, static_cast<float>(Screen.min.x) + kEdgeGap, bottom - kBackSide, kBackSide,
+  const bool back = skinButton(back_, static_cast<float>(Screen.min.x) + kEdgeGap, bottom - kBackSide, kBackSide,
                                kBackSide) ||
                     state::controlPadPressed(state::Control::Pause) || state::controlPressed(state::Control::Back);
   if (back && answers) {
     keyBlop();
-    shutdownVehicleSelection();
-    resetGameToMenu();
+    shutDown();
+    game().resetGameToMenu();
   }
 }
 

@@ -1,5 +1,4 @@
-// The guided tour of a player's first run: the peep-hole points at the craft, its rockets and
-// their buttons in turn while text bubbles explain the controls.
+#include "components/firstruntour.h"
 
 #include <memory>
 #include <optional>
@@ -51,46 +50,51 @@ struct TourBubble {
 
 }  // namespace
 
-void CMenuController::launchTutorial() {
+FirstRunTour::FirstRunTour(CMenuController& game) : game_(game) {}
+
+FirstRunTour::~FirstRunTour() = default;
+
+void FirstRunTour::launch() {
   std::weak_ptr<engine::SceneObject> self;
-  if (object()) self = object()->shared();
-  tourTask_ = mthread().run([this, self] { runTutorial(self); }, "launchTutorial");
+  if (game_.object()) self = game_.object()->shared();
+  task_ = mthread().run([this, self] { run(self); }, "launchTutorial");
 }
 
-void CMenuController::endTutorial() {
-  if (!tourTask_) return;
-  if (tourTask_->state() != CThread::State::Finished) mthread().kill(tourTask_);
-  tourTask_.reset();
-  if (const engine::ObjectPtr bubble = tourBubble_.lock()) core::destroy(bubble);
-  tourBubble_.reset();
-  tourCenter_.reset();
-  tourRadius_.reset();
-  tourCamera_.reset();
-  if (state::gamestate().get("tutor").boolean()) drawPeep = false;
+void FirstRunTour::end() {
+  if (!task_) return;
+  if (task_->state() != CThread::State::Finished) mthread().kill(task_);
+  task_.reset();
+  if (const engine::ObjectPtr bubble = bubble_.lock()) core::destroy(bubble);
+  bubble_.reset();
+  center_.reset();
+  radius_.reset();
+  camera_.reset();
+  if (state::gamestate().get("tutor").boolean()) game_.drawPeep = false;
   state::gamestate().set("tutor", false);
 }
 
-void CMenuController::tourPeep(std::optional<engine::Vec2> to, std::optional<float> radius, double seconds,
-                               double (*easing)(double)) {
+void FirstRunTour::peep(std::optional<engine::Vec2> to, std::optional<float> radius, double seconds,
+                        double (*easing)(double)) {
   if (to) {
-    tourCenter_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(*this), "peepPos",
-                                                           engine::Value{*to}, seconds, easing);
-    tourCenter_->start();
+    center_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(game_), "peepPos",
+                                                       engine::Value{*to}, seconds, easing);
+    center_->start();
   }
   if (radius) {
-    tourRadius_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(*this), "peepRadius",
-                                                           engine::Value{double{*radius}}, seconds, easing);
-    tourRadius_->start();
+    radius_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(game_), "peepRadius",
+                                                       engine::Value{double{*radius}}, seconds, easing);
+    radius_->start();
   }
 }
 
-void CMenuController::runTutorial(const std::weak_ptr<engine::SceneObject>& self) {
+void FirstRunTour::run(const std::weak_ptr<engine::SceneObject>& self) {
   Engine& engine = Engine::instance();
+  CMenuController& c = game_;
   CTrackedTable& game = state::gamestate();
   game.set("tutor", true);
   engine.physics().setGravity({0.0f, 0.0f});
 
-  if (!tobbin || !tobbin->so || orderedGadgetList.size() < 2) {
+  if (!c.tobbin || !c.tobbin->so || c.orderedGadgetList.size() < 2) {
     platform::logLine("The tour needs a craft with its hero and two buttons; the run goes on without it");
     game.set("tutor", false);
     engine.physics().setGravity(entities::CGadget::flightGravity);
@@ -106,29 +110,29 @@ void CMenuController::runTutorial(const std::weak_ptr<engine::SceneObject>& self
     mthread().wait(signal);
     return !self.expired();
   };
-  const auto toGui = [this](engine::Vec3 world) {
-    const engine::Camera* view = camera ? camera->get<engine::Camera>() : nullptr;
+  const auto toGui = [&c](engine::Vec3 world) {
+    const engine::Camera* view = c.camera ? c.camera->get<engine::Camera>() : nullptr;
     return view ? view->worldToGui(world) : engine::Vec2{};
   };
-  const auto moveCamera = [this](engine::Vec3 to, double seconds) {
-    if (!camera) return;
-    tourCamera_ = std::make_unique<CMoveAction>(camera, to, seconds, EASING_INOUT);
-    tourCamera_->start();
+  const auto moveCamera = [this, &c](engine::Vec3 to, double seconds) {
+    if (!c.camera) return;
+    camera_ = std::make_unique<CMoveAction>(c.camera, to, seconds, EASING_INOUT);
+    camera_->start();
   };
 
-  const engine::Vec3 hero = tobbin->so->worldPosition();
-  const engine::Vec3 rocket1 = orderedGadgetList[0].gadget->getSceneObject()->worldPosition();
-  const engine::Vec3 rocket2 = orderedGadgetList[1].gadget->getSceneObject()->worldPosition();
-  const float buttonY = Screen.max.y - kButtonRowAboveBottom + gadgetButtonWidth / 2.0f;
-  const engine::Vec2 button1{gadgetButtonPosX + gadgetButtonWidth / 2.0f, buttonY};
-  const engine::Vec2 button2{button1.x + gadgetButtonWidth + gadgetButtonPadding, buttonY};
+  const engine::Vec3 hero = c.tobbin->so->worldPosition();
+  const engine::Vec3 rocket1 = c.orderedGadgetList[0].gadget->getSceneObject()->worldPosition();
+  const engine::Vec3 rocket2 = c.orderedGadgetList[1].gadget->getSceneObject()->worldPosition();
+  const float buttonY = Screen.max.y - kButtonRowAboveBottom + c.gadgetButtonWidth / 2.0f;
+  const engine::Vec2 button1{c.gadgetButtonPosX + c.gadgetButtonWidth / 2.0f, buttonY};
+  const engine::Vec2 button2{button1.x + c.gadgetButtonWidth + c.gadgetButtonPadding, buttonY};
   const engine::Vec2 craft = toGui(hero);
 
-  peepPos = craft;
-  peepRadius = kOpenRadius;
-  peepAlpha = kTourPeepAlpha;
-  drawPeep = true;
-  tourPeep(std::nullopt, kCraftRadius, 1.5, EASING_OUT);
+  c.peepPos = craft;
+  c.peepRadius = kOpenRadius;
+  c.peepAlpha = kTourPeepAlpha;
+  c.drawPeep = true;
+  peep(std::nullopt, kCraftRadius, 1.5, EASING_OUT);
   if (!hold(1.5)) return;
 
   const float uiWidth = Screen.UI ? static_cast<float>(Screen.UI->width) : Screen.max.x - Screen.min.x;
@@ -144,7 +148,7 @@ void CMenuController::runTutorial(const std::weak_ptr<engine::SceneObject>& self
     TourBubble made;
     made.bubble = CTextBubble::create(options);
     made.keep = made.bubble->object()->shared();
-    tourBubble_ = made.keep;
+    bubble_ = made.keep;
     made.bubble->start();
     return made;
   };
@@ -162,38 +166,38 @@ void CMenuController::runTutorial(const std::weak_ptr<engine::SceneObject>& self
     said.bubble->remove();
   }
 
-  tourPeep(std::nullopt, kOpenRadius, 1.5, EASING_OUT);
+  peep(std::nullopt, kOpenRadius, 1.5, EASING_OUT);
   if (!hold(1.0)) return;
-  const engine::Vec3 cameraRest = camera ? camera->position() : engine::Vec3{};
+  const engine::Vec3 cameraRest = c.camera ? c.camera->position() : engine::Vec3{};
   moveCamera({hero.x, hero.y - kCloseCameraBelowHero, kCloseCameraZ}, 1.5);
   if (!hold(1.5) || !hold(0.5)) return;
 
   {
     const TourBubble said = say("Your craft has two rocket engines");
-    peepPos = toGui(rocket1);
-    tourPeep(toGui(rocket1), kRocketRadius, 1.5, EASING_INOUT);
+    c.peepPos = toGui(rocket1);
+    peep(toGui(rocket1), kRocketRadius, 1.5, EASING_INOUT);
     if (!hold(1.8)) return;
-    tourPeep(toGui(rocket2), std::nullopt, 1.0, EASING_INOUT);
+    peep(toGui(rocket2), std::nullopt, 1.0, EASING_INOUT);
     if (!hold(1.0)) return;
-    tourPeep(toGui(rocket1), std::nullopt, 1.0, EASING_INOUT);
+    peep(toGui(rocket1), std::nullopt, 1.0, EASING_INOUT);
     if (!hold(1.0) || !finished(said)) return;
   }
   {
     const TourBubble said = say("The left button fires the left rocket");
-    tourPeep(button1, kCraftRadius, 1.5, EASING_INOUT);
+    peep(button1, kCraftRadius, 1.5, EASING_INOUT);
     if (!hold(2.0)) return;
-    tourPeep(toGui(rocket1), kRocketRadius, 1.5, EASING_INOUT);
+    peep(toGui(rocket1), kRocketRadius, 1.5, EASING_INOUT);
     if (!hold(1.8)) return;
-    tourPeep(button1, kCraftRadius, 1.5, EASING_INOUT);
+    peep(button1, kCraftRadius, 1.5, EASING_INOUT);
     if (!hold(1.5) || !finished(said)) return;
   }
   {
     const TourBubble said = say("The right button fires the right rocket");
-    tourPeep(button2, std::nullopt, 0.7, EASING_INOUT);
+    peep(button2, std::nullopt, 0.7, EASING_INOUT);
     if (!hold(1.2)) return;
-    tourPeep(toGui(rocket2), kRocketRadius, 1.5, EASING_INOUT);
+    peep(toGui(rocket2), kRocketRadius, 1.5, EASING_INOUT);
     if (!hold(1.8)) return;
-    tourPeep(button2, kCraftRadius, 1.5, EASING_INOUT);
+    peep(button2, kCraftRadius, 1.5, EASING_INOUT);
     if (!hold(1.5) || !finished(said)) return;
   }
   {
@@ -201,17 +205,17 @@ void CMenuController::runTutorial(const std::weak_ptr<engine::SceneObject>& self
     if (!finished(said)) return;
   }
 
-  tourPeep(std::nullopt, kOpenRadius, 1.0, EASING_INOUT);
+  peep(std::nullopt, kOpenRadius, 1.0, EASING_INOUT);
   moveCamera(cameraRest, 1.0);
   if (!hold(1.0)) return;
 
   state::savedgame().set("tutorPlayed", true);
   game.set("tutor", false);
-  tourBubble_.reset();
-  drawPeep = false;
+  bubble_.reset();
+  c.drawPeep = false;
   engine.physics().setGravity(entities::CGadget::flightGravity);
   // Wakes the hero's body, which may have fallen asleep while the world held still.
-  if (tobbin && tobbin->body) tobbin->body->applyForceToCenter({0.0f, 0.0f});
+  if (c.tobbin && c.tobbin->body) c.tobbin->body->applyForceToCenter({0.0f, 0.0f});
 }
 
 }  // namespace frame

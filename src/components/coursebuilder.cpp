@@ -1,5 +1,4 @@
-// The course of a run: bamboo walls with a gap to pass, ground blocks, clouds that drag, and the
-// pickables between them, made ahead of the hero and removed far behind.
+#include "components/coursebuilder.h"
 
 #include <algorithm>
 #include <random>
@@ -75,37 +74,37 @@ engine::Sprite* addSprite(engine::SceneObject& so, const engine::ShaderPtr& shad
 
 }  // namespace
 
-Obstacle& CMenuController::addObstacle(double x, double y, const std::string& type) {
+Obstacle& CourseBuilder::addObstacle(double x, double y, const std::string& type) {
   Obstacle record = makeStatic(x, y + wallLift, kWallCollider, entities::CGadget::groundCategory, "wall");
   record.type = type;
   record.y = y;
   record.body->setAngularDamping(kStaticAngularDamping);
   record.sprite = addSprite(*record.so, core::getShader("bambo"), {wallWidth, wallHeight});
   core::spawnObject(record.so);
-  obstacles.push_back(std::move(record));
-  return obstacles.back();
+  game_.obstacles.push_back(std::move(record));
+  return game_.obstacles.back();
 }
 
-Obstacle& CMenuController::addGroundBlock(double y, double x) {
+Obstacle& CourseBuilder::addGroundBlock(double y, double x) {
   Obstacle record =
       makeStatic(x, y, {groundTileWidth, kGroundColliderHeight}, entities::CGadget::groundCategory, "ground");
   record.body->setAngularDamping(kStaticAngularDamping);
   record.sprite = addSprite(*record.so, core::getShader("bg_ground_tile_01"),
                             {groundTileWidth + 2.0f * kSeamOverlap, groundTileHeight});
   engine::Sprite* earth =
-      addSprite(*record.so, white, {groundTileWidth + 2.0f * kSeamOverlap, groundEarthDepth + kSeamOverlap});
+      addSprite(*record.so, game_.white, {groundTileWidth + 2.0f * kSeamOverlap, groundEarthDepth + kSeamOverlap});
   earth->offset = {0.0f, -(groundTileHeight + groundEarthDepth - kSeamOverlap) / 2.0f};
   earth->color = kEarthColour;
   core::spawnObject(record.so);
-  obstacles.push_back(std::move(record));
-  return obstacles.back();
+  game_.obstacles.push_back(std::move(record));
+  return game_.obstacles.back();
 }
 
-Obstacle& CMenuController::addFoliage(double x, double y) {
+Obstacle& CourseBuilder::addFoliage(double x, double y) {
   const float s = static_cast<float>(randomInt(90, 300)) * 0.01f;
   const engine::Vec2 size{1024.0f * s, 512.0f * s};
   Obstacle record = makeStatic(x, y, size, entities::CGadget::stageCategory, "foliage");
-  record.sprite = addSprite(*record.so, cloudShader, size);
+  record.sprite = addSprite(*record.so, game_.cloudShader, size);
   const double k = selectedVehicle() == kGlidingCraft ? lightCloudDragFactor : cloudDragFactor;
   // A drag growing with the square of the speed; nothing bounces off a cloud.
   record.collider->preSolve = [k](CCollider2D&, const engine::ContactInfo& contact) {
@@ -117,22 +116,24 @@ Obstacle& CMenuController::addFoliage(double x, double y) {
     return false;
   };
   core::spawnObject(record.so);
-  obstacles.push_back(std::move(record));
-  return obstacles.back();
+  game_.obstacles.push_back(std::move(record));
+  return game_.obstacles.back();
 }
 
-void CMenuController::keep(Obstacle record) { obstacles.push_back(std::move(record)); }
+void CourseBuilder::keep(Obstacle record) { game_.obstacles.push_back(std::move(record)); }
 
-void CMenuController::relinkLastObs() {
-  lastObs = nullptr;
+void CourseBuilder::relinkLastObs() {
+  std::vector<Obstacle>& obstacles = game_.obstacles;
+  game_.lastObs = nullptr;
   for (auto it = obstacles.rbegin(); it != obstacles.rend(); ++it)
     if (it->type == "ground" && it->so) {
-      lastObs = &*it;
+      game_.lastObs = &*it;
       return;
     }
 }
 
-void CMenuController::updateCourse(double m, double h, double vy) {
+void CourseBuilder::update(double m, double h, double vy) {
+  std::vector<Obstacle>& obstacles = game_.obstacles;
   const bool scoring = state::currentState() == state::GameState::flight;
   const double now = Engine::instance().worldTime();
   double farthest = 0.0;
@@ -161,11 +162,11 @@ void CMenuController::updateCourse(double m, double h, double vy) {
 
   if (farthest < m + wallNeededWithin) addWall(m);
 
-  if (!lastObs) addGroundSegment(h, vy);
-  while (lastObs && m + groundAhead > lastObs->so->position().x) addGroundSegment(h, vy);
+  if (!game_.lastObs) addGroundSegment(h, vy);
+  while (game_.lastObs && m + groundAhead > game_.lastObs->so->position().x) addGroundSegment(h, vy);
 }
 
-void CMenuController::addWall(double m) {
+void CourseBuilder::addWall(double m) {
   const double x = m + wallAhead;
   const double r = randomReal(-500.0, 500.0);
   addObstacle(x, r + wallHeight / 2.0 + gapClearance, "wall");
@@ -179,7 +180,7 @@ void CMenuController::addWall(double m) {
     return;
   }
   if (randomInt(1, 1000) < 100) {
-    pickables::addCoinBlock(obstacles, randomInt(1, 3), fx, fr, 1);
+    pickables::addCoinBlock(game_.obstacles, randomInt(1, 3), fx, fr, 1);
   } else {
     const CTrackedTable& saved = state::savedgame();
     if (randomInt(1, 1000) < 50.0 + saved.amount("gemprob") - 2.0 * saved.amount("continues"))
@@ -192,8 +193,8 @@ void CMenuController::addWall(double m) {
   relinkLastObs();
 }
 
-void CMenuController::addGroundSegment(double h, double vy) {
-  const double gx = lastObs ? lastObs->so->position().x + groundTileWidth : firstGroundX;
+void CourseBuilder::addGroundSegment(double h, double vy) {
+  const double gx = game_.lastObs ? game_.lastObs->so->position().x + groundTileWidth : firstGroundX;
   addGroundBlock(groundY, gx);
   const double cx = gx + randomInt(-1000, 1000);
   const double cy = std::max(h + vy * 0.2, 5000.0) + randomInt(-2000, 5000);
