@@ -62,28 +62,26 @@ std::optional<BotAim> Bot::courseAim(const CraftView& craft, double stuckFor) {
   if (!controller || !controller->tobbin || !controller->tobbin->so) return std::nullopt;
   const double heroX = controller->tobbin->so->worldPosition().x;
   BotAim aim;
-  // The ground under the hero: the top of the ground block nearest to him.
+  // In one look along the course: the ground under the hero (the top of the ground block
+  // nearest to him), the next wall ahead and the highest wall top in sight.
   double nearest = std::numeric_limits<double>::max();
-  for (const Obstacle& o : controller->obstacles) {
-    if (o.type != "ground" || !o.body || !o.collider) continue;
-    const engine::Vec2 p = o.body->position();
-    if (std::abs(heroX - p.x) >= nearest) continue;
-    nearest = std::abs(heroX - p.x);
-    aim.ground = p.y + o.collider->size().y / 2.0;
-  }
-  if (nearest == std::numeric_limits<double>::max()) return std::nullopt;
-  // The next wall ahead, its lower partner, and the highest wall top in sight.
   const Obstacle* next = nullptr;
   double nextX = std::numeric_limits<double>::max(), wallTop = defaultWallTop;
   for (const Obstacle& o : controller->obstacles) {
-    if ((o.type != "wall" && o.type != "wallDown") || !o.body || !o.collider) continue;
-    const double x = o.body->position().x;
-    if (x <= heroX - wallBehind) continue;
-    if (o.type == "wall") {
+    if (!o.body || !o.collider) continue;
+    if (o.type == "ground") {
+      const engine::Vec2 p = o.body->position();
+      if (std::abs(heroX - p.x) >= nearest) continue;
+      nearest = std::abs(heroX - p.x);
+      aim.ground = p.y + o.collider->size().y / 2.0;
+    } else if (o.type == "wall") {
+      const double x = o.body->position().x;
+      if (x <= heroX - wallBehind) continue;
       wallTop = std::max(wallTop, double(o.body->position().y + o.collider->size().y / 2.0f));
       if (x < nextX) next = &o, nextX = x;
     }
   }
+  if (nearest == std::numeric_limits<double>::max()) return std::nullopt;
   double lift = 0.0;
   for (const ThrusterView& t : craft.thrusters)
     if ((t.kind == ThrusterKind::Held || t.kind == ThrusterKind::Toggled) && t.attached && t.fuel > 0.0)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <numeric>
 #include <optional>
@@ -296,6 +295,7 @@ void BotPilot::learn(const entities::VehicleOwner& craft) {
     const entities::CGadget& part = *entry.gadget;
     Button b;
     b.object = part.so;
+    b.kind = thrusterKind(part.getName());
     b.key = part.buttonHardware;
     b.touchX = part.buttonX + part.buttonSize / 2.0f;
     b.touchY = part.buttonY + part.buttonSize / 2.0f;
@@ -346,13 +346,14 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
     joined[*a] = joined[*b] = true;
     group[root(*a)] = root(*b);
   }
-  std::map<std::size_t, int> sizes;
+  // Each group's size under its root's index; of groups alike in size, the lowest root's.
+  std::vector<int> sizes(craft.gadgets.size(), 0);
   for (std::size_t i = 0; i < craft.gadgets.size(); ++i)
     if (joined[i]) ++sizes[root(i)];
   std::size_t craftGroup = craft.gadgets.size();
   int largest = 0;
-  for (const auto& [g, size] : sizes)
-    if (size > largest) largest = size, craftGroup = g;
+  for (std::size_t g = 0; g < sizes.size(); ++g)
+    if (sizes[g] > largest) largest = sizes[g], craftGroup = g;
   const auto inCraft = [&](const entities::CGadget* part) {
     for (std::size_t i = 0; i < craft.gadgets.size(); ++i)
       if (craft.gadgets[i].get() == part) return joined[i] && root(i) == craftGroup;
@@ -387,7 +388,7 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
   for (std::size_t i = 0; i < craft.orderedGadgetList.size(); ++i) {
     const entities::CGadget* part = craft.orderedGadgetList[i].gadget;
     ThrusterView t;
-    t.kind = thrusterKind(part->getName());
+    t.kind = buttons_[i].kind;
     t.attached = part->so && inCraft(part);
     t.burning = entities::pushingNow(*part);
     t.fuel = entities::usableFuel(*part);
@@ -424,7 +425,9 @@ CraftView BotPilot::look(const entities::VehicleOwner& craft) const {
 
 CraftView BotPilot::see(const entities::VehicleOwner& craft) const {
   if (!craft.tobbin || !craft.tobbin->so || !knows(craft)) return view_;
-  return look(craft);
+  const std::uint64_t frame = engine::Engine::instance().frameNumber();
+  if (!looked_ || looked_->craft != &craft || looked_->frame != frame) looked_ = Looked{&craft, frame, look(craft)};
+  return looked_->view;
 }
 
 void BotPilot::press(Button& button, bool down) {
@@ -451,7 +454,8 @@ void BotPilot::fly(const entities::VehicleOwner& craft, std::optional<BotAim> ai
     view_ = CraftView{};
     return;
   }
-  if (!knows(craft)) {
+  const bool learning = !knows(craft);
+  if (learning) {
     releaseAll();
     learn(craft);
   }
@@ -466,7 +470,14 @@ void BotPilot::fly(const entities::VehicleOwner& craft, std::optional<BotAim> ai
     b.tapping = false;
     justLetGo[i] = true;
   }
-  view_ = look(craft);
+  // Letting go of taps only queues events: the craft shows what see() saw this frame, unless
+  // the bot has just learnt it anew (its buttons' starting angles tell the tilt).
+  const std::uint64_t frame = engine::Engine::instance().frameNumber();
+  if (!learning && looked_ && looked_->craft == &craft && looked_->frame == frame)
+    view_ = std::move(looked_->view);
+  else
+    view_ = look(craft);
+  looked_.reset();
   view_.seenFor = engine::Engine::instance().worldTime() - learnedAt_;
   BotAim hover;
   hover.height = startHeight_;

@@ -16,6 +16,7 @@
 // has come to a stop, or, keeping the last for the end, when it gets no farther. It draws no
 // random numbers: the same world gives the same presses. Main thread only, between frames.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +123,7 @@ class BotPilot {
   double learnedAt_ = 0.0;  // world time the bot first saw the craft
   struct Button {
     std::weak_ptr<engine::SceneObject> object;
+    ThrusterKind kind = ThrusterKind::Other;  // by the part's class, which never changes
     std::string key;  // the part's buttonHardware; empty: touched at its square instead
     float touchX = 0.0f, touchY = 0.0f;  // GUI centre of the part's square
     int touchId = 0;
@@ -138,6 +140,13 @@ class BotPilot {
   void press(Button& button, bool down);
 
   EventSink sink_;
+  // What see() looked at last: fly() in the same frame sees the same world and takes it.
+  struct Looked {
+    const entities::VehicleOwner* craft = nullptr;
+    std::uint64_t frame = 0;
+    CraftView view;
+  };
+  mutable std::optional<Looked> looked_;
   std::weak_ptr<engine::SceneObject> hero_;
   std::vector<Button> buttons_;
   double startHeight_ = 0.0;

@@ -128,11 +128,17 @@ void stopSparkles(const engine::SceneObject& so) {
     if (auto* emitter = child->get<engine::ParticleEmitter>()) emitter->setEmit(false);
 }
 
-// Takes the object out of the controller's records and out of the scene.
+// Takes the object out of the controller's records and out of the scene. The record keeps
+// nothing of it: its body, collider and sprite go with the object.
 void finish(const engine::ObjectPtr& so) {
   if (CMenuController* c = controller())
     for (Obstacle& record : c->obstacles)
-      if (record.so == so) record.so.reset();
+      if (record.so == so) {
+        record.so.reset();
+        record.body = nullptr;
+        record.collider = nullptr;
+        record.sprite = nullptr;
+      }
   core::destroy(so);
 }
 

@@ -21,6 +21,16 @@ Engine* theEngine = nullptr;
 constexpr double kMaxFrameLength = 0.1;
 // Fixed steps per frame at most, so a slow frame cannot snowball.
 constexpr int kMaxFixedSteps = 6;
+
+// Calls call(c) for each component c of o in the scene whose class overrides hook (the others
+// would do nothing). The list is read anew each time round: a call may add components.
+template <typename Call>
+void eachComponentWith(SceneObject& o, std::uint8_t hook, Call call) {
+  for (std::size_t i = 0; i < o.components().size(); ++i) {
+    Component& c = *o.components()[i];
+    if (c.inScene() && (c.hooks() & hook)) call(c);
+  }
+}
 }  // namespace
 
 Engine::Engine(platform::Platform& platform) : platform_(platform), random_(platform.seed()) {
@@ -147,8 +157,7 @@ void Engine::advance(double seconds, const std::vector<platform::Event>* events,
   if (!events) platform_.deliverCallbacks();
 
   scene_.forEachObjectWith(kHookUpdate, [](SceneObject& o) {
-    for (std::size_t i = 0; i < o.components().size(); ++i)
-      if (o.components()[i]->inScene()) o.components()[i]->onUpdate();
+    eachComponentWith(o, kHookUpdate, [](Component& c) { c.onUpdate(); });
   });
 
   accumulator_ += frameLength_;
@@ -156,8 +165,7 @@ void Engine::advance(double seconds, const std::vector<platform::Event>* events,
   // The small tolerance keeps a 1/60 s frame from missing a 1/60 s step to rounding.
   while (accumulator_ + 1e-9 >= fixedStep_ && steps < kMaxFixedSteps) {
     scene_.forEachObjectWith(kHookUpdateFixed, [](SceneObject& o) {
-      for (std::size_t i = 0; i < o.components().size(); ++i)
-        if (o.components()[i]->inScene()) o.components()[i]->onUpdateFixed();
+      eachComponentWith(o, kHookUpdateFixed, [](Component& c) { c.onUpdateFixed(); });
     });
     physics_->step(static_cast<float>(fixedStep_));
     accumulator_ -= fixedStep_;
@@ -170,8 +178,7 @@ void Engine::advance(double seconds, const std::vector<platform::Event>* events,
   scene_.runDestructions(worldTime_);
 
   scene_.forEachObjectWith(kHookLateUpdate, [](SceneObject& o) {
-    for (std::size_t i = 0; i < o.components().size(); ++i)
-      if (o.components()[i]->inScene()) o.components()[i]->onLateUpdate();
+    eachComponentWith(o, kHookLateUpdate, [](Component& c) { c.onLateUpdate(); });
   });
 
   drawFrame(overlay);
@@ -193,8 +200,7 @@ void Engine::drawFrame(bool overlay) {
     renderQueue_->begin();
     scene_.forEachObjectWith(kHookDraw, [this](SceneObject& o) {
       if (!o.visible()) return;
-      for (std::size_t i = 0; i < o.components().size(); ++i)
-        if (o.components()[i]->inScene()) o.components()[i]->collectDrawables(*renderQueue_);
+      eachComponentWith(o, kHookDraw, [this](Component& c) { c.collectDrawables(*renderQueue_); });
     });
     if (debugDraw_) physics_->debugDraw(*renderQueue_);
     renderQueue_->flush(scene_.activeCamera(), platform_.screenWidth(), platform_.screenHeight());
@@ -202,8 +208,7 @@ void Engine::drawFrame(bool overlay) {
 
   gui_->beginFrame();
   scene_.forEachObjectWith(kHookRenderGUI, [](SceneObject& o) {
-    for (std::size_t i = 0; i < o.components().size(); ++i)
-      if (o.components()[i]->inScene()) o.components()[i]->onRenderGUI();
+    eachComponentWith(o, kHookRenderGUI, [](Component& c) { c.onRenderGUI(); });
   });
   if (overlay && source_) source_->drawOverlay();
   notice_.draw(*gui_, worldTime_);

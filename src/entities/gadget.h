@@ -107,10 +107,11 @@ class CGadget {
   // the fixed step.
   virtual bool touchButton(float x, float y, float w, float h);
 
-  // The optional operations, found by asking: null when the part's class lacks them.
-  GadgetDoUI* doUIOperation() { return dynamic_cast<GadgetDoUI*>(this); }
-  GadgetDoUpdateFixed* doUpdateFixedOperation() { return dynamic_cast<GadgetDoUpdateFixed*>(this); }
-  GadgetRefuel* refuelOperation() { return dynamic_cast<GadgetRefuel*>(this); }
+  // The optional operations, found by asking: null when the part's class lacks them. Asked once
+  // (the run asks every frame): never from a constructor, where the class is not yet complete.
+  GadgetDoUI* doUIOperation() { return operations().doUI; }
+  GadgetDoUpdateFixed* doUpdateFixedOperation() { return operations().doUpdateFixed; }
+  GadgetRefuel* refuelOperation() { return operations().refuel; }
 
   // The body the craft tests for overlaps when it looks for partners: the part's own body (null
   // for a part without one, which joins nothing). A class whose joint is made elsewhere than at
@@ -148,6 +149,19 @@ class CGadget {
 
  private:
   void killTasks();
+  struct Operations {
+    bool asked = false;
+    GadgetDoUI* doUI = nullptr;
+    GadgetDoUpdateFixed* doUpdateFixed = nullptr;
+    GadgetRefuel* refuel = nullptr;
+  };
+  const Operations& operations() {
+    if (!operations_.asked)
+      operations_ = {true, dynamic_cast<GadgetDoUI*>(this), dynamic_cast<GadgetDoUpdateFixed*>(this),
+                     dynamic_cast<GadgetRefuel*>(this)};
+    return operations_;
+  }
+  Operations operations_;
   // Values setProperty stored under names the class keeps no field for.
   nlohmann::json storedProperties_ = nlohmann::json::object();
   std::vector<std::weak_ptr<frame::CThread>> tasks_;

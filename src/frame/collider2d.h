@@ -36,6 +36,8 @@ class CCollider2D : public engine::Collider, public ThreadOwner {
   void _onCollisionLeave(const engine::ContactInfo& contact) override;
   bool _preSolve(const engine::ContactInfo& contact) override;
   void _postSolve(const engine::ContactInfo& contact) override;
+  bool hearsPreSolve() const override { return static_cast<bool>(preSolve); }
+  bool hearsPostSolve() const override { return static_cast<bool>(postSolve); }
 };
 
 // Registers "CCollider2D" (members of "Collider2D") and logs "Registering class CCollider2D".

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/KeyNames.h"
 #include "platform/Log.h"
 #include "platform/PicturesFolder.h"
+#include "platform/ProgramBuildId.h"
 #include "platform/SandboxStore.h"
 
 namespace platform {
@@ -558,7 +560,14 @@ void SdlPlatform::audioDeviceEvent(const SDL_AudioDeviceEvent& e) {
 
 const std::string& SdlPlatform::buildIdentity() const {
   if (buildIdentity_.empty()) {
-    // FNV-1a over the program's bytes, eight at a time: a few milliseconds, once.
+    // The linker's digest of the program when it wrote one (the first 16 hex digits, the same
+    // form as below): nothing to read.
+    if (const std::optional<std::string> id = programBuildId(); id && id->size() >= 16) {
+      buildIdentity_ = bundleVersion_ + "-" + id->substr(0, 16);
+      return buildIdentity_;
+    }
+    // Else FNV-1a over the program's bytes, eight at a time: a few milliseconds for a release
+    // build, once (a build with debug information is far larger).
     std::uint64_t h = 1469598103934665603ull;
     std::ifstream in("/proc/self/exe", std::ios::binary);
     std::vector<char> chunk(1 << 20);

@@ -37,7 +37,11 @@ struct Cache {
   Controls controls = defaultControls();
   std::uint64_t frame = ~std::uint64_t{0};
   const frame::Table* record = nullptr;
+  bool unset = false;  // read from a saved game without controls: the defaults
 };
+
+// The saved game keeps no controls of its own (absent, or 0 as a field cleared to 0 reads).
+bool unsetField(const frame::Value& field) { return field.isNil() || (field.isNumber() && field.number() == 0.0); }
 Cache& cache() {
   static Cache c;
   return c;
@@ -67,7 +71,7 @@ Controls defaultControls() {
 Controls readControls(const frame::CTrackedTable& saved) {
   Controls out = defaultControls();
   const frame::Value field = saved.get(kField);
-  if (field.isNil() || (field.isNumber() && field.number() == 0.0)) return out;
+  if (unsetField(field)) return out;
   const frame::TablePtr record = field.table();
   if (!record) {
     platform::log("Controls: the saved game's controls are not a record; the defaults stand");
@@ -112,7 +116,10 @@ const Controls& controls() {
   const std::uint64_t frame = engine::Engine::instance().frameNumber();
   const frame::Table* record = savedgame().getTable().get();
   if (frame != c.frame || record != c.record) {
-    c.controls = readControls(savedgame());
+    // Without controls of its own the saved game has nothing to read again: the defaults stay.
+    const bool unset = unsetField(savedgame().get(kField));
+    if (!unset || !c.unset) c.controls = readControls(savedgame());
+    c.unset = unset;
     c.frame = frame;
     c.record = record;
   }

@@ -144,7 +144,12 @@ TEST_F(PickablesGame, AContactTakesAGemOnceAndLetsTheCraftThrough) {
     EXPECT_EQ(saved("gemsCollected"), collected + 1);
     EXPECT_EQ(controller()->gemTaken, taken + 1);
     EXPECT_FALSE(so->inScene());
-    EXPECT_EQ(controller()->obstacles.back().so, nullptr) << "the record still names the taken gem";
+    const frame::Obstacle& record = controller()->obstacles.back();
+    EXPECT_EQ(record.so, nullptr) << "the record still names the taken gem";
+    // The course reads the records' bodies as it goes: none may point into the destroyed gem.
+    EXPECT_EQ(record.body, nullptr);
+    EXPECT_EQ(record.collider, nullptr);
+    EXPECT_EQ(record.sprite, nullptr);
   }
 }
 

@@ -1,12 +1,17 @@
+#include <elf.h>
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "headless_fixture.h"
 #include "platform/Clock.h"
+#include "platform/ProgramBuildId.h"
 
 namespace {
 
@@ -365,6 +370,49 @@ TEST_F(HeadlessTest, ReportsItsConfigurationAndMachine) {
   platform->setClipboard("copied");
   platform->toggleFullscreen();
   EXPECT_EQ(platform->screenWidth(), 768);
+}
+
+// The linker's build ID of this test program, read from its file's section headers: the
+// ".note.gnu.build-id" section's digest as hex, or empty.
+std::string buildIdOfThisFile() {
+  std::ifstream in("/proc/self/exe", std::ios::binary);
+  Elf64_Ehdr elf{};
+  in.read(reinterpret_cast<char*>(&elf), sizeof elf);
+  std::vector<Elf64_Shdr> sections(elf.e_shnum);
+  in.seekg(static_cast<std::streamoff>(elf.e_shoff));
+  in.read(reinterpret_cast<char*>(sections.data()), static_cast<std::streamsize>(sections.size() * sizeof(Elf64_Shdr)));
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_type != SHT_NOTE) continue;
+    std::vector<unsigned char> note(section.sh_size);
+    in.seekg(static_cast<std::streamoff>(section.sh_offset));
+    in.read(reinterpret_cast<char*>(note.data()), static_cast<std::streamsize>(note.size()));
+    Elf64_Nhdr header{};
+    std::memcpy(&header, note.data(), sizeof header);
+    if (header.n_type != NT_GNU_BUILD_ID) continue;
+    std::string hex;
+    const unsigned char* digest = note.data() + sizeof header + ((header.n_namesz + 3) & ~3u);
+    for (std::size_t i = 0; i < header.n_descsz; ++i) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02x", digest[i]);
+      hex += digits;
+    }
+    return hex;
+  }
+  return {};
+}
+
+// The build's identity is the version and the start of the linker's build ID, taken from the
+// loaded program without reading its file; the same at every call.
+TEST_F(HeadlessTest, BuildIdentityIsTheVersionAndTheLinkersBuildId) {
+  const std::string fromFile = buildIdOfThisFile();
+  if (fromFile.empty()) {
+    // A toolchain that writes none: the identity is then the digest of the program's bytes.
+    EXPECT_EQ(platform::programBuildId(), std::nullopt);
+    GTEST_SKIP() << "this build has no build ID";
+  }
+  EXPECT_EQ(platform::programBuildId(), fromFile);
+  EXPECT_EQ(platform->buildIdentity(), platform->bundleVersion() + "-" + fromFile.substr(0, 16));
+  EXPECT_EQ(&platform->buildIdentity(), &platform->buildIdentity());
 }
 
 // Headless has no display of its own: one pixel per unit, unless a density is forced (as a hi-DPI

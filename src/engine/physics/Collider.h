@@ -84,6 +84,11 @@ class Collider : public Component {
   virtual bool _preSolve(const ContactInfo&) { return true; }
   // After the contact is solved; the info carries the impulses applied.
   virtual void _postSolve(const ContactInfo&) {}
+  // Whether _preSolve and _postSolve may do anything now: a contact is described to them only
+  // then (they run for every touching pair every step). A class that overrides them and knows
+  // when it has nothing to do says so here. Physics callbacks only.
+  virtual bool hearsPreSolve() const { return true; }
+  virtual bool hearsPostSolve() const { return true; }
 
  private:
   friend class Physics;

@@ -77,9 +77,11 @@ class Physics::Listener : public b2ContactListener, public b2DestructionListener
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
     if (!owner(a) || !owner(b)) return;
-    bool keep = owner(a)->_preSolve(describe(contact, owner(b), false));
+    // A collider without a hook keeps the contact; the contact is described only to one with.
+    bool keep = !owner(a)->hearsPreSolve() || owner(a)->_preSolve(describe(contact, owner(b), false));
     // Both are asked even when the first says no: a hook may act on the other body (drag).
-    if (owner(a) && owner(b)) keep = owner(b)->_preSolve(describe(contact, owner(a), true)) && keep;
+    if (owner(a) && owner(b) && owner(b)->hearsPreSolve())
+      keep = owner(b)->_preSolve(describe(contact, owner(a), true)) && keep;
     if (!keep) contact->SetEnabled(false);
   }
 
@@ -99,8 +101,9 @@ class Physics::Listener : public b2ContactListener, public b2DestructionListener
       info.tangentImpulse = tangent;
       return info;
     };
-    owner(a)->_postSolve(withImpulse(describe(contact, owner(b), false)));
-    if (owner(a) && owner(b)) owner(b)->_postSolve(withImpulse(describe(contact, owner(a), true)));
+    if (owner(a)->hearsPostSolve()) owner(a)->_postSolve(withImpulse(describe(contact, owner(b), false)));
+    if (owner(a) && owner(b) && owner(b)->hearsPostSolve())
+      owner(b)->_postSolve(withImpulse(describe(contact, owner(a), true)));
     if (owner(a) && owner(b) && physics_.postSolveHook)
       physics_.postSolveHook(*owner(a), *owner(b), withImpulse(describe(contact, owner(b), false)));
   }
@@ -241,10 +244,8 @@ void Physics::writeBack() {
   std::stable_sort(moving.begin(), moving.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [d, body] : moving) {
-    SceneObject* object = body->object();
     const Vec2 p = toUnits(body->body_->GetPosition());
-    object->setWorldPosition({p.x, p.y, object->worldPosition().z});
-    object->setWorldAngle(body->body_->GetAngle());
+    body->object()->setWorldPlacement(p.x, p.y, body->body_->GetAngle());
   }
 }
 

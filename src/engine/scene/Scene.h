@@ -58,6 +58,7 @@ class Scene {
   static void visit(SceneObject& object, std::uint8_t hook, F& f) {
     if (!object.inScene() || (hook != 0 && !(object.hooksBelow() & hook))) return;
     if (hook == 0 || (object.hooks() & hook)) f(object);
+    if (object.children_.empty()) return;  // nothing to walk, nothing to keep
     // The list is read in place until it changes (SceneObject::ChildWalk); what it held stays
     // alive in the snapshot.
     SceneObject::ChildWalk walk;

@@ -6,7 +6,10 @@
 namespace engine {
 
 SceneObject::~SceneObject() {
-  for (auto& child : children_) child->parent_ = nullptr;
+  for (auto& child : children_) {
+    child->parent_ = nullptr;
+    child->placementChanged();
+  }
 }
 
 void SceneObject::addChild(const ObjectPtr& child) {
@@ -15,6 +18,7 @@ void SceneObject::addChild(const ObjectPtr& child) {
   ObjectPtr keep = child;  // the old parent may hold the last reference
   if (child->parent_) child->parent_->removeChild(child.get());
   child->parent_ = this;
+  child->placementChanged();
   keepChildrenForWalks();
   children_.push_back(child);
   addHooksBelow(child->hooksBelow_);
@@ -39,6 +43,7 @@ void SceneObject::removeChild(SceneObject* child) {
   ObjectPtr keep = *it;
   if (keep->inScene_) keep->leaveScene();
   keep->parent_ = nullptr;
+  keep->placementChanged();
   keepChildrenForWalks();
   children_.erase(std::find(children_.begin(), children_.end(), keep));
 }
@@ -73,43 +78,58 @@ SceneObject* SceneObject::findPath(const std::string& path) const {
 void SceneObject::setAngle(float radians) {
   angle_ = radians;
   orientation_ = quatFromAngle(radians);
+  placementChanged();
 }
 
 void SceneObject::setOrientation(const Quat& q) {
   orientation_ = q;
   angle_ = quatAngle(q);
+  placementChanged();
+}
+
+void SceneObject::placementChanged() {
+  if (poseStale_) return;  // and so is everything below
+  poseStale_ = true;
+  for (const auto& child : children_) child->placementChanged();
 }
 
 Vec3 SceneObject::worldPosition() const { return worldPose().position; }
 
 SceneObject::Pose SceneObject::worldPose() const {
-  if (!parent_) return {position_, angle_};
+  if (!poseStale_) return worldPose_;
+  if (!parent_) {
+    worldPose_ = {position_, angle_};
+    poseStale_ = false;
+    return worldPose_;
+  }
   // One walk up the parents gives both: the parent's angle is worked out once, not once per level.
   const Pose base = parent_->worldPose();
-  if (ignoreParentOrientation_) return {base.position + position_, angle_};
-  const Vec2 turned = rotate({position_.x, position_.y}, base.angle);
-  return {{base.position.x + turned.x, base.position.y + turned.y, base.position.z + position_.z},
-          base.angle + angle_};
+  if (ignoreParentOrientation_) {
+    worldPose_ = {base.position + position_, angle_};
+  } else {
+    const Vec2 turned = rotate({position_.x, position_.y}, base.angle);
+    worldPose_ = {{base.position.x + turned.x, base.position.y + turned.y, base.position.z + position_.z},
+                  base.angle + angle_};
+  }
+  poseStale_ = false;
+  return worldPose_;
 }
 
-float SceneObject::worldAngle() const {
-  if (!parent_ || ignoreParentOrientation_) return angle_;
-  return parent_->worldAngle() + angle_;
-}
+float SceneObject::worldAngle() const { return worldPose().angle; }
 
 void SceneObject::setWorldPosition(const Vec3& p) {
   if (!parent_) {
-    position_ = p;
+    setPosition(p);
     return;
   }
-  const Vec3 base = parent_->worldPosition();
-  const Vec3 local = p - base;
+  const Pose base = parent_->worldPose();
+  const Vec3 local = p - base.position;
   if (ignoreParentOrientation_) {
-    position_ = local;
+    setPosition(local);
     return;
   }
-  const Vec2 back = rotate({local.x, local.y}, -parent_->worldAngle());
-  position_ = {back.x, back.y, local.z};
+  const Vec2 back = rotate({local.x, local.y}, -base.angle);
+  setPosition({back.x, back.y, local.z});
 }
 
 void SceneObject::setWorldAngle(float radians) {
@@ -117,6 +137,25 @@ void SceneObject::setWorldAngle(float radians) {
     setAngle(radians);
   else
     setAngle(radians - parent_->worldAngle());
+}
+
+void SceneObject::setWorldPlacement(float x, float y, float radians) {
+  if (!parent_) {
+    position_ = {x, y, position_.z};
+    setAngle(radians);
+    return;
+  }
+  // The same arithmetic as the two calls, the parent's pose worked out once.
+  const Pose base = parent_->worldPose();
+  const Vec3 local = Vec3{x, y, base.position.z + position_.z} - base.position;
+  if (ignoreParentOrientation_) {
+    position_ = local;
+    setAngle(radians);
+    return;
+  }
+  const Vec2 back = rotate({local.x, local.y}, -base.angle);
+  position_ = {back.x, back.y, local.z};
+  setAngle(radians - base.angle);
 }
 
 Component* SceneObject::addComponent(std::unique_ptr<Component> component) {

@@ -41,7 +41,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // Local transform. The angle is the rotation about z in radians; orientation keeps the
   // description's four numbers and is kept in step with the angle.
   Vec3 position() const { return position_; }
-  void setPosition(const Vec3& p) { position_ = p; }
+  void setPosition(const Vec3& p) {
+    position_ = p;
+    placementChanged();
+  }
   float angle() const { return angle_; }
   void setAngle(float radians);
   Quat orientation() const { return orientation_; }
@@ -49,7 +52,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // With this set, the object's world angle is its own angle: its parent's rotation neither
   // turns it nor swings its position around the parent.
   bool ignoreParentOrientation() const { return ignoreParentOrientation_; }
-  void setIgnoreParentOrientation(bool on) { ignoreParentOrientation_ = on; }
+  void setIgnoreParentOrientation(bool on) {
+    ignoreParentOrientation_ = on;
+    placementChanged();
+  }
   bool visible() const { return visible_; }
   void setVisible(bool on) { visible_ = on; }
 
@@ -65,10 +71,14 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     Vec3 position;
     float angle = 0.0f;
   };
-  // worldPosition() and worldAngle() in one.
+  // worldPosition() and worldAngle() in one. Kept from one call to the next until this object
+  // or one above it moves, turns or changes parent.
   Pose worldPose() const;
   void setWorldPosition(const Vec3& p);
   void setWorldAngle(float radians);
+  // setWorldPosition({x, y, worldPosition().z}) then setWorldAngle(radians), with one walk up
+  // the parents instead of four: where the physics puts a body's object each step.
+  void setWorldPlacement(float x, float y, float radians);
 
   // Components, in the order they were added. The object owns them.
   Component* addComponent(std::unique_ptr<Component> component);
@@ -116,21 +126,29 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   explicit SceneObject(std::string name) : name_(std::move(name)) {}
   // Called before children_ changes: every walk in progress keeps the list as it was.
   void keepChildrenForWalks();
+  // Declared first, destroyed last: components may read the name as they go.
   std::string name_;
   std::string prefab_;
+  // What the scene's passes read of every object they pass, side by side.
   SceneObject* parent_ = nullptr;
   std::vector<ObjectPtr> children_;
   ChildWalk* walks_ = nullptr;  // the innermost walk over children_ in progress
+  bool inScene_ = false;
+  bool visible_ = true;
+  std::uint8_t hooks_ = 0;
+  std::uint8_t hooksBelow_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 position_;
   float angle_ = 0.0f;
   Quat orientation_;
   bool ignoreParentOrientation_ = false;
-  bool visible_ = true;
-  bool inScene_ = false;
   bool destroyed_ = false;
-  std::uint8_t hooks_ = 0;
-  std::uint8_t hooksBelow_ = 0;
+  // The world pose as last worked out, and whether it is out of date. Poses are worked out from
+  // the top down, so an object out of date has every object below it out of date too.
+  mutable Pose worldPose_;
+  mutable bool poseStale_ = true;
+  // Marks this object's world pose and those of the objects below it out of date.
+  void placementChanged();
   // Adds hooks to this object's hooksBelow and its ancestors'.
   void addHooksBelow(std::uint8_t hooks);
 };
