@@ -19,8 +19,9 @@ const std::vector<CommandSpec>& commandTable() {
       {"key", {Arg::UpDown, Arg::Rest}, "key down|up NAME"},
       {"press", {Arg::Rest}, "press NAME: key down, and up a frame later"},
       {"controller", {Arg::ConnectDisconnect}, "controller connect|disconnect"},
-      {"pad", {Arg::Word, Arg::Rest},
-       "pad connect|disconnect, pad down|up|press NAME, or pad stick X Y: the platform's virtual game controller"},
+      {"pad", {Arg::Word, Arg::OptRest},
+       "pad connect|disconnect, pad down|up|press NAME, or pad stick X Y: the platform's virtual game controller; "
+       "pad unknown, then pad raw INPUT (b3, h0.1): a virtual joystick no mapping knows"},
       {"event", {Arg::Rest}, "event NAME: a platform system event"},
       {"screenshot", {Arg::Word}, "screenshot FILE.png"},
       {"dump", {Arg::Word}, "dump FILE.json"},
@@ -120,6 +121,7 @@ std::optional<std::string> check(Arg kind, const std::string& w) {
     }
     case Arg::Word:
     case Arg::Rest:
+    case Arg::OptRest:
       return std::nullopt;
     case Arg::Phase:
       return oneOf(w, {"began", "moved", "ended"}) ? std::nullopt : std::optional<std::string>("began, moved or ended");
@@ -169,7 +171,7 @@ ParseResult parse(const std::string& text) {
     }
     for (std::size_t i = 0; i < spec->args.size(); ++i) {
       std::string word;
-      if (spec->args[i] == Arg::Rest) {
+      if (spec->args[i] == Arg::Rest || spec->args[i] == Arg::OptRest) {
         std::getline(words, word);
         word = trim(word);
       } else {
@@ -178,6 +180,10 @@ ParseResult parse(const std::string& text) {
       // Optional numbers come as a group: all of them or none.
       const bool groupStarts = i == 0 || spec->args[i - 1] != Arg::OptNumber;
       if (word.empty() && spec->args[i] == Arg::OptNumber && groupStarts) break;
+      if (word.empty() && spec->args[i] == Arg::OptRest) {
+        command.args.push_back(word);
+        continue;
+      }
       if (word.empty()) {
         result.error = "line " + std::to_string(lineNo) + ": " + spec->help;
         return result;

@@ -29,11 +29,11 @@ ParseResult parse(const std::string& text);
 // X, Y: a GUI coordinate, either a number or measured from a screen edge: "left+N" or
 // "right-N" across, "top+N" or "bottom-N" down (N a number; the sign may be either).
 // Size: "WxH", two whole numbers of pixels.
-enum class Arg { Int, Number, OptNumber, X, Y, Size, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest };
+enum class Arg { Int, Number, OptNumber, X, Y, Size, Word, Phase, UpDown, OnOff, ConnectDisconnect, Op, Rest, OptRest };
 
 struct CommandSpec {
   const char* name;
-  std::vector<Arg> args;  // Rest takes the rest of the line as one argument
+  std::vector<Arg> args;  // Rest takes the rest of the line as one argument; OptRest too, and may be empty
   const char* help;
 };
 

@@ -97,6 +97,18 @@ std::optional<std::string> ScriptRunner::padCommand(const std::string& verb, con
     waitFrames_ = kPadSettleFrames;
     return std::nullopt;
   }
+  if (verb == "unknown") {
+    if (!first.empty()) return "pad unknown takes nothing more";
+    if (!p.attachVirtualUnknownPad()) return "the virtual unknown pad cannot connect";
+    waitFrames_ = kPadSettleFrames;
+    return std::nullopt;
+  }
+  if (verb == "raw") {
+    if (first.empty() || !second.empty()) return "pad raw takes one input (b3, h0.1)";
+    if (!p.setVirtualRawInput(first, true)) return "the virtual unknown pad has no input '" + first + "' (or is not connected)";
+    nextFrame_.push_back([this, first] { engine_.platform().setVirtualRawInput(first, false); });
+    return std::nullopt;
+  }
   if (verb == "stick") {
     if (!isNumberWord(first) || !isNumberWord(second) || !extra.empty()) return "pad stick takes X Y, each -1 to 1";
     if (!p.setVirtualStick(std::strtof(first.c_str(), nullptr), std::strtof(second.c_str(), nullptr)))
@@ -104,7 +116,7 @@ std::optional<std::string> ScriptRunner::padCommand(const std::string& verb, con
     waitFrames_ = 1;
     return std::nullopt;
   }
-  if (verb != "down" && verb != "up" && verb != "press") return "pad takes connect, disconnect, down, up, press or stick";
+  if (verb != "down" && verb != "up" && verb != "press") return "pad takes connect, disconnect, down, up, press, stick, unknown or raw";
   const std::string name = rest;
   if (!p.setVirtualButton(name, verb != "up")) return "the virtual controller has no button '" + name + "' (or is not connected)";
   if (verb == "press")

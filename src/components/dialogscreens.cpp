@@ -82,8 +82,13 @@ void PauseScreen::draw() {
   gui.setButtonPressedSkin(nullptr);
   gui.setButtonSkin(restart_);
   using state::Control;
+  // The back key ends the run, unless it is also the pause key: that one goes back to the run.
+  const state::Controls& controls = state::controls();
+  const bool backKeyEnds = controls[Control::Back].key != controls[Control::Pause].key;
+  const bool backPadEnds = controls[Control::Back].pad != controls[Control::Pause].pad;
   const bool end = isClick(gui.button(leftX, top, kPauseButtonWidth, kPauseButtonHeight, "")) ||
-                   state::controlPadPressed(Control::Back);
+                   (backPadEnds && state::controlPadPressed(Control::Back)) ||
+                   (backKeyEnds && state::controlKeyPressed(Control::Back));
   gui.setButtonSkin(resume_);
   // Resuming is the safe answer: the focus starts there, as the controller's confirm button does.
   const bool resume =
@@ -94,7 +99,8 @@ void PauseScreen::draw() {
     // The keyboard's way back to the run is the pause key again.
     const bool pad = Engine::instance().input().controllerCount() > 0 &&
                      Engine::instance().input().lastDevice() != engine::InputDevice::Keyboard;
-    drawControlHint(Control::Back, leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight);
+    if (pad ? backPadEnds : backKeyEnds)
+      drawControlHint(Control::Back, leftX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth, kHintHeight);
     if (pad)
       drawControlHint(Control::Confirm, rightX + (kPauseButtonWidth - kHintWidth) / 2.0f, hintY, kHintWidth,
                       kHintHeight);

@@ -25,6 +25,16 @@ nlohmann::json obstacleCounts(const std::vector<Obstacle>& obstacles) {
   return counts;
 }
 
+// The craft's button row: each button's key and the fuel its part has left.
+nlohmann::json buttonRow(const std::vector<entities::VehicleOwner::ButtonEntry>& row) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const entities::VehicleOwner::ButtonEntry& entry : row) {
+    const entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
+    out.push_back({{"key", entry.gadget->buttonHardware}, {"fuel", ui ? ui->currentFuel() : 0.0}});
+  }
+  return out;
+}
+
 }  // namespace
 
 nlohmann::json CMenuController::dumpFields() const {
@@ -55,6 +65,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"gadgets", gadgets.size()},
       {"vehicleJoints", vehicleJoints.size()},
       {"orderedGadgetList", orderedGadgetList.size()},
+      {"buttons", buttonRow(orderedGadgetList)},
       {"tobbin", tobbin != nullptr},
       {"gadgetButtonWidth", gadgetButtonWidth},
       {"gadgetButtonPadding", gadgetButtonPadding},

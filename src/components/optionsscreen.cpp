@@ -40,6 +40,10 @@ constexpr float kCloseImageY = 380.0f;
 constexpr float kCloseImageHeight = 109.5f;
 constexpr float kCloseButtonY = 365.0f;
 constexpr float kBigScale = 1.8f;
+// Beside Close, the way to the player's keys.
+constexpr float kControlsX = 222.0f;
+constexpr float kControlsWidth = 280.0f;
+constexpr float kControlsScale = 1.2f;
 
 constexpr float kRestoreCentredX = -210.6f;
 constexpr float kRestoreBesideX = 10.0f;
@@ -152,6 +156,7 @@ void OptionsScreen::load() {
   longButton_ = texture("long_button");
   redButton_ = texture("redbutton");
   portrait_ = texture("doviro");
+  controls_.load(longButton_, redButton_);
 }
 
 void OptionsScreen::draw() {
@@ -180,10 +185,24 @@ void OptionsScreen::draw() {
            white_);
   gui.popColor();
 
+  // The screen entered again starts on the settings, not on the controls left open.
+  const std::uint64_t frameNow = engine.frameNumber();
+  if (lastFrame_ + 1 != frameNow) controls_.close();
+  lastFrame_ = frameNow;
+  if (controls_.isOpen()) {
+    // Its own screen for the focus: the settings' buttons are not its.
+    gui.focus().setScreen("options controls");
+    controls_.draw();
+    return;
+  }
+
   const bool close = drawTextButton("Close", {kCloseX, kCloseImageY, kButtonWidth, kCloseImageHeight},
                                     {kCloseX, kCloseButtonY, kButtonWidth, kButtonHeight}, kBigScale, longButton_) ||
                      state::controlPressed(state::Control::Back);
   if (close) keyBlop();
+  const engine::GuiRect controlsAt{kControlsX, kCloseImageY, kControlsWidth, kCloseImageHeight};
+  const bool controls = drawTextButton("Controls", controlsAt, controlsAt, kControlsScale, longButton_);
+  if (controls) keyBlop();
 
   bool restore = false;
   if (const std::optional<float> x = restoreButtonX(device))
@@ -240,6 +259,8 @@ void OptionsScreen::draw() {
   if (close) {
     state::save();
     game().resetGameToMenu();
+  } else if (controls) {
+    controls_.open();
   } else if (restore && game().paymentsPossible()) {
     game().showConnecting("Restore Purchases");
     engine.platform().store().restore();

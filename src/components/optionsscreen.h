@@ -1,12 +1,15 @@
 #pragma once
 // The settings screen, "options": music and sound switches applied to the mixer at once, replays
-// and notifications on "iPhone" and "iPad", Restore Purchases, the lifetime statistics, and
+// and notifications on "iPhone" and "iPad", Restore Purchases, the lifetime statistics, the
+// way to the player's controls (ControlsPanel, drawn in place of the settings while open), and
 // Close, which saves and goes back to the menu.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "components/controlspanel.h"
 #include "components/gamescreen.h"
 #include "engine/core/Math.h"
 #include "engine/gui/ButtonTracker.h"
@@ -45,6 +48,8 @@ class OptionsScreen : public GameScreen {
 
  private:
   engine::ShaderPtr white_, longButton_, redButton_, portrait_;
+  ControlsPanel controls_;
+  std::uint64_t lastFrame_ = 0;  // the engine's frame this screen was drawn in last
 };
 
 }  // namespace frame

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/CloudStore.h"
@@ -72,6 +73,7 @@ struct Event {
     FocusGained,
     Resized,            // the screen area changed size
     System,             // name: a platform system event raised by hand (scripts, tools)
+    RawPadPress,        // name: an input of a joystick no mapping knows ("b3", "h0.1")
   };
   Kind kind = Kind::Quit;
   int touchId = 0;
@@ -334,6 +336,23 @@ class Platform {
   virtual bool detachVirtualController() { return false; }
   virtual bool setVirtualButton(const std::string& /*gameKeyName*/, bool /*down*/) { return false; }
   virtual bool setVirtualStick(float /*x*/, float /*y*/) { return false; }
+  // A joystick the platform makes itself that no controller mapping knows: twelve buttons and a
+  // hat. Its inputs by SDL's mapping words ("b3", "h0.1"); it goes with detachVirtualController.
+  virtual bool attachVirtualUnknownPad() { return false; }
+  virtual bool setVirtualRawInput(const std::string& /*source*/, bool /*down*/) { return false; }
+
+  // A connected joystick that no controller mapping knows (SDL's database, SDL_GAMECONTROLLERCONFIG
+  // or the player's own mapping file): its inputs arrive as RawPadPress events while it waits.
+  struct UnmappedPad {
+    std::string guid, name;
+  };
+  virtual std::optional<UnmappedPad> unmappedPad() const { return std::nullopt; }
+  // Maps the waiting joystick with elements (SDL's button name -> the joystick's input, as
+  // RawPadPress names them), keeps the mapping in the save folder's mapping file, and brings the
+  // joystick in as a game controller. Empty on success, else the reason (logged).
+  virtual std::string mapUnmappedPad(const std::vector<std::pair<std::string, std::string>>& /*elements*/) {
+    return "no controller waits for a mapping";
+  }
 
   virtual bool headless() const = 0;
   // Whether the clock advances exactly 1/60 s per presented frame instead of following real time.

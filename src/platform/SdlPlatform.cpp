@@ -113,6 +113,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Config& config) {
   if (!(config.headless ? p->openOffscreen() : p->openWindow())) return nullptr;
   p->audio_ = std::make_unique<MixerAudio>(*p->files_, p->clock_, config.pacedAudio, config.audioRecording);
   p->input_ = std::make_unique<SdlInput>();
+  p->unmapped_ = std::make_unique<UnmappedPads>(*saves);
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) p->unmapped_->loadMappings();
   if (p->window_) {
     // Choosing a notification brings the game back to the front.
     p->notifier_ = std::make_unique<FreedesktopNotifier>("Aerobolt", [self] {
@@ -319,6 +321,7 @@ SdlPlatform::~SdlPlatform() {
   notifications_.reset();
   notifier_.reset();
   input_.reset();
+  unmapped_.reset();
   detachVirtualController();
   audio_.reset();
   renderer_.reset();
@@ -332,13 +335,76 @@ SdlPlatform::~SdlPlatform() {
   }
 }
 
-bool SdlPlatform::attachVirtualController() {
-  if (virtualJoystick_) return true;
-  // Headless runs start without controllers; the virtual one brings the subsystem up.
+bool SdlPlatform::startControllers() {
+  // Headless runs start without controllers; a virtual one brings the subsystem up.
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     log("Virtual controller: SDL game controllers could not start", SDL_GetError());
     return false;
   }
+  if (unmapped_) unmapped_->loadMappings();
+  return true;
+}
+
+namespace {
+
+// Attaches and opens a virtual joystick of desc (opened here to press its buttons; the game
+// opens it as a controller when it is announced). The joystick, with its device index in index,
+// or null (logged as what) and index -1.
+SDL_Joystick* attachVirtualJoystick(const SDL_VirtualJoystickDesc& desc, const char* what, int& index) {
+  index = SDL_JoystickAttachVirtualEx(&desc);
+  if (index < 0) {
+    log(std::string(what) + ": cannot attach", SDL_GetError());
+    return nullptr;
+  }
+  SDL_Joystick* joystick = SDL_JoystickOpen(index);
+  if (!joystick) {
+    log(std::string(what) + ": cannot open", SDL_GetError());
+    SDL_JoystickDetachVirtual(index);
+    index = -1;
+    return nullptr;
+  }
+  log(std::string(what) + " attached");
+  return joystick;
+}
+
+}  // namespace
+
+bool SdlPlatform::attachVirtualUnknownPad() {
+  if (virtualUnknownJoystick_) return true;
+  if (!startControllers()) return false;
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // no mapping of SDL's own
+  desc.naxes = 2;
+  desc.nbuttons = 12;
+  desc.nhats = 1;
+  desc.vendor_id = 0x1209;  // an id of no known pad
+  desc.product_id = 0x0b17;
+  desc.name = "Aerobolt unknown pad";
+  virtualUnknownJoystick_ = attachVirtualJoystick(desc, "Virtual unknown pad", virtualUnknown_);
+  return virtualUnknownJoystick_ != nullptr;
+}
+
+bool SdlPlatform::setVirtualRawInput(const std::string& source, bool down) {
+  if (!virtualUnknownJoystick_ || source.size() < 2) return false;
+  const std::string rest = source.substr(1);
+  if (source[0] == 'b' && rest.find_first_not_of("0123456789") == std::string::npos)
+    return SDL_JoystickSetVirtualButton(virtualUnknownJoystick_, std::stoi(rest), down ? SDL_PRESSED : SDL_RELEASED) == 0;
+  if (source.rfind("h0.", 0) == 0 && (source == "h0.1" || source == "h0.2" || source == "h0.4" || source == "h0.8"))
+    return SDL_JoystickSetVirtualHat(virtualUnknownJoystick_, 0,
+                                     down ? static_cast<Uint8>(std::stoi(source.substr(3))) : SDL_HAT_CENTERED) == 0;
+  return false;
+}
+
+std::string SdlPlatform::mapUnmappedPad(const std::vector<std::pair<std::string, std::string>>& elements) {
+  if (!unmapped_) return "no controller waits for a mapping";
+  return unmapped_->map(elements);
+}
+
+bool SdlPlatform::attachVirtualController() {
+  if (virtualJoystick_) return true;
+  if (!startControllers()) return false;
   SDL_VirtualJoystickDesc desc;
   SDL_zero(desc);
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -346,24 +412,18 @@ bool SdlPlatform::attachVirtualController() {
   desc.naxes = SDL_CONTROLLER_AXIS_MAX;
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   desc.name = "Aerobolt virtual controller";
-  virtualController_ = SDL_JoystickAttachVirtualEx(&desc);
-  if (virtualController_ < 0) {
-    log("Virtual controller: cannot attach", SDL_GetError());
-    return false;
-  }
-  // Opened here to press its buttons; the game opens it as a controller when it is announced.
-  virtualJoystick_ = SDL_JoystickOpen(virtualController_);
-  if (!virtualJoystick_) {
-    log("Virtual controller: cannot open", SDL_GetError());
-    SDL_JoystickDetachVirtual(virtualController_);
-    virtualController_ = -1;
-    return false;
-  }
-  log("Virtual controller attached");
-  return true;
+  virtualJoystick_ = attachVirtualJoystick(desc, "Virtual controller", virtualController_);
+  return virtualJoystick_ != nullptr;
 }
 
 bool SdlPlatform::detachVirtualController() {
+  if (virtualUnknownJoystick_) {
+    SDL_JoystickClose(virtualUnknownJoystick_);
+    virtualUnknownJoystick_ = nullptr;
+    SDL_JoystickDetachVirtual(virtualUnknown_);
+    virtualUnknown_ = -1;
+    if (!virtualJoystick_) return true;
+  }
   if (!virtualJoystick_) return false;
   SDL_JoystickClose(virtualJoystick_);
   virtualJoystick_ = nullptr;
@@ -413,10 +473,12 @@ bool SdlPlatform::pollEvent(Event& event) {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
       audioDeviceEvent(e.adevice);
     if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) queue(Event::Kind::Quit);
-    // The virtual controller's events are the only ones of the machine a headless run takes.
-    while (virtualJoystick_ && queue_.empty() &&
-           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED) > 0)
-      input_->translate(e, renderer_->area(), 1.0f, 1.0f, screenWidth(), screenHeight(), queue_);
+    // The virtual pads' events are the only ones of the machine a headless run takes.
+    while ((virtualJoystick_ || virtualUnknownJoystick_) && queue_.empty() &&
+           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED) > 0) {
+      if (e.type < SDL_CONTROLLERAXISMOTION) unmapped_->translate(e, queue_);
+      else input_->translate(e, renderer_->area(), 1.0f, 1.0f, screenWidth(), screenHeight(), queue_);
+    }
   }
   if (queue_.empty()) return false;
   event = std::move(queue_.front());
@@ -435,6 +497,12 @@ void SdlPlatform::translate(const SDL_Event& e) {
     case SDL_AUDIODEVICEADDED:
     case SDL_AUDIODEVICEREMOVED:
       audioDeviceEvent(e.adevice);
+      return;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYHATMOTION:
+      unmapped_->translate(e, queue_);
       return;
     case SDL_KEYDOWN:
       // Fullscreen keys are the platform's own; the game still sees the key.

@@ -25,6 +25,7 @@
 #include "platform/NotificationQueue.h"
 #include "platform/Platform.h"
 #include "platform/SdlInput.h"
+#include "platform/UnmappedPads.h"
 #include "platform/SdlRenderer.h"
 #include "platform/WindowPlacement.h"
 
@@ -83,6 +84,10 @@ class SdlPlatform final : public Platform {
   bool detachVirtualController() override;
   bool setVirtualButton(const std::string& gameKeyName, bool down) override;
   bool setVirtualStick(float x, float y) override;
+  bool attachVirtualUnknownPad() override;
+  bool setVirtualRawInput(const std::string& source, bool down) override;
+  std::optional<UnmappedPad> unmappedPad() const override { return unmapped_ ? unmapped_->pad() : std::nullopt; }
+  std::string mapUnmappedPad(const std::vector<std::pair<std::string, std::string>>& elements) override;
 
   bool headless() const override { return config_.headless; }
   const std::string& deviceKind() const override { return config_.deviceKind; }
@@ -131,6 +136,11 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SdlInput> input_;
   int virtualController_ = -1;  // the virtual joystick's device index, or -1
   SDL_Joystick* virtualJoystick_ = nullptr;
+  int virtualUnknown_ = -1;  // the virtual joystick no mapping knows: device index, or -1
+  SDL_Joystick* virtualUnknownJoystick_ = nullptr;
+  std::unique_ptr<UnmappedPads> unmapped_;
+  // Brings SDL's controllers up in a headless run (for a virtual pad) with the player's mappings.
+  bool startControllers();
   LoggedNotifications loggedNotifications_;           // headless
   std::unique_ptr<FreedesktopNotifier> notifier_;     // window
   std::unique_ptr<NotificationQueue> notifications_;  // window

@@ -161,6 +161,7 @@ std::string eventToken(const platform::Event& e) {
     case Kind::Resized: return "r:" + number(e.x) + ":" + number(e.y);
     case Kind::System: return "y:" + escape(e.name);
     case Kind::Quit: return {};
+    case Kind::RawPadPress: return {};  // a joystick being mapped in the options, never in a run
   }
   return {};
 }

@@ -135,6 +135,42 @@ engine::FocusKeys focusKeysFor(const Controls& controls) {
   return keys;
 }
 
+namespace {
+
+// Controls that answer at the same moment: the craft's and pause in a run, confirm and back on
+// the menus.
+bool inRun(Control c) { return c != Control::Confirm && c != Control::Back; }
+
+bool movesFocus(const std::string& key) {
+  const engine::FocusKeys moves;
+  for (const auto* list : {&moves.up, &moves.down, &moves.left, &moves.right})
+    for (const std::string& k : *list)
+      if (k == key) return true;
+  return false;
+}
+
+}  // namespace
+
+Rebinding rebind(Controls& controls, Control c, bool pad, const std::string& key) {
+  std::string& mine = pad ? controls[c].pad : controls[c].key;
+  if (key == mine) return {Rebinding::Outcome::Unchanged, std::nullopt, ""};
+  if (!pad && (key == "f11" || key == "f12"))
+    return {Rebinding::Outcome::Refused, std::nullopt, key == "f11" ? "F11 is the window's fullscreen key"
+                                                                   : "F12 is the window's screenshot key"};
+  if (!inRun(c) && movesFocus(key))
+    return {Rebinding::Outcome::Refused, std::nullopt, "that key moves the focus on the menus"};
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const Control other = static_cast<Control>(i);
+    std::string& theirs = pad ? controls.bindings[i].pad : controls.bindings[i].key;
+    if (other == c || theirs != key || inRun(other) != inRun(c)) continue;
+    theirs = mine;
+    mine = key;
+    return {Rebinding::Outcome::Swapped, other, ""};
+  }
+  mine = key;
+  return {Rebinding::Outcome::Bound, std::nullopt, ""};
+}
+
 bool controlKeyPressed(Control c) { return engine::Engine::instance().input().keyPressed(controls()[c].key); }
 bool controlPadPressed(Control c) { return engine::Engine::instance().input().keyPressed(controls()[c].pad); }
 bool controlPressed(Control c) { return controlKeyPressed(c) || controlPadPressed(c); }

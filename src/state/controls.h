@@ -41,6 +41,19 @@ Controls readControls(const frame::CTrackedTable& saved);
 // save stores it.
 void writeControls(frame::CTrackedTable& saved, const Controls& controls);
 
+// What a rebinding did. Controls that can be in use at the same moment (the craft's three and
+// pause in a run; confirm and back on the menus) never share a key: taking another's key gives
+// it this one's old key in exchange. Keys the window keeps for itself (F11 fullscreen, F12 a
+// screenshot) are refused, and so are the keys that move the focus for confirm and back.
+struct Rebinding {
+  enum class Outcome { Bound, Unchanged, Swapped, Refused };
+  Outcome outcome = Outcome::Bound;
+  std::optional<Control> other;  // Swapped: the control that took the old key
+  std::string why;               // Refused: the reason shown to the player
+};
+// Binds key (the platform's name, a controller's button when pad) to c in controls, or refuses.
+Rebinding rebind(Controls& controls, Control c, bool pad, const std::string& key);
+
 // The controls of the current saved game (read again when it changed).
 const Controls& controls();
 // Whether the action's key or its controller button went down in this frame.

@@ -14,6 +14,7 @@
 #include "entities/gadgetturbine.h"
 #include "frame/tabletext.h"
 #include "run_fixture.h"
+#include "state/controls.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -120,6 +121,41 @@ TEST_F(KeysGame, EscapePausesAndResumesAndNeverEndsTheRun) {
     }
     state::gamestate().set("tutor", false);
     EXPECT_EQ(state::savedgame().amount("gamesPlayed"), 0.0) << "no run ended";
+    TearDown();
+  }
+}
+
+// On the pause screen the back key ends the run, but not where it is also the pause key (Escape
+// by default on the keyboard): pressing pause again goes back to the run and never ends it.
+TEST_F(KeysGame, ThePauseScreensBackKeyEndsTheRunUnlessItIsThePauseKey) {
+  const struct {
+    const char* name;
+    state::Binding back, pause;
+    const char* pressed;
+    bool ends;
+  } cases[] = {
+      {"Escape pauses and goes back", {"escape", "joystick b"}, {"escape", "joystick menu 1"}, "escape", false},
+      {"the controller's B", {"escape", "joystick b"}, {"escape", "joystick menu 1"}, "joystick b", true},
+      {"a back key of its own", {"backspace", "joystick b"}, {"escape", "joystick menu 1"}, "backspace", true},
+      {"a back button that also pauses", {"escape", "joystick menu 1"}, {"escape", "joystick menu 1"},
+       "joystick menu 1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    if (HasFatalFailure()) return;
+    state::Controls controls = state::defaultControls();
+    controls[state::Control::Back] = c.back;
+    controls[state::Control::Pause] = c.pause;
+    state::writeControls(state::savedgame(), controls);
+    startRun();
+    if (HasFatalFailure()) return;
+    controller()->pauseGame();
+    frames(2);
+    ASSERT_EQ(gameState(), "paused");
+    press(c.pressed);
+    seconds(2.5);
+    EXPECT_EQ(state::savedgame().amount("gamesPlayed"), c.ends ? 1.0 : 0.0);
     TearDown();
   }
 }

@@ -32,6 +32,26 @@ TEST(ScriptParse, AcceptsEveryCommandAndSkipsComments) {
   EXPECT_EQ(r.commands[10].args, (std::vector<std::string>{"gamestate.state", "==", "menu"}));
 }
 
+// The virtual pads' commands: a verb alone (connect, unknown) or with what follows it.
+TEST(ScriptParse, PadCommandsTakeAVerbAndWhatFollows) {
+  const struct {
+    const char* line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"pad connect", {"connect", ""}},
+      {"pad unknown", {"unknown", ""}},
+      {"pad press joystick a", {"press", "joystick a"}},
+      {"pad raw h0.1", {"raw", "h0.1"}},
+      {"pad stick 0 -1", {"stick", "0 -1"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse(std::string(c.line) + "\n");
+    ASSERT_EQ(r.error, "") << c.line;
+    ASSERT_EQ(r.commands.size(), 1u) << c.line;
+    EXPECT_EQ(r.commands[0].args, c.args) << c.line;
+  }
+}
+
 TEST(ScriptParse, ReportsTheLineOfTheFirstError) {
   struct Case {
     const char* text;

@@ -17,6 +17,7 @@
 #include "platform/FileKeyValueStore.h"
 #include "platform/Log.h"
 #include "state/cloud.h"
+#include "state/controls.h"
 #include "state/savedgame.h"
 
 namespace {
@@ -155,6 +156,36 @@ TEST_F(CloudMerge, TheRuleDecidesWhichCopyStays) {
       EXPECT_EQ(state::savedgame().get("totalCoins"), frame::stringToTable(cloud).value.table()->get("totalCoins"));
       EXPECT_EQ(state::savedgame().get("bucket"), Value(7)) << "the cloud's bucket";
     }
+  }
+}
+
+// The controls are settings like the others: a copy taken over brings its own (the defaults when
+// it has none), a copy kept out leaves this device's.
+TEST_F(CloudMerge, TheControlsFollowTheCopyThatStays) {
+  state::Controls here = state::defaultControls(), there = state::defaultControls();
+  here[state::Control::CraftLeft].key = "a";
+  there[state::Control::CraftLeft].key = "z";
+  frame::CTrackedTable hereField, thereField;
+  state::writeControls(hereField, here);
+  state::writeControls(thereField, there);
+  const struct {
+    const char* name;
+    double cloudGems;
+    frame::Value cloudControls;
+    state::Controls after;
+  } cases[] = {
+      {"taken over with its controls", 30, thereField.get("controls"), there},
+      {"taken over without controls", 30, frame::Value(), state::defaultControls()},
+      {"kept out", 1, thereField.get("controls"), here},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    store = std::make_unique<platform::FileKeyValueStore>(dir.path() / c.name);
+    launchWith(false, {{"continues", 10}, {"controls", hereField.get("controls")}});
+    state::cloud_callback(context(), "key_value_change", "savedgame",
+                          gameText({{"continues", c.cloudGems}, {"controls", c.cloudControls}}));
+    EXPECT_EQ(state::readControls(state::savedgame()), c.after);
   }
 }
 

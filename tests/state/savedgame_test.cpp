@@ -14,6 +14,7 @@
 #include "frame/tablestore.h"
 #include "platform/FileKeyValueStore.h"
 #include "platform/Log.h"
+#include "state/controls.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
 
@@ -145,6 +146,24 @@ TEST_F(SavedGame, OlderFormatsAreMigrated) {
     EXPECT_EQ(saved.get("gemPrice"), c.gemPrice) << c.name;
     // The migration reaches the store only with the next save.
     EXPECT_EQ(*store->get("savedgame"), storedText) << c.name;
+  }
+}
+
+// The player's controls are a field of the game's own: a saved game of any older format keeps
+// them through the migration, and the next save stores them again.
+TEST_F(SavedGame, TheControlsOutliveTheMigration) {
+  state::Controls changed = state::defaultControls();
+  changed[state::Control::CraftMiddle] = {"k", "joystick x"};
+  for (int version : {0, 1, 2, 3}) {
+    SCOPED_TRACE(version);
+    frame::CTrackedTable written;
+    state::writeControls(written, changed);
+    storeRecord({{"saveVersion", version}, {"controls", written.get("controls")}});
+    state::savedgame() = state::init_savedgame(context());
+    EXPECT_EQ(state::readControls(state::savedgame()), changed);
+    state::save(*store);
+    relaunch();
+    EXPECT_EQ(state::readControls(state::init_savedgame(context())), changed) << "stored again by the save";
   }
 }
 

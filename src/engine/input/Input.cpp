@@ -17,6 +17,7 @@ void Input::beginFrame() {
   }
   pressed_.clear();
   taken_.clear();
+  rawPadPresses_.clear();
 }
 
 void Input::handle(const platform::Event& event) {
@@ -58,6 +59,9 @@ void Input::handle(const platform::Event& event) {
       break;
     case Kind::ControllerRemoved:
       controllers_.erase(event.touchId);
+      break;
+    case Kind::RawPadPress:
+      rawPadPresses_.push_back(event.name);
       break;
     default:
       break;

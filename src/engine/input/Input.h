@@ -65,12 +65,16 @@ class Input {
   // Went down in this frame (also when it came up again in the same frame).
   bool keyPressed(const std::string& name) const { return pressed_.count(name) != 0; }
   const std::set<std::string>& heldKeys() const { return held_; }
+  // The keys that went down in this frame and that nobody took (consume).
+  const std::set<std::string>& pressedKeys() const { return pressed_; }
   // Takes a press of this frame away from everyone after (one who acted on it).
   void consume(const std::string& name) {
     if (pressed_.erase(name) != 0) taken_.insert(name);
   }
   // Went down in this frame, taken or not: for a prompt that any confirmation answers.
   bool keyPressedOrTaken(const std::string& name) const { return keyPressed(name) || taken_.count(name) != 0; }
+  // The inputs of a joystick no mapping knows that went down in this frame ("b3", "h0.1").
+  const std::vector<std::string>& rawPadPresses() const { return rawPadPresses_; }
   // The device of the last touch or key that went down.
   InputDevice lastDevice() const { return lastDevice_; }
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
@@ -85,6 +89,7 @@ class Input {
   std::set<std::string> pressed_;
   std::set<std::string> taken_;  // presses of this frame that consume() took
   std::set<int> controllers_;
+  std::vector<std::string> rawPadPresses_;
   InputDevice lastDevice_ = InputDevice::Touch;
 };
 
