@@ -19,6 +19,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "components/coursebuilder.h"
+#include "components/craftcondition.h"
 #include "components/firstruntour.h"
 #include "components/purchaseflow.h"
 #include "components/runrules.h"
@@ -310,10 +311,8 @@ class CMenuController : public CGameComponent,
 
   const Obstacle* lastObs = nullptr;  // the record of the last ground block of the run
   bool wrongWay = false;
-  // World time since which the craft has lain unable to lift (craftIsStranded); < 0: it has not.
-  double strandedSince = -1.0;
-  // The angle of each button part when the run's flight began.
-  std::map<const entities::CGadget*, double> buttonStartAngles;
+  // Whether the run's craft can do any more: spent, or stranded since when.
+  const CraftCondition& craftCondition() const { return craftCondition_; }
   int scoreDiff = 0;
 
 
@@ -357,15 +356,9 @@ class CMenuController : public CGameComponent,
 
   FirstRunTour tour_{*this};
 
+  CraftCondition craftCondition_;
+
   // ---- screens and dialogs (private) ----
-  // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
-  // less: the craft can fly no further.
-  bool craftIsSpent() const;
-  // True once the craft has lain for strandedSeconds with the hero still and nothing on it
-  // able to lift it (craftCannotLift): upside down or on its side with fuel left.
-  bool craftIsStranded();
-  // Whether the button part is still held to the craft by an intact joint.
-  bool buttonJoined(const ButtonEntry& entry) const;
   // A save that failed (or a save folder that cannot be used) is told in a band at the top of
   // whatever screen is up, for a few seconds after each failure.
   void drawSaveNotice();

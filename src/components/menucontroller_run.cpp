@@ -169,10 +169,7 @@ void CMenuController::startFlight() {
   state::setState(state::GameState::flight);
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
-  strandedSince = -1.0;
-  buttonStartAngles.clear();
-  for (const ButtonEntry& entry : orderedGadgetList)
-    if (entry.gadget->so) buttonStartAngles[entry.gadget] = entry.gadget->so->worldAngle();
+  craftCondition_.begin(*this);
   engine.physics().setEnabled(true);
   const bool tourToCome = state::savedgame().isZero("tutorPlayed");
   engine.physics().setGravity(tourToCome ? engine::Vec2{} : entities::CGadget::flightGravity);
@@ -194,7 +191,7 @@ void CMenuController::onLateUpdate() {
   const double seconds = Engine::instance().frameLength();
   for (const ButtonEntry& entry : orderedGadgetList)
     if (entities::GadgetDoUI* ui = entry.gadget->doUIOperation()) ui->animate(seconds);
-  if (!orderedGadgetList.empty() && (craftIsSpent() || craftIsStranded())) tobbinTouchDown();
+  if (!orderedGadgetList.empty() && (craftCondition_.spent(*this) || craftCondition_.stranded(*this))) tobbinTouchDown();
 }
 
 void CMenuController::onUpdate() {
