@@ -5,7 +5,6 @@
 #include "frame/GUIButton.h"
 #include "components/gamescreen.h"
 #include "components/mainmenuscreen.h"
-#include "components/memberproperties.h"
 #include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -114,7 +113,7 @@ void CMenuController::onEnterScene() {
   } else {
     platform::log("CMenuController: the menu scene has no", "My camera");
   }
-  shakeEnd = 0.0;
+  shake_.endAt(0.0);
   gemTaken = 0;
 
   makeCameraActive();
@@ -126,8 +125,8 @@ void CMenuController::onEnterScene() {
 
   setupGame();
 
-  whiteFade = 1.0f;
-  fadeWhite(0.0f, kMenuFadeInSeconds, EASING_OUT);
+  whiteFade_.level = 1.0f;
+  whiteFade_.fadeTo(0.0f, kMenuFadeInSeconds, EASING_OUT);
   logTimeSinceBoot();
 }
 
@@ -270,12 +269,12 @@ void CMenuController::resetGameToMenu() {
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
       [this, self] {
-        fadeWhite(1.0f, kResetFadeSeconds, EASING_OUT);
+        whiteFade_.fadeTo(1.0f, kResetFadeSeconds, EASING_OUT);
         sleep(kResetFadeSeconds);
         if (self.expired()) return;
         cleanUp();
         setupGame();
-        fadeWhite(0.0f, kResetFadeSeconds, EASING_IN);
+        whiteFade_.fadeTo(0.0f, kResetFadeSeconds, EASING_IN);
         sleep(kResetFadeSeconds);
         if (self.expired()) return;
         buttonFades_.clear();
@@ -345,13 +344,6 @@ void CMenuController::popStateLater(const std::string& taskName) {
       taskName);
 }
 
-void CMenuController::fadeWhite(float goal, double seconds, double (*easing)(double)) {
-  whiteFadeAction_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(*this),
-                                                              "whiteFade", engine::Value{double{goal}}, seconds,
-                                                              easing);
-  whiteFadeAction_->start();
-}
-
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo&) {
   const int a = first.categoryBits();
   const int b = second.categoryBits();
@@ -363,12 +355,7 @@ bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second,
 }
 
 void registerMenuControllerClass(engine::ComponentRegistry& registry) {
-  registry.add<CMenuController>("CMenuController", "CGameComponent")
-      .member("whiteFade", &CMenuController::whiteFade)
-      .member("drawPeep", &CMenuController::drawPeep)
-      .member("peepPos", &CMenuController::peepPos)
-      .member("peepRadius", &CMenuController::peepRadius)
-      .member("peepAlpha", &CMenuController::peepAlpha);
+  registry.add<CMenuController>("CMenuController", "CGameComponent");
 }
 
 }  // namespace frame

@@ -18,12 +18,16 @@
 #include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "components/camerashake.h"
 #include "components/coursebuilder.h"
 #include "components/craftcondition.h"
 #include "components/firstruntour.h"
+#include "components/peephole.h"
 #include "components/purchaseflow.h"
 #include "components/runrules.h"
+#include "components/savenoticeband.h"
 #include "components/scenebuttons.h"
+#include "components/whitefade.h"
 #include "entities/herofigure.h"
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
@@ -75,15 +79,6 @@ inline constexpr float textButtonHeight = 131.4f;
 inline constexpr const char* escapeKey = "escape";
 
 
-// What the peep-hole draws around the GUI point (x, y) with radius r on a screen from `min`
-// (top left) to `max` (bottom right): the hole image's square and the four bands that cover the
-// rest, above, below, left and right of the square.
-struct PeepHoleRects {
-  engine::GuiRect hole;
-  engine::GuiRect bands[4];
-};
-PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine::Vec2 max);
-
 // One generated world object of a run. The components belong to `so`, which is absent once a
 // pickable was collected.
 struct Obstacle {
@@ -129,7 +124,7 @@ class CMenuController : public CGameComponent,
   void resumeGame();
   // The peep-hole mask around the GUI point (x, y), radius r in GUI units, black at peepAlpha.
   // Inside onRenderGUI only.
-  void drawPeepHole(float x, float y, float r);
+  void drawPeepHole(float x, float y, float r) { peepHole_.draw(x, y, r, white); }
 
   // Dialog states that return where they were opened: push the current state and enter next;
   // popState returns to the pushed one (no state at all when the stack is empty).
@@ -183,7 +178,8 @@ class CMenuController : public CGameComponent,
   void doLightning(double duration);
   // Shakes the camera about its world position now for length seconds, the amplitude (world
   // units) falling to 0; a shake started during another keeps the first rest position.
-  void shakeCamera(double length, double amplitude);
+  void shakeCamera(double length, double amplitude) { shake_.start(camera, length, amplitude); }
+  CameraShake& cameraShake() { return shake_; }
   // Course pieces (CourseBuilder): a bamboo wall, a ground block (height first), a cloud.
   Obstacle& addObstacle(double x, double y, const std::string& type = "wall") {
     return course_.addObstacle(x, y, type);
@@ -276,7 +272,9 @@ class CMenuController : public CGameComponent,
   void showOptions();
 
   std::vector<Obstacle> obstacles;
-  float whiteFade = 0.0f;
+  // The white over the screen and the peep-hole, drawn last.
+  WhiteFade& whiteFade() { return whiteFade_; }
+  PeepHole& peepHole() { return peepHole_; }
   engine::ObjectPtr backgroundObject;
   engine::ObjectPtr camera;
 
@@ -297,17 +295,6 @@ class CMenuController : public CGameComponent,
   int gemTaken = 0;
   // What "message" shows; set by the operations that enter it (showTimedMessage, the store's).
   std::string messageText;
-
-  bool drawPeep = false;
-  engine::Vec2 peepPos;
-  float peepRadius = 0.0f;
-  float peepAlpha = 1.0f;
-  engine::ShaderPtr peephole;
-
-  double shakeEnd = 0.0;
-  engine::Vec3 restCameraPosition;
-  double shakeLen = 0.0;
-  double shakeAmp = 0.0;
 
   const Obstacle* lastObs = nullptr;  // the record of the last ground block of the run
   bool wrongWay = false;
@@ -335,9 +322,6 @@ class CMenuController : public CGameComponent,
 
  private:
   void loadShaders();
-  void drawWhiteFade();
-  // Animates whiteFade to goal over seconds; replaces a fade still running.
-  void fadeWhite(float goal, double seconds, double (*easing)(double));
   // Makes object a child of the main scene object again (a run hangs it under the hero).
   void reattachToRoot(const engine::ObjectPtr& object);
   void makeCameraActive();
@@ -359,11 +343,7 @@ class CMenuController : public CGameComponent,
   CraftCondition craftCondition_;
 
   // ---- screens and dialogs (private) ----
-  // A save that failed (or a save folder that cannot be used) is told in a band at the top of
-  // whatever screen is up, for a few seconds after each failure.
-  void drawSaveNotice();
-  int saveNoticeShown_ = 0;
-  double saveNoticeUntil_ = -1.0;
+  SaveNoticeBand saveNotice_;
 
 
   PurchaseFlow purchases_{*this};
@@ -389,7 +369,9 @@ class CMenuController : public CGameComponent,
   // The screen of a state, or null for a state without one ("resetingtomenu").
   GameScreen* screenFor(state::GameState s) const;
 
-  std::unique_ptr<CAction> whiteFadeAction_;
+  WhiteFade whiteFade_;
+  PeepHole peepHole_;
+  CameraShake shake_;
   std::vector<std::unique_ptr<CAction>> buttonFades_;
   bool leaving_ = false;
 };

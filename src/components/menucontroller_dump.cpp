@@ -48,7 +48,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"aButtonShader", &aButtonShader},
       {"bButtonShader", &bButtonShader},
       {"startButtonShader", &mainMenu_->playSkin()},
-      {"peephole", &peephole}};
+      {"peephole", &peepHole_.texture()}};
   for (const auto& [field, shader] : loaded) shaders[field] = *shader ? nlohmann::json((*shader)->name) : nlohmann::json();
 
   nlohmann::json heroes = nlohmann::json::array();
@@ -57,7 +57,7 @@ nlohmann::json CMenuController::dumpFields() const {
   const bool sliding = selector && selector->state == VehicleSelectionScreen::Selector::State::transition;
 
   return {
-      {"whiteFade", whiteFade},
+      {"whiteFade", whiteFade_.level},
       {"aspect", Screen.layoutHeightOverWidth()},
       {"heroRowY", mainMenu_->heroRowY()},
       {"arrowSize", mainMenu_->arrowSize()},
@@ -78,12 +78,12 @@ nlohmann::json CMenuController::dumpFields() const {
       {"currentGameHero", currentGameHero},
       {"gemTaken", gemTaken},
       {"messageText", messageText},
-      {"saveNotice", engine::Engine::instance().worldTime() < saveNoticeUntil_ ? state::saveNotice().text : std::string()},
-      {"drawPeep", drawPeep},
-      {"peepPos", vec(peepPos)},
-      {"peepRadius", peepRadius},
-      {"peepAlpha", peepAlpha},
-      {"shakeEnd", shakeEnd},
+      {"saveNotice", saveNotice_.shownText()},
+      {"drawPeep", peepHole_.drawPeep},
+      {"peepPos", vec(peepHole_.peepPos)},
+      {"peepRadius", peepHole_.peepRadius},
+      {"peepAlpha", peepHole_.peepAlpha},
+      {"shakeEnd", shake_.end()},
       {"wrongWay", wrongWay},
       {"obstacleTypes", obstacleCounts(obstacles)},
       {"cameraTarget", objectName(cameraTarget.lock())},

@@ -63,11 +63,8 @@ void CMenuController::startGame(bool fromSelection) {
 }
 
 void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self) {
-  drawPeep = true;
-  peepPos = {0.0f, 0.0f};
-  peepRadius = kPeepClosedFrom;
-  peepAlpha = 1.0f;
-  CAnimatePropertyAction peep(std::make_shared<MemberProperties>(*this, self), "peepRadius", engine::Value{0.0},
+  peepHole_.show({0.0f, 0.0f}, kPeepClosedFrom, 1.0f);
+  CAnimatePropertyAction peep(std::make_shared<BorrowedProperties>(peepHole_, self), "peepRadius", engine::Value{0.0},
                               kPeepSeconds, EASING_OUT);
   peep.start();
   sleep(kPeepSeconds);
@@ -155,12 +152,12 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   pickables::addCoinBlock(obstacles, 4, kStartSign.x, kStartSign.y, 1);
   course_.relinkLastObs();
 
-  CAnimatePropertyAction peep(std::make_shared<MemberProperties>(*this, self), "peepRadius",
+  CAnimatePropertyAction peep(std::make_shared<BorrowedProperties>(peepHole_, self), "peepRadius",
                               engine::Value{double{kPeepOpenTo}}, kPeepSeconds, EASING_IN);
   peep.start();
   sleep(kPeepSeconds);
   if (self.expired()) return;
-  drawPeep = false;
+  peepHole_.drawPeep = false;
   if (state::savedgame().isZero("tutorPlayed")) launchTutorial();
 }
 
@@ -219,14 +216,7 @@ void CMenuController::onUpdate() {
     course_.update(m, h, vy);
     followHero();
   }
-
-  const double rest = shakeEnd - engine.worldTime();
-  if (rest >= 0.0 && camera && shakeLen > 0.0) {
-    const double a = shakeAmp * rest / shakeLen;
-    const engine::Vec3 shift{static_cast<float>((std::sin(40.0 * rest) + std::sin(60.0 * rest)) * a),
-                             static_cast<float>((std::sin(60.0 * rest) + std::sin(80.0 * rest)) * a), 0.0f};
-    camera->setWorldPosition(restCameraPosition + shift);
-  }
+  shake_.update(camera);
 }
 
 void CMenuController::followHero() {
@@ -247,25 +237,7 @@ void CMenuController::followHero() {
 void CMenuController::doLightning(double duration) {
   std::weak_ptr<engine::SceneObject> self;
   if (object()) self = object()->shared();
-  mthread().run(
-      [this, duration, self] {
-        const double start = Engine::instance().worldTime();
-        for (double t = 0.0; t < duration; t = Engine::instance().worldTime() - start) {
-          if (self.expired()) return;
-          whiteFade = static_cast<float>(0.3 + 0.7 * (std::sin(10000.0 * t) * std::sin(2.235 * 10000.0 * t) + 1.0) / 2.0);
-          yield();
-        }
-        if (!self.expired()) whiteFade = 0.0f;
-      },
-      "doLightning");
-}
-
-void CMenuController::shakeCamera(double length, double amplitude) {
-  const double now = Engine::instance().worldTime();
-  if (shakeEnd < now && camera) restCameraPosition = camera->worldPosition();
-  shakeLen = length;
-  shakeEnd = now + length;
-  shakeAmp = amplitude;
+  whiteFade_.flicker(duration, self);
 }
 
 }  // namespace frame

@@ -87,9 +87,9 @@ TEST_F(MenuGame, SceneEntryPutsUpTheMenu) {
 TEST_F(MenuGame, TheMenuFadesInFromWhite) {
   start();
   CMenuController* c = controller();
-  EXPECT_GT(c->whiteFade, 0.5f);
+  EXPECT_GT(c->whiteFade().level, 0.5f);
   seconds(1.6);
-  EXPECT_EQ(c->whiteFade, 0.0f);
+  EXPECT_EQ(c->whiteFade().level, 0.0f);
 }
 
 struct ScreenCase {
@@ -211,19 +211,19 @@ TEST_F(MenuGame, ResetGameToMenuGoesThroughTheWhiteFade) {
   EXPECT_EQ(state(), "resetingtomenu");
   seconds(0.2);
   EXPECT_EQ(state(), "resetingtomenu");
-  EXPECT_GT(c->whiteFade, 0.5f);
+  EXPECT_GT(c->whiteFade().level, 0.5f);
   seconds(0.15);
   EXPECT_EQ(state(), "menu");
   EXPECT_EQ(c->gemTaken, 0);
   EXPECT_EQ(state::gamestate().amount("score"), 0.0);
   // Actions settle a couple of frames after their nominal end.
   seconds(0.3);
-  EXPECT_LT(c->whiteFade, 0.01f);
+  EXPECT_LT(c->whiteFade().level, 0.01f);
   for (frame::CGUIButton* b : frame::getButtons()) EXPECT_TRUE(b->active);
   seconds(0.3);
   for (frame::CGUIButton* b : frame::getButtons()) EXPECT_NEAR(b->alpha, 1.0f, 0.01f);
   seconds(0.1);
-  EXPECT_EQ(c->whiteFade, 0.0f);
+  EXPECT_EQ(c->whiteFade().level, 0.0f);
   for (frame::CGUIButton* b : frame::getButtons()) EXPECT_EQ(b->alpha, 1.0f);
   EXPECT_EQ(stackSize(), 0u);
 }
