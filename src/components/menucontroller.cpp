@@ -1,14 +1,11 @@
 #include "components/menucontroller.h"
 
-#include <cassert>
-
 #include "frame/GUIButton.h"
 #include "components/gamescreen.h"
 #include "components/mainmenuscreen.h"
 #include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -16,12 +13,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/sound/SoundEnvironment.h"
 #include "frame/Screen.h"
-#include "frame/action.h"
 #include "frame/bench.h"
 #include "frame/core.h"
 #include "frame/easing.h"
 #include "frame/fonts.h"
-#include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "frame/util.h"
 #include "platform/Log.h"
@@ -64,7 +59,6 @@ TablePtr heroLockDefault() {
 CMenuController::CMenuController() {
   state::gamestate().set("gpcontroller", Value(static_cast<engine::Component*>(this)));
   state::gamestate().set("states", createStack().table());
-  makeScreens();
 }
 
 CMenuController::~CMenuController() {
@@ -150,7 +144,7 @@ std::optional<float> CMenuController::heroRowWorldY() const {
   if (!camera) return std::nullopt;
   const auto* view = camera->get<engine::Camera>();
   if (!view) return std::nullopt;
-  return view->guiToPlane({0.0f, mainMenu_->heroRowY()}).y;
+  return view->guiToPlane({0.0f, mainMenu().heroRowY()}).y;
 }
 
 void CMenuController::screenResized() {
@@ -159,7 +153,7 @@ void CMenuController::screenResized() {
   loadShaders();
   // The menu's world stands while no run, craft or selection has moved the camera away; those
   // put the camera back through setupGame, which takes the new layout.
-  if (!camera || tobbin || vehicleSelection_->selector() || !cameraTarget.expired()) return;
+  if (!camera || tobbin || vehicleSelection().selector() || !cameraTarget.expired()) return;
   const engine::Vec3 at = camera->position();
   camera->setPosition({at.x, at.y, Screen.square() ? kSquareMenuCameraDistance : kMenuCameraDistance});
   if (const std::optional<float> rowY = heroRowWorldY())
@@ -168,28 +162,13 @@ void CMenuController::screenResized() {
 }
 
 void CMenuController::loadShaders() {
-  Engine& engine = Engine::instance();
   white = GameScreen::texture("white");
   cloudShader = GameScreen::texture("cloud");
   gemShelveShader = GameScreen::texture("gemshelve");
   coinShelveShader = GameScreen::texture("coinshelve");
   coinShader = GameScreen::texture("coin");
-  // A keyboard's key hints where the player has one (the desktop) and on the square "BB10
-  // Phone", whose keyboard sits under its screen; a game controller's while one is connected.
-  // Hints once bound stay.
-  const bool bb10 = engine.platform().deviceKind() == "BB10 Phone";
-  if ((bb10 && Screen.square()) || engine.platform().hasKeyboard()) {
-    qButtonShader = GameScreen::texture("qkey");
-    oButtonShader = GameScreen::texture("okey");
-    pButtonShader = GameScreen::texture("pkey");
-  }
-  if (engine.input().controllerCount() > 0) {
-    aButtonShader = GameScreen::texture("xboxA");
-    bButtonShader = GameScreen::texture("xboxB");
-    lbButtonShader = GameScreen::texture("xboxLB");
-    rbButtonShader = GameScreen::texture("xboxRB");
-  }
-  loadScreens();
+  keyHints.load();
+  screens_.load();
 }
 
 void CMenuController::makeCameraActive() {
@@ -253,16 +232,6 @@ void CMenuController::cleanUp() {
   deleteVehicle();
 }
 
-engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
-  // The craft's button row names a key's picture by its asset name (keyPicture).
-  const std::pair<const char*, const engine::ShaderPtr*> hints[] = {
-      {"qkey", &qButtonShader},  {"okey", &oButtonShader},  {"pkey", &pButtonShader},   {"xboxA", &aButtonShader},
-      {"xboxB", &bButtonShader}, {"xboxLB", &lbButtonShader}, {"xboxRB", &rbButtonShader}};
-  for (const auto& [name, hint] : hints)
-    if (iconName == name) return *hint;
-  return nullptr;
-}
-
 void CMenuController::resetGameToMenu() {
   state::setState(state::GameState::resettingToMenu);
   services::showAd("menu", kMenuReturnAdInterval);
@@ -277,14 +246,9 @@ void CMenuController::resetGameToMenu() {
         whiteFade_.fadeTo(0.0f, kResetFadeSeconds, EASING_IN);
         sleep(kResetFadeSeconds);
         if (self.expired()) return;
-        buttonFades_.clear();
-        for (CGUIButton* button : getButtons()) {
-          button->active = true;
-          auto fade = std::make_unique<CAnimatePropertyAction>(button, "alpha", engine::Value{1.0},
-                                                               kButtonFadeSeconds, EASING_OUT);
-          fade->start();
-          buttonFades_.push_back(std::move(fade));
-        }
+        const std::vector<CGUIButton*> buttons = getButtons();
+        for (CGUIButton* button : buttons) button->active = true;
+        buttonFades_.fade(buttons, 1.0, kButtonFadeSeconds);
         sleep(kButtonSettleSeconds);
       },
       "resetGameToMenu");
@@ -316,21 +280,6 @@ void CMenuController::pushState(state::GameState next) {
 void CMenuController::popState() {
   const std::vector<Value> popped = Stack(state::gamestate().table("states")).pop();
   state::gamestate().set("state", popped.empty() ? Value() : popped.front());
-}
-
-void CMenuController::showMessage(const std::string& text, bool storeWait) {
-  messageText = text;
-  storeWait_ = storeWait;
-  pushState(state::GameState::message);
-}
-
-bool CMenuController::showsStoreWait() const {
-  return storeWait_ && state::currentState() == state::GameState::message;
-}
-
-void CMenuController::showTimedMessage(const std::string& text) {
-  showMessage(text);
-  popStateLater("timedMessage");
 }
 
 void CMenuController::popStateLater(const std::string& taskName) {

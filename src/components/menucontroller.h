@@ -5,8 +5,6 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
-#include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,13 +13,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
-#include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "components/camerashake.h"
 #include "components/coursebuilder.h"
 #include "components/craftcondition.h"
+#include "components/dialogscreens.h"
 #include "components/firstruntour.h"
+#include "components/gamescreens.h"
+#include "components/gascontroller.h"
+#include "components/keyhint.h"
+#include "components/layout.h"
 #include "components/peephole.h"
 #include "components/purchaseflow.h"
 #include "components/runrules.h"
@@ -34,7 +36,6 @@
 #include "frame/tablejson.h"
 #include "frame/taskthread.h"
 #include "frame/util.h"
-#include "platform/Analytics.h"
 #include "platform/GameService.h"
 #include "state/gamestate.h"
 #include "state/store.h"
@@ -54,30 +55,9 @@ struct Recording;
 
 namespace frame {
 
-class CAction;
 class CCollider2D;
-class CGUIButton;
-class GameScreen;
 class MainMenuScreen;
 class VehicleSelectionScreen;
-
-// Layout values shared by the menu, the run and the selection screens. World units unless said.
-inline constexpr float wallWidth = 280.0f;
-inline constexpr float wallHeight = 8.0f * wallWidth;
-inline constexpr float groundTileWidth = 2048.0f;
-inline constexpr float groundTileHeight = 1024.0f;
-// Earth under a ground block's sprite, in the colour of its lowest band: a run's camera on the
-// tallest screen (9:19.5) with the farthest craft camera (4096) sees 4437 units below its
-// height, and with the hero on the ground that reaches some 3300 under a block's centre.
-inline constexpr float groundEarthDepth = 4096.0f;
-// GUI size of the wide text buttons of the dialogs, the options, the Doviro offer and the
-// selection's Tutorial button (their invisible press area; the image is a little lower).
-inline constexpr float textButtonWidth = 421.2f;
-inline constexpr float textButtonHeight = 131.4f;
-// The desktop's Escape key: it works like a screen's back or Close button, pauses a run (its tour
-// too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
-inline constexpr const char* escapeKey = "escape";
-
 
 // One generated world object of a run. The components belong to `so`, which is absent once a
 // pickable was collected.
@@ -131,15 +111,15 @@ class CMenuController : public CGameComponent,
   void pushState(state::GameState next);
   void popState();
 
-  // Gas tanks: the count is always 10; the saved game keeps the fields.
-  static double getGas();
-  static void setGas(double n);
-  static void addOneGas();
+  // Gas tanks (gas::): the count is always 10; the saved game keeps the fields.
+  static double getGas() { return gas::count(); }
+  static void setGas(double n) { gas::setCount(n); }
+  static void addOneGas() { gas::addOne(); }
   // Seconds until the next tank refills (negative once overdue).
-  static double secondsUntilNextGas();
-  double timeUntilFull() override;
+  static double secondsUntilNextGas() { return gas::secondsUntilNext(); }
+  double timeUntilFull() override { return gas::timeUntilFull(); }
   // Refills every thruster of the button row that can be refilled (a gas can was picked up).
-  void refuel();
+  void refuel() { gas::refuel(*this); }
 
   // The counters, GUI units; inside onRenderGUI only. The gem shelf at height y (a click opens
   // the gem shop, "suggestbuy"); the coin shelf (default: 16 below the top edge) writes at the
@@ -187,11 +167,8 @@ class CMenuController : public CGameComponent,
   Obstacle& addGroundBlock(double y, double x) { return course_.addGroundBlock(y, x); }
   Obstacle& addFoliage(double x, double y) { return course_.addFoliage(x, y); }
 
-  // The background picture's texture offset across (0..1, it repeats) when the view stands at
-  // world x viewX and the background is side world units wide: the painted sky scrolls at a
-  // quarter of the world's speed, so that its clouds drift slowly behind the course.
-  static float backgroundDrift(double viewX, double side);
-  // Scrolls the background's picture for a view at world x viewX; 0 puts it back as painted.
+  // Scrolls the background's picture for a view at world x viewX (backgroundDrift); 0 puts it
+  // back as painted.
   void driftBackground(double viewX);
 
   // The hero's scene object the camera follows in a run; empty outside one.
@@ -225,7 +202,7 @@ class CMenuController : public CGameComponent,
   void endTutorial() { tour_.end(); }
 
   // ---- purchases (PurchaseFlow) ----
-  bool exchangeCoinsForGem() { return PurchaseFlow::exchangeCoinsForGem(); }
+  PurchaseFlow& purchases() { return purchases_; }
   void buyGems(const std::string& productId) { purchases_.buyGems(productId); }
   void buyDoviro() { purchases_.buyDoviro(); }
   void buyComplete(const std::string& productId) override { purchases_.buyComplete(productId); }
@@ -233,11 +210,6 @@ class CMenuController : public CGameComponent,
   void buyRestoreFailed() override { purchases_.buyRestoreFailed(); }
   void buyCanceled() override { purchases_.buyCanceled(); }
   void buyFailed() override { purchases_.buyFailed(); }
-  static int gemsOfProduct(const std::string& productId) { return PurchaseFlow::gemsOfProduct(productId); }
-  bool paymentsPossible() { return purchases_.paymentsPossible(); }
-  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {}) {
-    purchases_.showConnecting(analyticsEvent, parameters);
-  }
 
   // ---- vehicle selection ----
   // From "menu" only: "choose_vehicle", the scene buttons hidden, the hero figures taken down,
@@ -252,8 +224,8 @@ class CMenuController : public CGameComponent,
   void bringHeroToFocus(int hero);
 
   // The screens the controller's operations reach.
-  MainMenuScreen& mainMenu() const { return *mainMenu_; }
-  VehicleSelectionScreen& vehicleSelection() const { return *vehicleSelection_; }
+  MainMenuScreen& mainMenu() const { return screens_.mainMenu(); }
+  VehicleSelectionScreen& vehicleSelection() const { return screens_.vehicleSelection(); }
 
   // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
   // the hero figures taken down.
@@ -280,12 +252,10 @@ class CMenuController : public CGameComponent,
 
   // The textures the controller draws with, bound by loadShaders (a missing one is logged
   // there): the plain white, the course's cloud, the counters' shelves and coin, and the key
-  // hints, a keyboard's (Q, O, P) where there is one and a game controller's while one is
-  // connected. The dump writes them under these field names.
+  // hints. The dump writes them under these field names.
   engine::ShaderPtr white;
   engine::ShaderPtr cloudShader;
-  engine::ShaderPtr qButtonShader, oButtonShader, pButtonShader;
-  engine::ShaderPtr aButtonShader, bButtonShader, lbButtonShader, rbButtonShader;
+  KeyHintIcons keyHints;
   engine::ShaderPtr gemShelveShader, coinShelveShader, coinShader;
 
   // The menu's hero figures: selectableHeros (Tobbin's first), remove, tobbinHead, tobbinEye1
@@ -294,7 +264,7 @@ class CMenuController : public CGameComponent,
   int currentGameHero = 1;
   int gemTaken = 0;
   // What "message" shows; set by the operations that enter it (showTimedMessage, the store's).
-  std::string messageText;
+  const std::string& messageText() const { return screens_.message().messageText(); }
 
   const Obstacle* lastObs = nullptr;  // the record of the last ground block of the run
   bool wrongWay = false;
@@ -306,15 +276,19 @@ class CMenuController : public CGameComponent,
   // ---- what the screens ask of the game ----
   // Shows text in "message" over the current state (pushed); storeWait: the text is the wait
   // for the store's answer, which its outcome replaces.
-  void showMessage(const std::string& text, bool storeWait = false);
+  void showMessage(const std::string& text, bool storeWait = false) { screens_.message().show(text, storeWait); }
   // Whether "message" is up with the wait for the store.
-  bool showsStoreWait() const;
+  bool showsStoreWait() const { return screens_.message().showsStoreWait(); }
   // Shows text in "message" for 3 s, then returns to the state it was shown over.
-  void showTimedMessage(const std::string& text);
+  void showTimedMessage(const std::string& text) {
+    showMessage(text);
+    popStateLater("timedMessage");
+  }
   // In a task: 3 s later, back to the state on top of the stack.
   void popStateLater(const std::string& taskName);
-  // The key hints the controller loaded at scene entry; the screens draw the pad's too.
-  engine::ShaderPtr keyIcon(const std::string& iconName) const override;
+  // The key hints the controller loaded at scene entry (the craft's button row names a key's
+  // picture by its asset name, keyPicture); the screens draw the pad's too.
+  engine::ShaderPtr keyIcon(const std::string& iconName) const override { return keyHints.icon(iconName); }
 
  protected:
   // The hero the player picked for the run: the parts of the craft read it when they load.
@@ -347,7 +321,6 @@ class CMenuController : public CGameComponent,
 
 
   PurchaseFlow purchases_{*this};
-  bool storeWait_ = false;  // messageText is the store's "Connecting..."
 
   // ---- layout (private) ----
 
@@ -358,21 +331,12 @@ class CMenuController : public CGameComponent,
   // ---- the screens (private) ----
   // The screens of their own, made with the controller; each game state shows at most one.
   // Their textures are bound with the controller's (loadShaders).
-  std::vector<std::unique_ptr<GameScreen>> screens_;
-  std::map<state::GameState, GameScreen*> screenOfState_;
-  MainMenuScreen* mainMenu_ = nullptr;
-  VehicleSelectionScreen* vehicleSelection_ = nullptr;
-  template <class S>
-  S& addScreen(std::initializer_list<state::GameState> states);
-  void makeScreens();
-  void loadScreens();
-  // The screen of a state, or null for a state without one ("resetingtomenu").
-  GameScreen* screenFor(state::GameState s) const;
+  GameScreens screens_{*this};
 
   WhiteFade whiteFade_;
   PeepHole peepHole_;
   CameraShake shake_;
-  std::vector<std::unique_ptr<CAction>> buttonFades_;
+  SceneButtonFades buttonFades_;
   bool leaving_ = false;
 };
 

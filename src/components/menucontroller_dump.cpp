@@ -41,26 +41,26 @@ nlohmann::json CMenuController::dumpFields() const {
   nlohmann::json shaders = nlohmann::json::object();
   const std::pair<const char*, const engine::ShaderPtr*> loaded[] = {
       {"white", &white},
-      {"titleShader", &mainMenu_->title()},
-      {"qButtonShader", &qButtonShader},
-      {"oButtonShader", &oButtonShader},
-      {"pButtonShader", &pButtonShader},
-      {"aButtonShader", &aButtonShader},
-      {"bButtonShader", &bButtonShader},
-      {"startButtonShader", &mainMenu_->playSkin()},
+      {"titleShader", &mainMenu().title()},
+      {"qButtonShader", &keyHints.qButtonShader},
+      {"oButtonShader", &keyHints.oButtonShader},
+      {"pButtonShader", &keyHints.pButtonShader},
+      {"aButtonShader", &keyHints.aButtonShader},
+      {"bButtonShader", &keyHints.bButtonShader},
+      {"startButtonShader", &mainMenu().playSkin()},
       {"peephole", &peepHole_.texture()}};
   for (const auto& [field, shader] : loaded) shaders[field] = *shader ? nlohmann::json((*shader)->name) : nlohmann::json();
 
   nlohmann::json heroes = nlohmann::json::array();
   for (const auto& figure : heroFigures.selectableHeros) heroes.push_back(objectName(figure));
-  const std::optional<VehicleSelectionScreen::Selector>& selector = vehicleSelection_->selector();
+  const std::optional<VehicleSelectionScreen::Selector>& selector = vehicleSelection().selector();
   const bool sliding = selector && selector->state == VehicleSelectionScreen::Selector::State::transition;
 
   return {
       {"whiteFade", whiteFade_.level},
       {"aspect", Screen.layoutHeightOverWidth()},
-      {"heroRowY", mainMenu_->heroRowY()},
-      {"arrowSize", mainMenu_->arrowSize()},
+      {"heroRowY", mainMenu().heroRowY()},
+      {"arrowSize", mainMenu().arrowSize()},
       {"obstacles", obstacles.size()},
       {"gadgets", gadgets.size()},
       {"vehicleJoints", vehicleJoints.size()},
@@ -77,7 +77,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"remove", heroFigures.remove},
       {"currentGameHero", currentGameHero},
       {"gemTaken", gemTaken},
-      {"messageText", messageText},
+      {"messageText", messageText()},
       {"saveNotice", saveNotice_.shownText()},
       {"drawPeep", peepHole_.drawPeep},
       {"peepPos", vec(peepHole_.peepPos)},
@@ -89,7 +89,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"cameraTarget", objectName(cameraTarget.lock())},
       {"scoreDiff", scoreDiff},
       {"tobbinHead", objectName(heroFigures.tobbinHead)},
-      {"heroSelector", mainMenu_->heroSelector()},
+      {"heroSelector", mainMenu().heroSelector()},
       {"globalMenuController", globalMenuController == this},
       {"vehicleSelector", selector ? nlohmann::json{{"state", sliding ? "transition" : "idle"},
                                                     {"original_cam_pos", vec(selector->original_cam_pos)}}

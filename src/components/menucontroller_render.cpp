@@ -28,7 +28,7 @@ void CMenuController::onRenderGUI() {
   // The screen of the state the frame began in, even when its buttons change the state.
   using state::GameState;
   const GameState now = state::currentState();
-  if (GameScreen* screen = screenFor(now)) screen->draw();
+  if (GameScreen* screen = screens_.screenFor(now)) screen->draw();
   saveNotice_.draw(white);
 
   // Whatever screen is up, the controller's pointer is moved and drawn once, last on it.

@@ -1,5 +1,5 @@
 // The run: its start through the peep-hole, what the controller does every frame and every
-// fixed step while the run's world exists, the lightning and the camera shake.
+// fixed step while the run's world exists, the sky's drift, the lightning and the camera shake.
 
 #include <cmath>
 #include <sstream>
@@ -136,13 +136,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   if (camera) camera->setPosition({x0, 0.0f, d / 2.0f});
 
   engine.sound().playMusic(kFlightMusic);
-  buttonFades_.clear();
-  for (CGUIButton* button : buttons) {
-    auto fade = std::make_unique<CAnimatePropertyAction>(button, "alpha", engine::Value{0.0}, kButtonFadeOutSeconds,
-                                                         EASING_OUT);
-    fade->start();
-    buttonFades_.push_back(std::move(fade));
-  }
+  buttonFades_.fade(buttons, 0.0, kButtonFadeOutSeconds);
 
   if (craft == 1) course_.keep(pickables::addGas(kFirstCraftGas.x, kFirstCraftGas.y));
   if (craft == 2 || craft == 3) addObstacle(0.0, kPostUnderCraftY, "wallDown");
@@ -232,6 +226,14 @@ void CMenuController::followHero() {
   }
   CTrackedTable& game = state::gamestate();
   game.set("oxygen", oxygenAt(y, game.amount("oxygen")));
+}
+
+void CMenuController::driftBackground(double viewX) {
+  // The painted sky stands behind the view wherever the camera goes; its picture scrolls slowly
+  // against the flight, far behind the course, so that flight shows its speed.
+  auto* sprite = backgroundObject ? backgroundObject->get<engine::Sprite>() : nullptr;
+  if (!sprite || !sprite->shader) return;
+  sprite->shader->translation.x = backgroundDrift(viewX, sprite->size.x);
 }
 
 void CMenuController::doLightning(double duration) {

@@ -80,7 +80,7 @@ TEST_F(MenuGame, SceneEntryPutsUpTheMenu) {
   EXPECT_EQ(locks->get(2), frame::Value(true));
   // Every unconditional shader of the table is loaded; the controller hints need a controller.
   EXPECT_TRUE(c->white && c->mainMenu().playSkin() && c->cloudShader);
-  EXPECT_FALSE(c->aButtonShader);
+  EXPECT_FALSE(c->keyHints.aButtonShader);
   EXPECT_TRUE(static_cast<bool>(engine_->physics().postSolveHook));
 }
 
@@ -113,8 +113,8 @@ TEST_P(MenuScreens, LayoutFollowsTheAspect) {
   EXPECT_FLOAT_EQ(c->mainMenu().heroRowY(), p.heroRowY);
   EXPECT_FLOAT_EQ(c->mainMenu().arrowSize(), p.arrowSize);
   EXPECT_EQ(c->mainMenu().title() != nullptr, p.title);
-  EXPECT_EQ(c->qButtonShader != nullptr, p.keyHints);
-  EXPECT_EQ(c->pButtonShader != nullptr, p.keyHints);
+  EXPECT_EQ(c->keyHints.qButtonShader != nullptr, p.keyHints);
+  EXPECT_EQ(c->keyHints.pButtonShader != nullptr, p.keyHints);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,7 +52,7 @@ TEST_F(DoviroOffer, UnlockWithoutAStoreSaysSoForThreeSecondsAndReturns) {
   ASSERT_FALSE(engine_->platform().store().available());
   tap(kUnlock);
   EXPECT_EQ(state(), "message");
-  EXPECT_EQ(controller()->messageText, "In App payments are disabled :(");
+  EXPECT_EQ(controller()->messageText(), "In App payments are disabled :(");
   EXPECT_EQ(states().getEntry(1).text(), "unlockdoviro");
   seconds(2.8);
   EXPECT_EQ(state(), "message");
