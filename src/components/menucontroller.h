@@ -83,6 +83,12 @@ struct PeepHoleRects {
 };
 PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine::Vec2 max);
 
+// What a generated world object is: an upper or a lower wall, a ground block, a cloud, or a
+// pickable (gem, coin or gas can).
+enum class ObstacleType { wall, wallDown, ground, foliage, gem };
+// The type's name in the dump: "wall", "wallDown", "ground", "foliage" or "gem".
+const char* obstacleTypeName(ObstacleType type);
+
 // One generated world object of a run. The components belong to `so`, which is absent once a
 // pickable was collected.
 struct Obstacle {
@@ -90,8 +96,8 @@ struct Obstacle {
   CCollider2D* collider = nullptr;
   engine::Sprite* sprite = nullptr;
   engine::ObjectPtr so;
-  std::string type;  // "wall", "wallDown", "ground", "foliage" or "gem"
-  double y = 0.0;    // walls: the height asked for
+  ObstacleType type = ObstacleType::wall;
+  double y = 0.0;  // walls: the height asked for
   bool counted = false;
 };
 
@@ -184,7 +190,7 @@ class CMenuController : public CGameComponent,
   // units) falling to 0; a shake started during another keeps the first rest position.
   void shakeCamera(double length, double amplitude);
   // Course pieces (CourseBuilder): a bamboo wall, a ground block (height first), a cloud.
-  Obstacle& addObstacle(double x, double y, const std::string& type = "wall") {
+  Obstacle& addObstacle(double x, double y, ObstacleType type = ObstacleType::wall) {
     return course_.addObstacle(x, y, type);
   }
   Obstacle& addGroundBlock(double y, double x) { return course_.addGroundBlock(y, x); }
