@@ -69,12 +69,12 @@ std::optional<BotAim> Bot::courseAim(const CraftView& craft, double stuckFor) {
   double nextX = std::numeric_limits<double>::max(), wallTop = defaultWallTop;
   for (const Obstacle& o : controller->obstacles) {
     if (!o.body || !o.collider) continue;
-    if (o.type == "ground") {
+    if (o.type == ObstacleType::ground) {
       const engine::Vec2 p = o.body->position();
       if (std::abs(heroX - p.x) >= nearest) continue;
       nearest = std::abs(heroX - p.x);
       aim.ground = p.y + o.collider->size().y / 2.0;
-    } else if (o.type == "wall") {
+    } else if (o.type == ObstacleType::wall) {
       const double x = o.body->position().x;
       if (x <= heroX - wallBehind) continue;
       wallTop = std::max(wallTop, double(o.body->position().y + o.collider->size().y / 2.0f));
@@ -98,7 +98,7 @@ std::optional<BotAim> Bot::courseAim(const CraftView& craft, double stuckFor) {
     const double bottom = next->body->position().y - next->collider->size().y / 2.0f;
     const Obstacle* lower = nullptr;
     for (const Obstacle& o : controller->obstacles)
-      if (o.type == "wallDown" && o.body && o.collider && std::abs(o.body->position().x - nextX) < 1.0) lower = &o;
+      if (o.type == ObstacleType::wallDown && o.body && o.collider && std::abs(o.body->position().x - nextX) < 1.0) lower = &o;
     if (lower) {
       const double top = lower->body->position().y + lower->collider->size().y / 2.0f;
       aim.height = (bottom + top) / 2.0;

@@ -107,7 +107,7 @@ std::string BotRuns::endCause() const {
   if (!view.thrusters.empty() && !attached) return "broke apart";
   if (!view.thrusters.empty() && fuel <= 0.0) return "out of fuel";
   for (const Obstacle& o : controller->obstacles)
-    if ((o.type == "wall" || o.type == "wallDown") && o.body && std::abs(o.body->position().x - hero.x) < wallReach)
+    if ((o.type == ObstacleType::wall || o.type == ObstacleType::wallDown) && o.body && std::abs(o.body->position().x - hero.x) < wallReach)
       return "wall";
   if (controller->craftCondition().strandedSince() >= 0.0) return "stranded";
   return "ground";

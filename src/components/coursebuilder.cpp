@@ -43,11 +43,13 @@ double randomReal(double a, double b) { return a + Engine::instance().randomUnit
 
 int selectedVehicle() { return static_cast<int>(state::savedgame().amount("selectedVehicle")); }
 
-bool isWall(const Obstacle& record) { return record.type == "wall" || record.type == "wallDown"; }
+bool isWall(const Obstacle& record) {
+  return record.type == ObstacleType::wall || record.type == ObstacleType::wallDown;
+}
 
 // A static object "obstacle" at (x, y) with a box collider of that size and category; the
 // caller adds the sprite and spawns it.
-Obstacle makeStatic(double x, double y, engine::Vec2 colliderSize, int category, const char* type) {
+Obstacle makeStatic(double x, double y, engine::Vec2 colliderSize, int category, ObstacleType type) {
   engine::ComponentRegistry& registry = Engine::instance().components();
   Obstacle record;
   record.type = type;
@@ -74,9 +76,8 @@ engine::Sprite* addSprite(engine::SceneObject& so, const engine::ShaderPtr& shad
 
 }  // namespace
 
-Obstacle& CourseBuilder::addObstacle(double x, double y, const std::string& type) {
-  Obstacle record = makeStatic(x, y + wallLift, kWallCollider, entities::CGadget::groundCategory, "wall");
-  record.type = type;
+Obstacle& CourseBuilder::addObstacle(double x, double y, ObstacleType type) {
+  Obstacle record = makeStatic(x, y + wallLift, kWallCollider, entities::CGadget::groundCategory, type);
   record.y = y;
   record.body->setAngularDamping(kStaticAngularDamping);
   record.sprite = addSprite(*record.so, core::getShader("bambo"), {wallWidth, wallHeight});
@@ -87,7 +88,7 @@ Obstacle& CourseBuilder::addObstacle(double x, double y, const std::string& type
 
 Obstacle& CourseBuilder::addGroundBlock(double y, double x) {
   Obstacle record =
-      makeStatic(x, y, {groundTileWidth, kGroundColliderHeight}, entities::CGadget::groundCategory, "ground");
+      makeStatic(x, y, {groundTileWidth, kGroundColliderHeight}, entities::CGadget::groundCategory, ObstacleType::ground);
   record.body->setAngularDamping(kStaticAngularDamping);
   record.sprite = addSprite(*record.so, core::getShader("bg_ground_tile_01"),
                             {groundTileWidth + 2.0f * kSeamOverlap, groundTileHeight});
@@ -103,7 +104,7 @@ Obstacle& CourseBuilder::addGroundBlock(double y, double x) {
 Obstacle& CourseBuilder::addFoliage(double x, double y) {
   const float s = static_cast<float>(randomInt(90, 300)) * 0.01f;
   const engine::Vec2 size{1024.0f * s, 512.0f * s};
-  Obstacle record = makeStatic(x, y, size, entities::CGadget::stageCategory, "foliage");
+  Obstacle record = makeStatic(x, y, size, entities::CGadget::stageCategory, ObstacleType::foliage);
   record.sprite = addSprite(*record.so, game_.cloudShader, size);
   const double k = selectedVehicle() == kGlidingCraft ? lightCloudDragFactor : cloudDragFactor;
   // A drag growing with the square of the speed; nothing bounces off a cloud.
@@ -126,7 +127,7 @@ void CourseBuilder::relinkLastObs() {
   std::vector<Obstacle>& obstacles = game_.obstacles;
   game_.lastObs = nullptr;
   for (auto it = obstacles.rbegin(); it != obstacles.rend(); ++it)
-    if (it->type == "ground" && it->so) {
+    if (it->type == ObstacleType::ground && it->so) {
       game_.lastObs = &*it;
       return;
     }
@@ -141,7 +142,7 @@ void CourseBuilder::update(double m, double h, double vy) {
   for (Obstacle& record : obstacles) {
     if (!record.so) continue;
     const double x = record.so->position().x;
-    if (record.type == "wall" && !record.counted && scoring && x > m - wallLift && x <= m) {
+    if (record.type == ObstacleType::wall && !record.counted && scoring && x > m - wallLift && x <= m) {
       state::gamestate().set("score", state::gamestate().amount("score") + 1.0);
       record.counted = true;
     }
@@ -169,8 +170,8 @@ void CourseBuilder::update(double m, double h, double vy) {
 void CourseBuilder::addWall(double m) {
   const double x = m + wallAhead;
   const double r = randomReal(-500.0, 500.0);
-  addObstacle(x, r + wallHeight / 2.0 + gapClearance, "wall");
-  if (m > lowerWallsFrom) addObstacle(x, r - wallHeight / 2.0 - gapClearance, "wallDown");
+  addObstacle(x, r + wallHeight / 2.0 + gapClearance, ObstacleType::wall);
+  if (m > lowerWallsFrom) addObstacle(x, r - wallHeight / 2.0 - gapClearance, ObstacleType::wallDown);
 
   const auto fx = static_cast<float>(x);
   const auto fr = static_cast<float>(r);

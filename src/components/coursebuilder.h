@@ -10,6 +10,7 @@ namespace frame {
 
 class CMenuController;
 struct Obstacle;
+enum class ObstacleType;
 
 class CourseBuilder {
  public:
@@ -21,7 +22,7 @@ class CourseBuilder {
   // obstacles change. A bamboo wall ("wall" or "wallDown") whose body stands at (x, y + 200); a
   // ground block centred at (x, y) (height first); a cloud at (x, y) that drags what passes
   // through.
-  Obstacle& addObstacle(double x, double y, const std::string& type);
+  Obstacle& addObstacle(double x, double y, ObstacleType type);
   Obstacle& addGroundBlock(double y, double x);
   Obstacle& addFoliage(double x, double y);
   // The course ahead of m (the hero's best x): scoring, swaying and removal over the obstacles,

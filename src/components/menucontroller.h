@@ -59,6 +59,12 @@ class CCollider2D;
 class MainMenuScreen;
 class VehicleSelectionScreen;
 
+// What a generated world object is: an upper or a lower wall, a ground block, a cloud, or a
+// pickable (gem, coin or gas can).
+enum class ObstacleType { wall, wallDown, ground, foliage, gem };
+// The type's name in the dump: "wall", "wallDown", "ground", "foliage" or "gem".
+const char* obstacleTypeName(ObstacleType type);
+
 // One generated world object of a run. The components belong to `so`, which is absent once a
 // pickable was collected.
 struct Obstacle {
@@ -66,8 +72,8 @@ struct Obstacle {
   CCollider2D* collider = nullptr;
   engine::Sprite* sprite = nullptr;
   engine::ObjectPtr so;
-  std::string type;  // "wall", "wallDown", "ground", "foliage" or "gem"
-  double y = 0.0;    // walls: the height asked for
+  ObstacleType type = ObstacleType::wall;
+  double y = 0.0;  // walls: the height asked for
   bool counted = false;
 };
 
@@ -161,7 +167,7 @@ class CMenuController : public CGameComponent,
   void shakeCamera(double length, double amplitude) { shake_.start(camera, length, amplitude); }
   CameraShake& cameraShake() { return shake_; }
   // Course pieces (CourseBuilder): a bamboo wall, a ground block (height first), a cloud.
-  Obstacle& addObstacle(double x, double y, const std::string& type = "wall") {
+  Obstacle& addObstacle(double x, double y, ObstacleType type = ObstacleType::wall) {
     return course_.addObstacle(x, y, type);
   }
   Obstacle& addGroundBlock(double y, double x) { return course_.addGroundBlock(y, x); }

@@ -21,7 +21,10 @@ nlohmann::json objectName(const engine::ObjectPtr& object) {
 // The run's obstacles counted by type.
 nlohmann::json obstacleCounts(const std::vector<Obstacle>& obstacles) {
   nlohmann::json counts = nlohmann::json::object();
-  for (const Obstacle& record : obstacles) counts[record.type] = counts.value(record.type, 0) + 1;
+  for (const Obstacle& record : obstacles) {
+    const char* type = obstacleTypeName(record.type);
+    counts[type] = counts.value(type, 0) + 1;
+  }
   return counts;
 }
 
@@ -36,6 +39,17 @@ nlohmann::json buttonRow(const std::vector<entities::VehicleOwner::ButtonEntry>&
 }
 
 }  // namespace
+
+const char* obstacleTypeName(ObstacleType type) {
+  switch (type) {
+    case ObstacleType::wall: return "wall";
+    case ObstacleType::wallDown: return "wallDown";
+    case ObstacleType::ground: return "ground";
+    case ObstacleType::foliage: return "foliage";
+    case ObstacleType::gem: return "gem";
+  }
+  return "?";
+}
 
 nlohmann::json CMenuController::dumpFields() const {
   nlohmann::json shaders = nlohmann::json::object();

@@ -139,7 +139,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   buttonFades_.fade(buttons, 0.0, kButtonFadeOutSeconds);
 
   if (craft == 1) course_.keep(pickables::addGas(kFirstCraftGas.x, kFirstCraftGas.y));
-  if (craft == 2 || craft == 3) addObstacle(0.0, kPostUnderCraftY, "wallDown");
+  if (craft == 2 || craft == 3) addObstacle(0.0, kPostUnderCraftY, ObstacleType::wallDown);
 
   state::gamestate().set("oxygen", 1.0);
   startFlight();

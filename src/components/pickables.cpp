@@ -214,7 +214,7 @@ CCollider2D::PreSolveHandler takeOnce(Kind kind, int value) {
 Obstacle makePickable(float x, float y, engine::Vec2 colliderSize, Kind kind, int value = 0) {
   engine::ComponentRegistry& r = registry();
   Obstacle record;
-  record.type = "gem";
+  record.type = ObstacleType::gem;
   record.so = engine::SceneObject::create("gem");
   record.so->setPosition({x, y, 0.0f});
   auto body = r.make<engine::RigidBody>("RigidBody");

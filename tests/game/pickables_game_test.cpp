@@ -36,7 +36,7 @@ bool hasEmittingChild(const engine::SceneObject& so, const std::string& name) {
 
 void expectPickableBody(const frame::Obstacle& r, engine::Vec2 colliderSize) {
   ASSERT_TRUE(r.so && r.body && r.collider && r.sprite);
-  EXPECT_EQ(r.type, "gem");
+  EXPECT_EQ(r.type, frame::ObstacleType::gem);
   EXPECT_EQ(r.so->name(), "gem");
   EXPECT_TRUE(r.so->inScene());
   EXPECT_FALSE(r.body->dynamic());
@@ -112,7 +112,7 @@ TEST_F(PickablesGame, CoinBlocksAppendEveryCoinOfThePattern) {
     pk::addCoinBlock(list, pattern, 0.0f, 1000.0f, 1);
     ASSERT_EQ(list.size(), count + 1);
     for (std::size_t i = 1; i < list.size(); ++i) {
-      EXPECT_EQ(list[i].type, "gem");
+      EXPECT_EQ(list[i].type, frame::ObstacleType::gem);
       EXPECT_TRUE(list[i].so && list[i].so->inScene());
       EXPECT_EQ(list[i].so->component("TextSprite"), nullptr) << "a coin of 1 has no label";
     }

@@ -55,14 +55,14 @@ TEST_F(RunGame, FirstFrameLaysSixGroundBlocksAndOneWall) {
   freshCourse();
   heroAt(-100);
   std::vector<double> xs;
-  for (const frame::Obstacle* block : ofType("ground")) {
+  for (const frame::Obstacle* block : ofType(frame::ObstacleType::ground)) {
     xs.push_back(at(*block).x);
     EXPECT_DOUBLE_EQ(at(*block).y, -1300.0);
   }
   EXPECT_EQ(xs, (std::vector<double>{-6000, -3952, -1904, 144, 2192, 4240}));
   // Under each tile, earth reaches on from the tile's lower edge, so that a tall screen's view
   // ends in earth and not in sky.
-  for (const frame::Obstacle* block : ofType("ground")) {
+  for (const frame::Obstacle* block : ofType(frame::ObstacleType::ground)) {
     std::vector<const engine::Sprite*> sprites;
     for (const auto& component : block->so->components())
       if (const auto* sprite = dynamic_cast<const engine::Sprite*>(component.get())) sprites.push_back(sprite);
@@ -84,17 +84,17 @@ TEST_F(RunGame, FirstFrameLaysSixGroundBlocksAndOneWall) {
       EXPECT_LT(earthBottom, cameraY - depth / 2.0) << entities::vehicleInfo(craft).desc;
     }
   }
-  EXPECT_EQ(ofType("foliage").size(), 6u) << "a cloud with every ground block";
-  for (const frame::Obstacle* cloud : ofType("foliage")) EXPECT_GE(at(*cloud).y, 3000.0);
-  ASSERT_EQ(ofType("wall").size(), 1u);
-  const frame::Obstacle& wall = *ofType("wall")[0];
+  EXPECT_EQ(ofType(frame::ObstacleType::foliage).size(), 6u) << "a cloud with every ground block";
+  for (const frame::Obstacle* cloud : ofType(frame::ObstacleType::foliage)) EXPECT_GE(at(*cloud).y, 3000.0);
+  ASSERT_EQ(ofType(frame::ObstacleType::wall).size(), 1u);
+  const frame::Obstacle& wall = *ofType(frame::ObstacleType::wall)[0];
   EXPECT_DOUBLE_EQ(at(wall).x, 3000.0);
   // Its lower edge lies 900 above the random gap point r in [-500, 500].
   EXPECT_NEAR(at(wall).y, wall.y + 200.0, 1e-3);
   EXPECT_GE(at(wall).y, 2020.0 - 500.0);
   EXPECT_LE(at(wall).y, 2020.0 + 500.0);
-  EXPECT_TRUE(ofType("wallDown").empty());
-  EXPECT_EQ(controller()->lastObs, ofType("ground").back());
+  EXPECT_TRUE(ofType(frame::ObstacleType::wallDown).empty());
+  EXPECT_EQ(controller()->lastObs, ofType(frame::ObstacleType::ground).back());
 }
 
 TEST_F(RunGame, WallScoresOnceInsideItsWindowAndOnlyInFlight) {
@@ -122,11 +122,11 @@ TEST_F(RunGame, LowerPartnersComeAfterTwentyThousandAndNeverScore) {
   startRun();
   freshCourse();
   heroAt(20000);  // wall at 23000, made at a best x of exactly 20000: alone
-  EXPECT_TRUE(ofType("wallDown").empty());
+  EXPECT_TRUE(ofType(frame::ObstacleType::wallDown).empty());
   heroAt(22001);  // the next wall, at 25001, has its partner
-  ASSERT_EQ(ofType("wallDown").size(), 1u);
-  const frame::Obstacle& lower = *ofType("wallDown")[0];
-  const frame::Obstacle& upper = *ofType("wall").back();
+  ASSERT_EQ(ofType(frame::ObstacleType::wallDown).size(), 1u);
+  const frame::Obstacle& lower = *ofType(frame::ObstacleType::wallDown)[0];
+  const frame::Obstacle& upper = *ofType(frame::ObstacleType::wall).back();
   EXPECT_DOUBLE_EQ(at(lower).x, 25001.0);
   EXPECT_DOUBLE_EQ(at(upper).x, 25001.0);
   // The gap between the pair is 1400 high.
@@ -142,13 +142,13 @@ TEST_F(RunGame, WallsBeyondFortyThousandSwayTogether) {
   freshCourse();
   heroAt(36999);  // wall at 39999: stands still
   heroAt(39000);  // pair at 42000: sways
-  const frame::Obstacle* still = ofType("wall").front();
+  const frame::Obstacle* still = ofType(frame::ObstacleType::wall).front();
   ASSERT_DOUBLE_EQ(at(*still).x, 39999.0);
   double lowest = 1e9, highest = -1e9;
   for (int i = 0; i < 90; ++i) {
     heroAt(39000);
-    const frame::Obstacle& upper = *ofType("wall").back();
-    const frame::Obstacle& lower = *ofType("wallDown").back();
+    const frame::Obstacle& upper = *ofType(frame::ObstacleType::wall).back();
+    const frame::Obstacle& lower = *ofType(frame::ObstacleType::wallDown).back();
     const double shift = at(upper).y - upper.y;
     EXPECT_LE(std::abs(shift), 150.0 + 1e-2);
     EXPECT_NEAR(at(lower).y - lower.y, shift, 1e-2) << "both walls of a pair share the phase";
@@ -169,7 +169,7 @@ TEST_F(RunGame, WhatLiesMoreThanFifteenThousandBehindIsRemoved) {
   heroAt(19000);
   for (const frame::Obstacle& record : controller()->obstacles) {
     ASSERT_TRUE(record.so);
-    EXPECT_GE(at(record).x, 19000.0 - 15000.0) << record.type;
+    EXPECT_GE(at(record).x, 19000.0 - 15000.0) << frame::obstacleTypeName(record.type);
   }
   int gone = 0;
   frames(1);
@@ -185,7 +185,7 @@ TEST_F(RunGame, WhatLiesMoreThanFifteenThousandBehindIsRemoved) {
     }
   }
   EXPECT_GE(gone, 6) << "five ground blocks, their clouds and the wall at 3000 at least";
-  EXPECT_EQ(controller()->lastObs, ofType("ground").back());
+  EXPECT_EQ(controller()->lastObs, ofType(frame::ObstacleType::ground).back());
 }
 
 TEST_F(RunGame, NoGemsAtABalanceOfTwentyFiveWithoutGemBonus) {
@@ -198,7 +198,7 @@ TEST_F(RunGame, NoGemsAtABalanceOfTwentyFiveWithoutGemBonus) {
     std::set<const engine::SceneObject*> gems;
     for (int i = 0; i < n; ++i) {
       heroAt(x += 3000.0);
-      for (const frame::Obstacle* record : ofType("gem"))
+      for (const frame::Obstacle* record : ofType(frame::ObstacleType::gem))
         if (shaderOf(*record) == "ruby") gems.insert(record->so.get());
     }
     return gems.size();
@@ -217,9 +217,9 @@ TEST_F(RunGame, FirstCraftFindsGasAloneInTheFirstGaps) {
   freshCourse();
   heroAt(0);     // wall at 3000
   heroAt(2001);  // wall at 5001: an ordinary one
-  ASSERT_EQ(ofType("wall").size(), 2u);
+  ASSERT_EQ(ofType(frame::ObstacleType::wall).size(), 2u);
   int gasInGaps = 0;
-  for (const frame::Obstacle* record : ofType("gem")) {
+  for (const frame::Obstacle* record : ofType(frame::ObstacleType::gem)) {
     const engine::Vec3 p = at(*record);
     // Above the clouds, or what the ordinary wall laid (600 before it at the most).
     if (p.y > 1500.0 || p.x > 4300.0) continue;
@@ -358,7 +358,7 @@ TEST_F(RunGame, SecondCraftsStartOnABambooPost) {
   start();
   startRun(2);
   bool post = false;
-  for (const frame::Obstacle* record : ofType("wallDown"))
+  for (const frame::Obstacle* record : ofType(frame::ObstacleType::wallDown))
     post = post || (std::abs(record->so->position().x) < 1e-3 && std::abs(record->y + 1620.0) < 1e-3);
   EXPECT_TRUE(post);
 }

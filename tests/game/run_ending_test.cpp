@@ -136,7 +136,7 @@ TEST_F(RunEnding, ACraftFlownIntoAWallEndsWithinFiveSeconds) {
       if (HasFatalFailure()) return;
       const frame::Obstacle* wall = nullptr;
       for (const frame::Obstacle& o : controller()->obstacles)
-        if (o.type == "wall" && o.body) wall = &o;
+        if (o.type == frame::ObstacleType::wall && o.body) wall = &o;
       ASSERT_NE(wall, nullptr);
       const engine::Vec2 w = wall->body->position();
       const engine::Vec2 hero = controller()->tobbin->body->position();

@@ -62,7 +62,7 @@ class RunGame : public game_test::BootedGame {
 
   static std::string gameState() { return state::gamestate().get("state").text(); }
 
-  static std::vector<const frame::Obstacle*> ofType(const std::string& type) {
+  static std::vector<const frame::Obstacle*> ofType(frame::ObstacleType type) {
     std::vector<const frame::Obstacle*> found;
     for (const frame::Obstacle& record : controller()->obstacles)
       if (record.type == type && record.so) found.push_back(&record);
