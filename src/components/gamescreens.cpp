@@ -36,7 +36,7 @@ GameScreens::GameScreens(CMenuController& game) {
   add<NoGemsScreen>(game, {GameState::noGems});
   add<GemShopScreen>(game, {GameState::suggestBuy});
   add<FlightHud>(game, {GameState::flight, GameState::tobbinTouched});
-  add<GalleryScreen>(game, {GameState::gallery});
+  gallery_ = &add<GalleryScreen>(game, {GameState::gallery});
 }
 
 GameScreens::~GameScreens() = default;

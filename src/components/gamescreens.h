@@ -12,6 +12,7 @@
 namespace frame {
 
 class CMenuController;
+class GalleryScreen;
 class GameScreen;
 class MainMenuScreen;
 class MessageScreen;
@@ -33,6 +34,7 @@ class GameScreens {
   MainMenuScreen& mainMenu() const { return *mainMenu_; }
   VehicleSelectionScreen& vehicleSelection() const { return *vehicleSelection_; }
   MessageScreen& message() const { return *message_; }
+  GalleryScreen& gallery() const { return *gallery_; }
 
  private:
   template <class S>
@@ -43,6 +45,7 @@ class GameScreens {
   MainMenuScreen* mainMenu_ = nullptr;
   VehicleSelectionScreen* vehicleSelection_ = nullptr;
   MessageScreen* message_ = nullptr;
+  GalleryScreen* gallery_ = nullptr;
 };
 
 }  // namespace frame

@@ -3,6 +3,7 @@
 #include "frame/GUIButton.h"
 #include "components/gamescreen.h"
 #include "components/mainmenuscreen.h"
+#include "components/musicvolume.h"
 #include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
@@ -45,14 +46,6 @@ const platform::Color kSkyColor{0.8f, 0.8f, 1.0f, 1.0f};
 // Least seconds between two "menu" adverts: entering the menu scene, and returning to the menu.
 constexpr double kMenuEntryAdInterval = 320.0;
 constexpr double kMenuReturnAdInterval = 60.0;
-const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
-
-TablePtr heroLockDefault() {
-  TablePtr locks = newTable();
-  locks->append(false);  // Tobbin is free
-  locks->append(true);   // Doviro is bought
-  return locks;
-}
 
 }  // namespace
 
@@ -90,7 +83,7 @@ void CMenuController::onEnterScene() {
   loadShaders();
 
   // The craft catalogue and its file ids arrive with the crafts.
-  if (!state::savedgame().get("heroLocked").isTable()) state::savedgame().set("heroLocked", heroLockDefault());
+  entities::defaultHeroLocks();
 
   gadgets.clear();
   vehicleJoints.clear();
@@ -140,13 +133,6 @@ void CMenuController::onLeaveScene() {
   engine.physics().jointBreakHook = nullptr;
 }
 
-std::optional<float> CMenuController::heroRowWorldY() const {
-  if (!camera) return std::nullopt;
-  const auto* view = camera->get<engine::Camera>();
-  if (!view) return std::nullopt;
-  return view->guiToPlane({0.0f, mainMenu().heroRowY()}).y;
-}
-
 void CMenuController::screenResized() {
   // The screens lay themselves out for the new shape; textures are cached, so binding them
   // again is cheap.
@@ -156,7 +142,7 @@ void CMenuController::screenResized() {
   if (!camera || tobbin || vehicleSelection().selector() || !cameraTarget.expired()) return;
   const engine::Vec3 at = camera->position();
   camera->setPosition({at.x, at.y, Screen.square() ? kSquareMenuCameraDistance : kMenuCameraDistance});
-  if (const std::optional<float> rowY = heroRowWorldY())
+  if (const std::optional<float> rowY = mainMenu().heroRowWorldY(camera.get()))
     for (const engine::ObjectPtr& figure : heroFigures.selectableHeros)
       if (figure) figure->setPosition({figure->position().x, *rowY, figure->position().z});
 }
@@ -199,7 +185,7 @@ void CMenuController::setupGame() {
 
   // The hero row's world height: the GUI point (0, heroRowY) seen through the camera on the
   // plane z = 0.
-  if (const std::optional<float> rowY = heroRowWorldY()) {
+  if (const std::optional<float> rowY = mainMenu().heroRowWorldY(camera.get())) {
     const int selected = static_cast<int>(state::savedgame().amount("selectedHero"));
     heroFigures.createMenuFigures(*rowY, selected == 2 ? 2 : 1, entities::isHeroLocked(1), entities::isHeroLocked(2));
   }
@@ -270,16 +256,6 @@ void CMenuController::resumeGame() {
   engine.sound().playMusic(kFlightMusic);
   if (services::replaysOn()) services::replays().resume();
   engine.physics().setEnabled(true);
-}
-
-void CMenuController::pushState(state::GameState next) {
-  Stack(state::gamestate().table("states")).push(state::gamestate().get("state"));
-  state::setState(next);
-}
-
-void CMenuController::popState() {
-  const std::vector<Value> popped = Stack(state::gamestate().table("states")).pop();
-  state::gamestate().set("state", popped.empty() ? Value() : popped.front());
 }
 
 void CMenuController::popStateLater(const std::string& taskName) {

@@ -112,10 +112,9 @@ class CMenuController : public CGameComponent,
   // Inside onRenderGUI only.
   void drawPeepHole(float x, float y, float r) { peepHole_.draw(x, y, r, white); }
 
-  // Dialog states that return where they were opened: push the current state and enter next;
-  // popState returns to the pushed one (no state at all when the stack is empty).
-  void pushState(state::GameState next);
-  void popState();
+  // Dialog states that return where they were opened (state::pushState, state::popState).
+  void pushState(state::GameState next) { state::pushState(next); }
+  void popState() { state::popState(); }
 
   // Gas tanks (gas::): the count is always 10; the saved game keeps the fields.
   static double getGas() { return gas::count(); }
@@ -192,15 +191,13 @@ class CMenuController : public CGameComponent,
   // From "menu" only: the gallery of recorded runs ("gallery").
   void openGallery();
   // Plays the recording of the replays folder named so, and comes back to returnState; a
-  // damaged or refused one is said so there.
+  // damaged or refused one is said so there (the gallery screen's).
   void playRecording(const std::string& name, state::GameState returnState);
 
   // ---- online services ----
   // Once per run, just before the panel: the rating request when it is due, otherwise the
   // paced "gameover_takeover" advert.
   void doReviewRequest();
-  // The game's only leaderboard, which runs are submitted to and the menu's button shows.
-  static constexpr int kGameBoard = 1;
 
   // ---- tutorial ----
   // The guided tour of a first run (FirstRunTour), and stopping one the run ended under.
@@ -278,7 +275,6 @@ class CMenuController : public CGameComponent,
   const CraftCondition& craftCondition() const { return craftCondition_; }
   int scoreDiff = 0;
 
-
   // ---- what the screens ask of the game ----
   // Shows text in "message" over the current state (pushed); storeWait: the text is the wait
   // for the store's answer, which its outcome replaces.
@@ -306,7 +302,6 @@ class CMenuController : public CGameComponent,
   void reattachToRoot(const engine::ObjectPtr& object);
   void makeCameraActive();
 
-
   // ---- run and course (private) ----
   CourseBuilder course_{*this};
   void followHero();
@@ -325,14 +320,7 @@ class CMenuController : public CGameComponent,
   // ---- screens and dialogs (private) ----
   SaveNoticeBand saveNotice_;
 
-
   PurchaseFlow purchases_{*this};
-
-  // ---- layout (private) ----
-
-  // The GUI hero row's height in the world, seen through the camera where it stands now.
-  std::optional<float> heroRowWorldY() const;
-
 
   // ---- the screens (private) ----
   // The screens of their own, made with the controller; each game state shows at most one.
@@ -354,7 +342,7 @@ inline CMenuController* globalMenuController = nullptr;
 // true. Inside the physics step.
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo& contact);
 
-// Registers "CMenuController" (base "CGameComponent") with its animated members.
+// Registers "CMenuController" (base "CGameComponent").
 void registerMenuControllerClass(engine::ComponentRegistry& registry);
 
 }  // namespace frame

@@ -28,16 +28,6 @@ nlohmann::json obstacleCounts(const std::vector<Obstacle>& obstacles) {
   return counts;
 }
 
-// The craft's button row: each button's key and the fuel its part has left.
-nlohmann::json buttonRow(const std::vector<entities::VehicleOwner::ButtonEntry>& row) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const entities::VehicleOwner::ButtonEntry& entry : row) {
-    const entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
-    out.push_back({{"key", entry.gadget->buttonHardware}, {"fuel", ui ? ui->currentFuel() : 0.0}});
-  }
-  return out;
-}
-
 }  // namespace
 
 const char* obstacleTypeName(ObstacleType type) {
@@ -67,8 +57,6 @@ nlohmann::json CMenuController::dumpFields() const {
 
   nlohmann::json heroes = nlohmann::json::array();
   for (const auto& figure : heroFigures.selectableHeros) heroes.push_back(objectName(figure));
-  const std::optional<VehicleSelectionScreen::Selector>& selector = vehicleSelection().selector();
-  const bool sliding = selector && selector->state == VehicleSelectionScreen::Selector::State::transition;
 
   return {
       {"whiteFade", whiteFade_.level},
@@ -79,7 +67,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"gadgets", gadgets.size()},
       {"vehicleJoints", vehicleJoints.size()},
       {"orderedGadgetList", orderedGadgetList.size()},
-      {"buttons", buttonRow(orderedGadgetList)},
+      {"buttons", buttonRowDump()},
       {"tobbin", tobbin != nullptr},
       {"gadgetButtonWidth", gadgetButtonWidth},
       {"gadgetButtonPadding", gadgetButtonPadding},
@@ -105,9 +93,7 @@ nlohmann::json CMenuController::dumpFields() const {
       {"tobbinHead", objectName(heroFigures.tobbinHead)},
       {"heroSelector", mainMenu().heroSelector()},
       {"globalMenuController", globalMenuController == this},
-      {"vehicleSelector", selector ? nlohmann::json{{"state", sliding ? "transition" : "idle"},
-                                                    {"original_cam_pos", vec(selector->original_cam_pos)}}
-                                   : nlohmann::json()},
+      {"vehicleSelector", vehicleSelection().selectorDump()},
       {"shaders", shaders},
   };
 }

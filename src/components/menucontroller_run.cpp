@@ -6,6 +6,7 @@
 
 #include "frame/GUIButton.h"
 #include "components/memberproperties.h"
+#include "components/musicvolume.h"
 #include "components/menucontroller.h"
 #include "components/pickables.h"
 #include "components/runrules.h"
@@ -43,7 +44,6 @@ const engine::Vec2 kWrongWayGravity{5.0f, -1.0f};
 const engine::Vec2 kStartSign{0.0f, 1000.0f};
 const engine::Vec2 kFirstCraftGas{0.0f, 2000.0f};
 constexpr double kPostUnderCraftY = -1620.0;
-const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 
 bool worldRuns(state::GameState s) {
   return s == state::GameState::flight || s == state::GameState::tobbinTouched || s == state::GameState::gameOver;

@@ -1,6 +1,7 @@
 // The ways from the menu into its screens and the operations of the screens the controller
 // carries out on them.
 
+#include "components/galleryscreen.h"
 #include "components/mainmenuscreen.h"
 #include "components/menucontroller.h"
 #include "components/vehicleselectionscreen.h"
@@ -35,6 +36,10 @@ void CMenuController::shutdownVehicleSelection() { vehicleSelection().shutDown()
 void CMenuController::scrollToVehicle(int target) { vehicleSelection().scrollTo(target); }
 void CMenuController::unlockVehicle() { vehicleSelection().unlock(); }
 void CMenuController::bringHeroToFocus(int hero) { mainMenu().bringHeroToFocus(hero); }
+void CMenuController::openGallery() { screens_.gallery().open(); }
+void CMenuController::playRecording(const std::string& name, state::GameState returnState) {
+  screens_.gallery().playRecording(name, returnState);
+}
 
 void CMenuController::showOptions() {
   if (state::currentState() != GameState::menu) return;

@@ -5,6 +5,7 @@
 #include "components/menucontroller.h"
 #include "components/musicvolume.h"
 #include "components/runrules.h"
+#include "components/runstatistics.h"
 #include "engine/Engine.h"
 #include "engine/sound/SoundEnvironment.h"
 #include "entities/craftcatalogue.h"
@@ -63,20 +64,8 @@ void CMenuController::tobbinTouchDown() {
         doLightning(kLightningSeconds);
         frame::sound().play("thunder");
 
-        CTrackedTable& saved = state::savedgame();
-        const CTrackedTable& game = state::gamestate();
-        const double score = game.amount("score");
-        scoreDiff = static_cast<int>(score - saved.amount("hiscore"));
-        saved.add("gamesPlayed", 1);
-        if (score > saved.amount("hiscore")) saved.set("hiscore", score);
-        const bool doviro = currentGameHero == 2;
-        saved.add(doviro ? "totalGameTimeDoviro" : "totalGameTime",
-                  Engine::instance().worldTime() - game.amount("gameStartTime"));
-        saved.add(doviro ? "totalGemsCollectedDoviro" : "totalGemsCollectedTobbin", gemTaken);
-        saved.add("totalBamboo", score);
-        platform::log("ANALYTICS", "Game Over", "score", score, "gems", gemTaken, "vehicle",
-                      saved.amount("selectedVehicle"));
-
+        const double score = state::gamestate().amount("score");
+        scoreDiff = recordRunStatistics(currentGameHero, gemTaken);
         banner = bannerFor(scoreDiff);
 
         sleep(kPanelAfterSeconds);
@@ -96,7 +85,7 @@ void CMenuController::tobbinTouchDown() {
         // The score reaches the board a second after the panel, whatever the player does then.
         const platform::ScoreDetails details = runDetails();
         sleep(kSubmitAfterSeconds);
-        services::submitScore(kGameBoard, score, details);
+        services::submitScore(services::kGameBoard, score, details);
       },
       "tobbinTouchDown");
 }

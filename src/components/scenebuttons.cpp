@@ -58,7 +58,7 @@ void wireMenuSceneButtons() {
   wireSceneButton("OptionsButton", [] {
     if (globalMenuController) globalMenuController->showOptions();
   });
-  wireSceneButton("leaderboards", [] { services::showLeaderboard(CMenuController::kGameBoard); });
+  wireSceneButton("leaderboards", [] { services::showLeaderboard(services::kGameBoard); });
   wireSceneButton("FacebookButton", [] {
     engine::Engine& engine = engine::Engine::instance();
     engine.platform().setClipboard(inviteText(engine.platform().deviceKind()));
