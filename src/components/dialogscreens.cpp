@@ -135,9 +135,11 @@ bool MessageScreen::showsStoreWait() const {
 void MessageScreen::draw() {
   screenBand(white_, -kMessageBandHeight / 2.0f, kMessageBandHeight, kDialogBandAlpha);
   if (!gameFontNS) return;
-  gameFontNS->setScale(kMessageScale);
+  engine::Gui& gui = Engine::instance().gui();
+  gui.pushFontScale(gameFontNS, kMessageScale);
   drawString(gameFontNS, messageText_, static_cast<float>(Screen.min.x), -kMessageBandHeight / 2.0f,
              static_cast<float>(Screen.max.x - Screen.min.x), kMessageBandHeight, "center", "middle");
+  gui.popFontScale();
 }
 
 void NoCoinsScreen::load() {

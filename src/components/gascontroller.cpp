@@ -120,10 +120,13 @@ void CMenuController::drawGameCoins(std::optional<float> y) {
   gui.rect(x, top, kCoinIconSide, kCoinIconSide, coinShader);
   gui.popColor();
   if (!gameFontNS) return;
-  gameFontNS->setScale(kGameCoinsScale);
-  const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kGameCoinsOutline});
-  drawString(gameFontNS, counterText(state::gamestate().amount("gameCoins")), x + kGameCoinsLeft,
-             top - kGameCoinsRaise, kGameCoinsWidth, 0.0f, "left", "top", kPaleYellow);
+  gui.pushFontScale(gameFontNS, kGameCoinsScale);
+  {
+    const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kGameCoinsOutline});
+    drawString(gameFontNS, counterText(state::gamestate().amount("gameCoins")), x + kGameCoinsLeft,
+               top - kGameCoinsRaise, kGameCoinsWidth, 0.0f, "left", "top", kPaleYellow);
+  }
+  gui.popFontScale();
 }
 
 }  // namespace frame

@@ -2,6 +2,7 @@
 
 #include "components/gamescreen.h"
 #include "engine/Engine.h"
+#include "engine/gui/Gui.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
 #include "frame/util.h"
@@ -31,10 +32,12 @@ void SaveNoticeBand::draw(const engine::ShaderPtr& white) {
   const float top = static_cast<float>(Screen.min.y) + kSaveNoticeTop;
   screenBand(white, top, kSaveNoticeHeight, kSaveNoticeAlpha);
   if (!gameFontNS) return;
-  gameFontNS->setScale(kSaveNoticeScale);
+  engine::Gui& gui = engine::Engine::instance().gui();
+  gui.pushFontScale(gameFontNS, kSaveNoticeScale);
   drawStringFit(gameFontNS, notice.text, static_cast<float>(Screen.min.x) + kSaveNoticeEdgeGap, top,
                 static_cast<float>(Screen.max.x - Screen.min.x) - 2.0f * kSaveNoticeEdgeGap, kSaveNoticeHeight, "center",
                 "middle");
+  gui.popFontScale();
 }
 
 std::string SaveNoticeBand::shownText() const {
