@@ -124,6 +124,9 @@ class Gui {
   // they must live until the next call (or the GUI's end). Until the first call: FocusKeys{}.
   void setFocusKeys(const FocusKeys& keys) { focusKeys_ = &keys; }
   const FocusKeys& focusKeys() const { return *focusKeys_; }
+  // Whether this frame is drawn (from beginFrame on): without drawing the calls only answer, and
+  // what only draws can be left out.
+  bool drawing() const { return drawing_; }
   // Whether the focus is drawn: the player used a key or a controller's button since the last touch.
   bool focusShown() const { return focusShown_; }
   // The game controller's pointer as drawn in this frame (top-left corner, GUI units, and its
