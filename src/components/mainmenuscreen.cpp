@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "components/gascontroller.h"
+#include "components/scenebuttons.h"
+#include "frame/GUIButton.h"
 #include "components/menucontroller.h"
 #include "components/textbutton.h"
 #include "engine/Engine.h"
@@ -52,6 +54,9 @@ const char* const kVendorPageUrl = "appworld://vendor/aerobolt";
 constexpr float kCameraSide = 160.0f;
 constexpr float kCameraFromLeft = 80.0f;
 constexpr float kCameraAboveBottom = 342.0f;
+// At least this much room between the camera and the round buttons' row, a held button's growth
+// (a twentieth of its 150 each way) counted.
+constexpr float kCameraAboveButtons = 20.0f + 7.5f;
 
 // The hero row.
 constexpr double kSlideSeconds = 0.3;
@@ -106,6 +111,13 @@ engine::GuiRect MainMenuScreen::playButtonRect(bool squareScreen, float screenBo
   return {-kPlayWidth / 2.0f + w / 2.0f, top - w / 2.0f, kPlayWidth - w, kPlayHeight + w};
 }
 
+engine::GuiRect MainMenuScreen::replayCameraRect(std::optional<float> buttonRowTop) {
+  const float cx = static_cast<float>(Screen.min.x) + kCameraFromLeft;
+  float cy = static_cast<float>(Screen.max.y) - kCameraAboveBottom;
+  if (buttonRowTop) cy = std::min(cy, *buttonRowTop - kCameraAboveButtons - kCameraSide / 2.0f);
+  return {cx - kCameraSide / 2.0f, cy - kCameraSide / 2.0f, kCameraSide, kCameraSide};
+}
+
 bool MainMenuScreen::showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed) {
   return deviceKind == "BB10 Phone" && !squareScreen && gamesPlayed > kMoreGamesAfter;
 }
@@ -149,14 +161,15 @@ void MainMenuScreen::drawReplayCamera() {
   Engine& engine = Engine::instance();
   if (!services::deviceRecords(engine.platform().deviceKind())) return;
   engine::Gui& gui = engine.gui();
-  const float cx = static_cast<float>(Screen.min.x) + kCameraFromLeft;
-  const float cy = static_cast<float>(Screen.max.y) - kCameraAboveBottom;
+  std::optional<float> rowTop;
+  for (const CGUIButton* button : getButtons()) rowTop = std::min(rowTop.value_or(button->rect().y), button->rect().y);
+  const engine::GuiRect at = replayCameraRect(rowTop);
   gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
-  gui.rectRotated(cx, cy, kCameraSide, kCameraSide, static_cast<float>(0.01 * std::sin(10.0 * engine.worldTime())),
-                  camera_);
+  gui.rectRotated(at.x + at.width / 2.0f, at.y + at.height / 2.0f, at.width, at.height,
+                  static_cast<float>(0.01 * std::sin(10.0 * engine.worldTime())), camera_);
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  if (!isClick(gui.button(cx - kCameraSide / 2.0f, cy - kCameraSide / 2.0f, kCameraSide, kCameraSide, ""))) return;
+  if (!isClick(gui.button(at.x, at.y, at.width, at.height, ""))) return;
   keyBlop();
   game().openGallery();
 }

@@ -40,6 +40,10 @@ class MainMenuScreen : public GameScreen {
   // Where the play button stands at world time t (it wobbles), GUI units: its top at 350 (50
   // on a square screen) but never lower than 128 plus its height above screenBottom.
   static engine::GuiRect playButtonRect(bool squareScreen, float screenBottom, double t);
+  // The replay camera's square (unrotated) on the screen limits of now, GUI units: near the
+  // lower left corner, and above the row of the scene's round buttons whose top is at
+  // buttonRowTop (tall screens keep that row where it is while their bottom edge moves down).
+  static engine::GuiRect replayCameraRect(std::optional<float> buttonRowTop);
   // Whether the menu offers "More games": only on a "BB10 Phone" whose screen is not square,
   // once more than 10 games have been played.
   static bool showsMoreGames(const std::string& deviceKind, bool squareScreen, double gamesPlayed);

@@ -215,23 +215,37 @@ TEST(GameFont, ShowsTheApostrophe) {
   EXPECT_NE(std::string(frame::kGameFontGlyphs).find('\''), std::string::npos);
 }
 
-// The menu's round scene buttons and its wobbling play button never touch, even with a round
-// button grown by its tenth while held, on any screen.
-TEST_F(LayoutGame, RoundButtonsStandClearOfThePlayButton) {
+// The menu's round controls (the scene buttons, each grown by its tenth while held, and the
+// replay camera of a device that records) never touch one another nor the wobbling play button,
+// on any screen.
+TEST_F(LayoutGame, RoundButtonsStandClearOfEachOtherAndOfThePlayButton) {
   onEveryShape([&](const Shape& shape) {
     const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
     ASSERT_GE(buttons.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
-      engine::GuiRect held = buttons[i]->rect();
-      held = {held.x - held.width * 0.05f, held.y - held.height * 0.05f, held.width * 1.1f, held.height * 1.1f};
+    std::vector<std::pair<std::string, engine::GuiRect>> round;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const engine::GuiRect r = buttons[i]->rect();
+      round.emplace_back("button " + std::to_string(i),
+                         engine::GuiRect{r.x - r.width * 0.05f, r.y - r.height * 0.05f, r.width * 1.1f, r.height * 1.1f});
+    }
+    std::optional<float> rowTop;
+    for (const frame::CGUIButton* button : buttons) rowTop = std::min(rowTop.value_or(button->rect().y), button->rect().y);
+    const engine::GuiRect camera = frame::MainMenuScreen::replayCameraRect(rowTop);
+    round.emplace_back("replay camera", camera);
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      for (std::size_t j = i + 1; j < round.size(); ++j)
+        EXPECT_FALSE(near(round[i].second, round[j].second)) << round[i].first << " " << describe(round[i].second)
+                                                             << " meets " << round[j].first << " "
+                                                             << describe(round[j].second);
       for (int step = 0; step < 64; ++step) {
         const double t = step * (2.0 * 3.14159265 / 10.0) / 64.0;  // one whole wobble
         const engine::GuiRect play =
             frame::MainMenuScreen::playButtonRect(shape.square, static_cast<float>(Screen.max.y), t);
-        EXPECT_FALSE(near(held, play)) << "button " << i << " " << describe(held) << " meets the play button "
-                                       << describe(play);
+        EXPECT_FALSE(near(round[i].second, play)) << round[i].first << " " << describe(round[i].second)
+                                                  << " meets the play button " << describe(play);
       }
     }
+    EXPECT_TRUE(insideScreen(camera, "replay camera"));
   });
 }
 
