@@ -271,7 +271,8 @@ void ControlsPanel::drawTable() {
   }
   if (capturing_) {
     // The next frame's keys are the new binding's: none moves or confirms the focus.
-    gui.setFocusKeys(engine::FocusKeys{{}, {}, {}, {}, {}});
+    static const engine::FocusKeys kNone{{}, {}, {}, {}, {}};
+    gui.setFocusKeys(kNone);
     return;
   }
   if (wasCapturing) return;

@@ -80,7 +80,9 @@ void FlightHud::draw() {
   const float width = static_cast<float>(Screen.max.x - Screen.min.x);
   const double t = engine.worldTime();
 
-  if (digiFont) {
+  // Without drawing only the buttons matter: the texts and the coins are left out.
+  const bool drawing = gui.drawing();
+  if (digiFont && drawing) {
     char score[32];
     std::snprintf(score, sizeof score, "%d", static_cast<int>(state::gamestate().amount("score")));
     gui.pushFontScale(digiFont, kScoreScale);
@@ -104,6 +106,7 @@ void FlightHud::draw() {
     ++index;
   }
 
+  if (!drawing) return;
   if (gameFontNS) {
     const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWarningOutline});
     if (game().wrongWay) {

@@ -78,13 +78,10 @@ void GameOverScreen::load() {
   camera_ = texture("cam_button");
 }
 
-void GameOverScreen::draw() {
-  Engine& engine = Engine::instance();
-  engine::Gui& gui = engine.gui();
+void GameOverScreen::drawScores(const GameOverLayout& layout) {
+  engine::Gui& gui = Engine::instance().gui();
   const float left = Screen.min.x;
   const float width = Screen.max.x - Screen.min.x;
-  const GameOverLayout layout = gameOverLayout();
-
   gui.pushColor(0.0f, 0.0f, 0.0f, kUpperBandAlpha);
   // The two bands meet on a whole pixel: no seam between them.
   gui.rectOnPixels(left, layout.upperBand.top, width, layout.upperBand.height, white_);
@@ -115,6 +112,15 @@ void GameOverScreen::draw() {
   gui.pushColor(0.0f, 0.0f, 0.0f, kButtonBandAlpha);
   gui.rectOnPixels(left, layout.buttonBand.top, width, layout.buttonBand.height, white_);
   gui.popColor();
+}
+
+void GameOverScreen::draw() {
+  Engine& engine = Engine::instance();
+  engine::Gui& gui = engine.gui();
+  const float left = Screen.min.x;
+  const float width = Screen.max.x - Screen.min.x;
+  const GameOverLayout layout = gameOverLayout();
+  if (gui.drawing()) drawScores(layout);
 
   const engine::GuiRect& b = layout.back;
   const engine::GuiRect& r = layout.restart;

@@ -7,6 +7,8 @@
 
 namespace frame {
 
+struct GameOverLayout;
+
 class GameOverScreen : public GameScreen {
  public:
   using GameScreen::GameScreen;
@@ -14,6 +16,8 @@ class GameOverScreen : public GameScreen {
   void draw() override;
 
  private:
+  // The bands, the banner and the two scores: only drawn, nothing acts.
+  void drawScores(const GameOverLayout& layout);
   // Hands the share text to the platform: on the desktop the clipboard, with a short notice.
   void shareScore();
   // While replays are on and the run was recorded: the camera with "View Replay", which plays it.

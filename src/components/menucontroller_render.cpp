@@ -23,7 +23,7 @@ void CMenuController::onRenderGUI() {
   // The focus of keys and controller follows the screen of the state.
   engine::Gui& gui = Engine::instance().gui();
   gui.focus().setScreen(state::name(state::currentState()));
-  gui.setFocusKeys(focusKeysFor(state::controls()));
+  gui.setFocusKeys(state::focusKeys());
 
   // The screen of the state the frame began in, even when its buttons change the state.
   using state::GameState;

@@ -36,8 +36,8 @@ constexpr float kCapLabelScale = 1.2f;
 }  // namespace
 
 void drawKeyHint(const std::string& key, float x, float y, float width, float height) {
-  if (key.empty()) return;
   engine::Gui& gui = engine::Engine::instance().gui();
+  if (key.empty() || !gui.drawing()) return;
   if (const char* picture = keyPicture(key)) {
     gui.rect(x, y, width, height, core::getShader(picture));
     return;

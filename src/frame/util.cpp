@@ -30,6 +30,12 @@ void draw(const engine::FontPtr& font, const std::string& text, float x, float y
           std::string_view halign, std::string_view valign, platform::Color colour, bool fit) {
   assert(font && "drawing text needs a font");
   engine::Gui& gui = engine::Engine::instance().gui();
+  if (!gui.drawing()) {
+    // Nothing to place; the font is still set, and still scaled to fit.
+    if (fit) placeText(*font, text, x, y, width, height, halign, valign, fit);
+    gui.setFont(font);
+    return;
+  }
   const TextPlacement at = placeText(*font, text, x, y, width, height, halign, valign, fit);
   gui.setFont(font);
   gui.pushColor(colour);

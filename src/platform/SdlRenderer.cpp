@@ -13,6 +13,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/PlainQuads.h"
 #include "platform/ScreenCut.h"
 #include "platform/TextureTiling.h"
 
@@ -91,6 +92,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const FileSystem& files, Clock&
     : renderer_(renderer), files_(files), clock_(clock), outputWidth_(outputWidth), outputHeight_(outputHeight) {
   assert(renderer_ && outputWidth > 0 && outputHeight > 0);
   area_ = screenAreaFor(outputWidth, outputHeight);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   makeFrameTextures();
 }
 
@@ -300,11 +303,43 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
     drawnIndices = cutIndices_.data();
     drawnIndexCount = static_cast<int>(cutIndices_.size());
   }
+  if (!sdlTexture && software_) {
+    drawUntextured(drawn, drawnIndices, drawnIndexCount);
+    return;
+  }
   sdlVertices_.clear();
   for (int i = 0; i < drawnCount; ++i) sdlVertices_.push_back(sdlVertex(drawn[i]));
   const int result =
       SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), drawnCount, drawnIndices, drawnIndexCount);
   if (result != 0) logOnce(geometryFailures_, "Cannot draw triangles");
+}
+
+void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int indexCount) {
+  // Triangles in their order: the quads filled, the others drawn as triangles in between.
+  sdlVertices_.clear();
+  const auto drawTriangles = [this] {
+    if (sdlVertices_.empty()) return;
+    if (SDL_RenderGeometry(renderer_, nullptr, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()), nullptr, 0) != 0)
+      logOnce(geometryFailures_, "Cannot draw triangles");
+    sdlVertices_.clear();
+  };
+  for (int t = 0; t + 2 < indexCount;) {
+    PixelRect pixels;
+    if (t + 5 < indexCount && plainUprightQuad(vertices, indices + t, pixels)) {
+      drawTriangles();
+      if (pixels.width > 0 && pixels.height > 0) {
+        const Color& c = vertices[indices[t]].color;
+        SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+        const SDL_Rect rect{pixels.x, pixels.y, pixels.width, pixels.height};
+        SDL_RenderFillRect(renderer_, &rect);
+      }
+      t += 6;
+    } else {
+      for (int k = 0; k < 3; ++k) sdlVertices_.push_back(sdlVertex(vertices[indices[t + k]]));
+      t += 3;
+    }
+  }
+  drawTriangles();
 }
 
 void SdlRenderer::present() {

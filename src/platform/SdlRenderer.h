@@ -67,6 +67,9 @@ class SdlRenderer final : public Renderer {
   bool decodePending(Entry& entry);
   // A texture from RGBA rows `pitch` bytes apart; null (logged) when it cannot be made.
   SDL_Texture* textureFrom(int width, int height, const std::uint8_t* rgba, int pitch);
+  // Triangles without a texture, in the blend mode set: on the software renderer the upright
+  // quads of one colour as filled rectangles.
+  void drawUntextured(const Vertex* vertices, const int* indices, int indexCount);
   bool makeFrameTextures();
   void releaseFrameTextures();
   void logOnce(int& counter, const char* what);
@@ -90,6 +93,7 @@ class SdlRenderer final : public Renderer {
   int tileOverflows_ = 0;
   int unknownTextures_ = 0;
   bool drawing_ = true;
+  bool software_ = false;  // SDL's software renderer draws the frames
   FrameCap frameCap_;
 };
 

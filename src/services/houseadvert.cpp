@@ -141,6 +141,8 @@ void HouseAdvert::reset() {
 }
 
 void HouseAdvert::drawPicture(const engine::GuiRect& box) {
+  // The picture only draws: without drawing its parts are not even read.
+  if (!engine::Engine::instance().gui().drawing()) return;
   fill(box, kPictureColour);
   if (!parts_.is_array()) return;
   struct Part {

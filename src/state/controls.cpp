@@ -33,8 +33,10 @@ const std::array<ControlInfo, kControlCount>& table() {
 const char* const kField = "controls";
 
 // The controls read last, and for which frame and saved-game record; writing forgets them.
+// The focus keys are those of the controls.
 struct Cache {
   Controls controls = defaultControls();
+  engine::FocusKeys keys = focusKeysFor(controls);
   std::uint64_t frame = ~std::uint64_t{0};
   const frame::Table* record = nullptr;
   bool unset = false;  // read from a saved game without controls: the defaults
@@ -118,12 +120,23 @@ const Controls& controls() {
   if (frame != c.frame || record != c.record) {
     // Without controls of its own the saved game has nothing to read again: the defaults stay.
     const bool unset = unsetField(savedgame().get(kField));
-    if (!unset || !c.unset) c.controls = readControls(savedgame());
+    if (!unset || !c.unset) {
+      Controls read = readControls(savedgame());
+      if (read != c.controls) {
+        c.controls = std::move(read);
+        c.keys = focusKeysFor(c.controls);
+      }
+    }
     c.unset = unset;
     c.frame = frame;
     c.record = record;
   }
   return c.controls;
+}
+
+const engine::FocusKeys& focusKeys() {
+  controls();
+  return cache().keys;
 }
 
 engine::FocusKeys focusKeysFor(const Controls& controls) {

@@ -65,6 +65,9 @@ bool controlPadPressed(Control c);
 // the left stick move it; the confirm key, Space (unless bound to another action) and the
 // controller's confirm button confirm.
 engine::FocusKeys focusKeysFor(const Controls& controls);
+// The focus keys of controls(), made anew only when those change (the saved game's field, a
+// rebinding); the reference stays valid for the whole program.
+const engine::FocusKeys& focusKeys();
 
 // Which of the action's keys a hint shows: the controller's button while a controller is
 // connected and the player used it last, the keyboard's key otherwise.

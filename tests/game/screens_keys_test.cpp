@@ -174,6 +174,39 @@ TEST_F(KeysGame, EscapeLeavesTheGameOverPanelForTheMenu) {
   EXPECT_EQ(gameState(), "menu");
 }
 
+// The keys that confirm the menu's focus follow the saved game's controls as they change while
+// the game runs: the confirm key rebound, Space bound to the craft.
+TEST_F(KeysGame, TheFocusIsConfirmedByTheKeysTheControlsHoldNow) {
+  const struct {
+    const char* name;
+    std::function<void(state::Controls&)> change;
+    const char* key;
+    const char* after;
+  } cases[] = {
+      {"return, as the defaults have it", [](state::Controls&) {}, "return", "choose_vehicle"},
+      {"space, bound to nothing", [](state::Controls&) {}, "space", "choose_vehicle"},
+      {"k, the confirm key rebound", [](state::Controls& c) { c[state::Control::Confirm].key = "k"; }, "k",
+       "choose_vehicle"},
+      {"return, no longer the confirm key", [](state::Controls& c) { c[state::Control::Confirm].key = "k"; },
+       "return", "menu"},
+      {"space, the craft's left key now", [](state::Controls& c) { c[state::Control::CraftLeft].key = "space"; },
+       "space", "menu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAtMenu();
+    if (HasFatalFailure()) return;
+    state::Controls controls = state::defaultControls();
+    c.change(controls);
+    state::writeControls(state::savedgame(), controls);
+    frames(2);
+    press(c.key);
+    frames(1);
+    EXPECT_EQ(gameState(), c.after);
+    TearDown();
+  }
+}
+
 // On the desktop the craft's buttons show their keys; with a game controller plugged in (also
 // after the menu came up) the controller's buttons.
 TEST_F(KeysGame, TheCraftsButtonsShowTheirKeys) {

@@ -23,9 +23,11 @@ constexpr float kFocusGap = 4.0f;
 // stood when the focus last moved.
 constexpr float kPointerSeen = 0.1f;
 constexpr float kPointerAimDistance = 48.0f;
+// The focus keys until someone sets their own.
+const FocusKeys kDefaultFocusKeys;
 }  // namespace
 
-Gui::Gui(Engine& engine) : engine_(engine) {}
+Gui::Gui(Engine& engine) : engine_(engine), focusKeys_(&kDefaultFocusKeys) {}
 
 void Gui::setUiDimensions(float x, float y, float width, float height) {
   if (width <= 0.0f || height <= 0.0f) return;  // a zero area has no mapping
@@ -261,13 +263,13 @@ void Gui::beginFrame() {
   // The first move only shows where the focus stands.
   FocusMove move = FocusMove::None;
   if (wasShown) {
-    if (any(focusKeys_.up)) move = FocusMove::Up;
-    else if (any(focusKeys_.down)) move = FocusMove::Down;
-    else if (any(focusKeys_.left)) move = FocusMove::Left;
-    else if (any(focusKeys_.right)) move = FocusMove::Right;
+    if (any(focusKeys_->up)) move = FocusMove::Up;
+    else if (any(focusKeys_->down)) move = FocusMove::Down;
+    else if (any(focusKeys_->left)) move = FocusMove::Left;
+    else if (any(focusKeys_->right)) move = FocusMove::Right;
   }
   std::vector<std::string> confirming;
-  for (const std::string& key : focusKeys_.confirm)
+  for (const std::string& key : focusKeys_->confirm)
     if (input.keyPressed(key) && !(isControllerKey(key) && pointerAims())) confirming.push_back(key);
   // A confirmation the focus takes is no other's: the screen's own checks of the key, and the
   // pointer's tap, see nothing.

@@ -120,8 +120,13 @@ class Gui {
   // main action when it changes) and reads where it stands.
   FocusRing& focus() { return focus_; }
   const FocusRing& focus() const { return focus_; }
-  void setFocusKeys(FocusKeys keys) { focusKeys_ = std::move(keys); }
-  const FocusKeys& focusKeys() const { return focusKeys_; }
+  // The keys the next frames move and confirm the focus with; the GUI keeps the reference, so
+  // they must live until the next call (or the GUI's end). Until the first call: FocusKeys{}.
+  void setFocusKeys(const FocusKeys& keys) { focusKeys_ = &keys; }
+  const FocusKeys& focusKeys() const { return *focusKeys_; }
+  // Whether this frame is drawn (from beginFrame on): without drawing the calls only answer, and
+  // what only draws can be left out.
+  bool drawing() const { return drawing_; }
   // Whether the focus is drawn: the player used a key or a controller's button since the last touch.
   bool focusShown() const { return focusShown_; }
   // The game controller's pointer as drawn in this frame (top-left corner, GUI units, and its
@@ -168,7 +173,7 @@ class Gui {
   std::vector<PushedScale> scales_;
   ButtonTracker buttons_;
   FocusRing focus_;
-  FocusKeys focusKeys_;
+  const FocusKeys* focusKeys_;
   bool focusShown_ = false;
   ShaderPtr focusShader_;  // plain colour, for the focus outline
   Vec2 pointerAt_;
