@@ -109,7 +109,7 @@ std::string BotRuns::endCause() const {
   for (const Obstacle& o : controller->obstacles)
     if ((o.type == ObstacleType::wall || o.type == ObstacleType::wallDown) && o.body && std::abs(o.body->position().x - hero.x) < wallReach)
       return "wall";
-  if (controller->strandedSince >= 0.0) return "stranded";
+  if (controller->craftCondition().strandedSince() >= 0.0) return "stranded";
   return "ground";
 }
 

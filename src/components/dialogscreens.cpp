@@ -122,12 +122,24 @@ void PauseScreen::draw() {
 
 void MessageScreen::load() { white_ = texture("white"); }
 
+void MessageScreen::show(const std::string& text, bool storeWait) {
+  messageText_ = text;
+  storeWait_ = storeWait;
+  game().pushState(state::GameState::message);
+}
+
+bool MessageScreen::showsStoreWait() const {
+  return storeWait_ && state::currentState() == state::GameState::message;
+}
+
 void MessageScreen::draw() {
   screenBand(white_, -kMessageBandHeight / 2.0f, kMessageBandHeight, kDialogBandAlpha);
   if (!gameFontNS) return;
-  gameFontNS->setScale(kMessageScale);
-  drawString(gameFontNS, game().messageText, static_cast<float>(Screen.min.x), -kMessageBandHeight / 2.0f,
+  engine::Gui& gui = Engine::instance().gui();
+  gui.pushFontScale(gameFontNS, kMessageScale);
+  drawString(gameFontNS, messageText_, static_cast<float>(Screen.min.x), -kMessageBandHeight / 2.0f,
              static_cast<float>(Screen.max.x - Screen.min.x), kMessageBandHeight, "center", "middle");
+  gui.popFontScale();
 }
 
 void NoCoinsScreen::load() {

@@ -94,27 +94,30 @@ void DoviroOfferScreen::draw() {
   const bool badge = state::savedgame().isZero("hideRemoveAdBanner");
   if (badge) gui.rect(left, kBandTop, kBadgeSide, kBadgeSide, removeAds_);
   const Title heading = title(*gameFontNS, badge, left, static_cast<float>(Screen.max.x));
-  gameFontNS->setScale(heading.scale);
+  gui.pushFontScale(gameFontNS, heading.scale);
   drawString(gameFontNS, titleText, heading.x, kTitleY);
+  gui.popFontScale();
 
   const auto doviro = state::IAPS().find("doviro");
   if (state::savedgame().isZero("hidePriceDoviro") && doviro != state::IAPS().end()) {
-    gameFontNS->setScale(kPriceScale);
+    gui.pushFontScale(gameFontNS, kPriceScale);
     drawString(gameFontNS, "Unlock for " + doviro->second.localprice, kUnlockX, kPriceY, kButtonWidth, kButtonHeight,
                "center", "top", kPriceColour);
+    gui.popFontScale();
   }
 
-  gameFontNS->setScale(kPitchScale);
+  gui.pushFontScale(gameFontNS, kPitchScale);
   drawString(gameFontNS, "Doviro is lightweight.", kCentredBoxX, kPitchFirstY, kTextBoxWidth, 0.0f, "center");
   drawString(gameFontNS, "She can fly with half the fuel Tobbin uses", kCentredBoxX, kPitchSecondY, kTextBoxWidth,
              0.0f, "center");
+  gui.popFontScale();
   if (Engine::instance().platform().deviceKind() != "Android") {
-    gameFontNS->setScale(1.0f);
+    gui.pushFontScale(gameFontNS, 1.0f);
     // One line, made smaller where the font runs wide, so that it stays centred.
     drawStringFit(gameFontNS, "If you have bought Doviro before, restore her from settings", kCentredBoxX, kHintY,
                kTextBoxWidth, 0.0f, "center", "top", kHintColour);
+    gui.popFontScale();
   }
-  gameFontNS->setScale(1.0f);
   gui.popColor();
 
   if (close) {

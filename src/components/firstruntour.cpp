@@ -69,19 +69,19 @@ void FirstRunTour::end() {
   center_.reset();
   radius_.reset();
   camera_.reset();
-  if (state::gamestate().get("tutor").boolean()) game_.drawPeep = false;
+  if (state::gamestate().get("tutor").boolean()) game_.peepHole().drawPeep = false;
   state::gamestate().set("tutor", false);
 }
 
 void FirstRunTour::peep(std::optional<engine::Vec2> to, std::optional<float> radius, double seconds,
                         double (*easing)(double)) {
   if (to) {
-    center_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(game_), "peepPos",
+    center_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<BorrowedProperties>(game_.peepHole()), "peepPos",
                                                        engine::Value{*to}, seconds, easing);
     center_->start();
   }
   if (radius) {
-    radius_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(game_), "peepRadius",
+    radius_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<BorrowedProperties>(game_.peepHole()), "peepRadius",
                                                        engine::Value{double{*radius}}, seconds, easing);
     radius_->start();
   }
@@ -128,10 +128,7 @@ void FirstRunTour::run(const std::weak_ptr<engine::SceneObject>& self) {
   const engine::Vec2 button2{button1.x + c.gadgetButtonWidth + c.gadgetButtonPadding, buttonY};
   const engine::Vec2 craft = toGui(hero);
 
-  c.peepPos = craft;
-  c.peepRadius = kOpenRadius;
-  c.peepAlpha = kTourPeepAlpha;
-  c.drawPeep = true;
+  c.peepHole().show(craft, kOpenRadius, kTourPeepAlpha);
   peep(std::nullopt, kCraftRadius, 1.5, EASING_OUT);
   if (!hold(1.5)) return;
 
@@ -174,7 +171,7 @@ void FirstRunTour::run(const std::weak_ptr<engine::SceneObject>& self) {
 
   {
     const TourBubble said = say("Your craft has two rocket engines");
-    c.peepPos = toGui(rocket1);
+    c.peepHole().peepPos = toGui(rocket1);
     peep(toGui(rocket1), kRocketRadius, 1.5, EASING_INOUT);
     if (!hold(1.8)) return;
     peep(toGui(rocket2), std::nullopt, 1.0, EASING_INOUT);
@@ -212,7 +209,7 @@ void FirstRunTour::run(const std::weak_ptr<engine::SceneObject>& self) {
   state::savedgame().set("tutorPlayed", true);
   game.set("tutor", false);
   bubble_.reset();
-  c.drawPeep = false;
+  c.peepHole().drawPeep = false;
   engine.physics().setGravity(entities::CGadget::flightGravity);
   // Wakes the hero's body, which may have fallen asleep while the world held still.
   if (c.tobbin && c.tobbin->body) c.tobbin->body->applyForceToCenter({0.0f, 0.0f});

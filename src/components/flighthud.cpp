@@ -85,9 +85,12 @@ void FlightHud::draw() {
   if (digiFont && drawing) {
     char score[32];
     std::snprintf(score, sizeof score, "%d", static_cast<int>(state::gamestate().amount("score")));
-    digiFont->setScale(kScoreScale);
-    const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kScoreOutline});
-    drawString(digiFont, score, left, static_cast<float>(Screen.min.y) + kEdgeGap, width, 0.0f, "center");
+    gui.pushFontScale(digiFont, kScoreScale);
+    {
+      const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kScoreOutline});
+      drawString(digiFont, score, left, static_cast<float>(Screen.min.y) + kEdgeGap, width, 0.0f, "center");
+    }
+    gui.popFontScale();
   }
 
   const float rowY = static_cast<float>(Screen.max.y) - kButtonRowAboveBottom;
@@ -107,12 +110,14 @@ void FlightHud::draw() {
   if (gameFontNS) {
     const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWarningOutline});
     if (game().wrongWay) {
-      gameFontNS->setScale(kWrongWayScale);
+      gui.pushFontScale(gameFontNS, kWrongWayScale);
       drawString(gameFontNS, "Wrong Way!", left, kWrongWayY, width, 0.0f, "center", "top", warningRed(t));
+      gui.popFontScale();
     }
     if (state::gamestate().amount("oxygen") < kLowOxygen) {
-      gameFontNS->setScale(kLowOxygenScale);
+      gui.pushFontScale(gameFontNS, kLowOxygenScale);
       drawString(gameFontNS, "Low Oxygen!", left, kLowOxygenY, width, 0.0f, "center", "top", warningRed(t));
+      gui.popFontScale();
     }
   }
   game().drawGameCoins();

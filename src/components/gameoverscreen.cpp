@@ -97,8 +97,9 @@ void GameOverScreen::drawScores(const GameOverLayout& layout) {
                  {"HiScore", state::savedgame().amount("hiscore"), 0.0f}};
   for (const auto& column : columns) {
     if (gameFontNS) {
-      gameFontNS->setScale(kLabelScale);
+      gui.pushFontScale(gameFontNS, kLabelScale);
       drawString(gameFontNS, column.label, column.x, kLabelTop, kColumnWidth, kLabelHeight, "center", "middle");
+      gui.popFontScale();
     }
     if (digiFont) {
       gui.pushFontScale(digiFont, kNumberScale);
@@ -153,10 +154,10 @@ void GameOverScreen::draw() {
   }
   if (share) shareScore();
   if (engine.worldTime() < shareNoticeEnd_ && gameFontNS) {
-    gameFontNS->setScale(kNoticeScale);
+    gui.pushFontScale(gameFontNS, kNoticeScale);
     drawString(gameFontNS, "Copied to the clipboard", left, s.y + s.height + 20.0f, width, kNoticeHeight, "center", "middle");
+    gui.popFontScale();
   }
-  if (gameFontNS) gameFontNS->setScale(1.0f);
 
   drawViewReplay();
   if (back) {

@@ -1,4 +1,4 @@
-// The counters: coin and gem shelves and the in-run coin count.
+// The gas tanks, and the counters: coin and gem shelves and the in-run coin count.
 
 #include "components/gascontroller.h"
 
@@ -7,16 +7,21 @@
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
+#include "entities/gadgetoperations.h"
+#include "entities/vehicleowner.h"
 #include "frame/Screen.h"
 #include "frame/fonts.h"
 #include "frame/sound.h"
 #include "frame/util.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
+#include "state/storedtime.h"
 
 namespace frame {
 
 namespace {
+
+constexpr double kTankCount = 10.0;
 
 constexpr float kEdgeGap = 16.0f;
 // The gem shelf's left edge lies this far left of the screen's right edge.
@@ -42,6 +47,33 @@ void drawBalance(double balance, float shelfX, float shelfY) {
 }
 
 }  // namespace
+
+namespace gas {
+
+double count() { return kTankCount; }
+
+void setCount(double n) { state::savedgame().set("gas", n); }
+
+void addOne() { state::savedgame().set("gas", state::savedgame().amount("gas") + 1.0); }
+
+double secondsUntilNext() {
+  const platform::Timestamp now = engine::Engine::instance().platform().wallTimestamp();
+  return state::savedgame().amount("gasReloadSeconds") -
+         state::secondsSinceStored(state::savedgame().get("lastGasChange"), now);
+}
+
+double timeUntilFull() {
+  const double maxFill = state::savedgame().amount("gasMaxFill");
+  if (maxFill == count()) return 0.0;
+  return secondsUntilNext() + (maxFill - count() - 1.0) * state::savedgame().amount("gasReloadSeconds");
+}
+
+void refuel(const entities::VehicleOwner& craft) {
+  for (const entities::VehicleOwner::ButtonEntry& entry : craft.orderedGadgetList)
+    if (entities::GadgetRefuel* refill = entry.gadget->refuelOperation()) refill->refuel();
+}
+
+}  // namespace gas
 
 std::string counterText(double value) {
   if (!std::isfinite(value)) return "0";
@@ -88,10 +120,13 @@ void CMenuController::drawGameCoins(std::optional<float> y) {
   gui.rect(x, top, kCoinIconSide, kCoinIconSide, coinShader);
   gui.popColor();
   if (!gameFontNS) return;
-  gameFontNS->setScale(kGameCoinsScale);
-  const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kGameCoinsOutline});
-  drawString(gameFontNS, counterText(state::gamestate().amount("gameCoins")), x + kGameCoinsLeft,
-             top - kGameCoinsRaise, kGameCoinsWidth, 0.0f, "left", "top", kPaleYellow);
+  gui.pushFontScale(gameFontNS, kGameCoinsScale);
+  {
+    const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kGameCoinsOutline});
+    drawString(gameFontNS, counterText(state::gamestate().amount("gameCoins")), x + kGameCoinsLeft,
+               top - kGameCoinsRaise, kGameCoinsWidth, 0.0f, "left", "top", kPaleYellow);
+  }
+  gui.popFontScale();
 }
 
 }  // namespace frame

@@ -169,7 +169,7 @@ void GemShopScreen::drawCoinOffer(float y) {
   const double price = saved.amount("gemPrice");
   if (offerRow(y, "1", counterText(price), true, saved.amount("totalCoins") >= price)) {
     keyBlop();
-    game().exchangeCoinsForGem();
+    PurchaseFlow::exchangeCoinsForGem();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "components/menucontroller.h"
 #include "components/textbutton.h"
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/gui/Gui.h"
 #include "entities/herofigure.h"
 #include "frame/Screen.h"
@@ -252,6 +253,12 @@ void MainMenuScreen::bringHeroToFocus(int hero) {
 void MainMenuScreen::leaveHeroRow() {
   heroSlides_.clear();
   changeStarting_ = false;
+}
+
+std::optional<float> MainMenuScreen::heroRowWorldY(engine::SceneObject* camera) const {
+  const auto* view = camera ? camera->get<engine::Camera>() : nullptr;
+  if (!view) return std::nullopt;
+  return view->guiToPlane({0.0f, heroRowY()}).y;
 }
 
 }  // namespace frame

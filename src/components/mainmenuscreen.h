@@ -13,6 +13,10 @@
 #include "engine/core/Math.h"
 #include "engine/gui/ButtonTracker.h"
 
+namespace engine {
+class SceneObject;
+}  // namespace engine
+
 namespace frame {
 
 class CAction;
@@ -36,6 +40,9 @@ class MainMenuScreen : public GameScreen {
   // The layout in force: until the first load -60 and 250, then by the screen's shape.
   float heroRowY() const { return layout_.heroRowY; }
   float arrowSize() const { return layout_.arrowSize; }
+  // The hero row's height in the world, seen through camera where it stands now; none without
+  // a camera.
+  std::optional<float> heroRowWorldY(engine::SceneObject* camera) const;
 
   // Where the play button stands at world time t (it wobbles), GUI units: its top at 350 (50
   // on a square screen) but never lower than 128 plus its height above screenBottom.

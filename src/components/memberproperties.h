@@ -36,4 +36,25 @@ class MemberProperties : public PropertyTarget {
   bool guarded_ = false;
 };
 
+// Another target's members, reached without owning it: for a target the action's owner holds,
+// or (guarded) one that lives as long as `alive`, its owner's scene object, when a task holds
+// the action.
+class BorrowedProperties : public PropertyTarget {
+ public:
+  explicit BorrowedProperties(PropertyTarget& target) : target_(target) {}
+  BorrowedProperties(PropertyTarget& target, std::weak_ptr<engine::SceneObject> alive)
+      : target_(target), alive_(std::move(alive)), guarded_(true) {}
+  engine::Value get(const std::string& name) const override { return gone() ? engine::Value{} : target_.get(name); }
+  bool set(const std::string& name, const engine::Value& value) override {
+    return !gone() && target_.set(name, value);
+  }
+
+ private:
+  bool gone() const { return guarded_ && alive_.expired(); }
+
+  PropertyTarget& target_;
+  std::weak_ptr<engine::SceneObject> alive_;
+  bool guarded_ = false;
+};
+
 }  // namespace frame

@@ -1,15 +1,12 @@
 #include "components/menucontroller.h"
 
-#include <cassert>
-
 #include "frame/GUIButton.h"
 #include "components/gamescreen.h"
 #include "components/mainmenuscreen.h"
-#include "components/memberproperties.h"
+#include "components/musicvolume.h"
 #include "components/vehicleselectionscreen.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -17,12 +14,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/sound/SoundEnvironment.h"
 #include "frame/Screen.h"
-#include "frame/action.h"
 #include "frame/bench.h"
 #include "frame/core.h"
 #include "frame/easing.h"
 #include "frame/fonts.h"
-#include "frame/moveaction.h"
 #include "frame/mthread.h"
 #include "frame/util.h"
 #include "platform/Log.h"
@@ -51,21 +46,12 @@ const platform::Color kSkyColor{0.8f, 0.8f, 1.0f, 1.0f};
 // Least seconds between two "menu" adverts: entering the menu scene, and returning to the menu.
 constexpr double kMenuEntryAdInterval = 320.0;
 constexpr double kMenuReturnAdInterval = 60.0;
-const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
-
-TablePtr heroLockDefault() {
-  TablePtr locks = newTable();
-  locks->append(false);  // Tobbin is free
-  locks->append(true);   // Doviro is bought
-  return locks;
-}
 
 }  // namespace
 
 CMenuController::CMenuController() {
   state::gamestate().set("gpcontroller", Value(static_cast<engine::Component*>(this)));
   state::gamestate().set("states", createStack().table());
-  makeScreens();
 }
 
 CMenuController::~CMenuController() {
@@ -97,7 +83,7 @@ void CMenuController::onEnterScene() {
   loadShaders();
 
   // The craft catalogue and its file ids arrive with the crafts.
-  if (!state::savedgame().get("heroLocked").isTable()) state::savedgame().set("heroLocked", heroLockDefault());
+  entities::defaultHeroLocks();
 
   gadgets.clear();
   vehicleJoints.clear();
@@ -114,7 +100,7 @@ void CMenuController::onEnterScene() {
   } else {
     platform::log("CMenuController: the menu scene has no", "My camera");
   }
-  shakeEnd = 0.0;
+  shake_.endAt(0.0);
   gemTaken = 0;
 
   makeCameraActive();
@@ -126,8 +112,8 @@ void CMenuController::onEnterScene() {
 
   setupGame();
 
-  whiteFade = 1.0f;
-  fadeWhite(0.0f, kMenuFadeInSeconds, EASING_OUT);
+  whiteFade_.level = 1.0f;
+  whiteFade_.fadeTo(0.0f, kMenuFadeInSeconds, EASING_OUT);
   logTimeSinceBoot();
 }
 
@@ -147,50 +133,28 @@ void CMenuController::onLeaveScene() {
   engine.physics().jointBreakHook = nullptr;
 }
 
-std::optional<float> CMenuController::heroRowWorldY() const {
-  if (!camera) return std::nullopt;
-  const auto* view = camera->get<engine::Camera>();
-  if (!view) return std::nullopt;
-  return view->guiToPlane({0.0f, mainMenu_->heroRowY()}).y;
-}
-
 void CMenuController::screenResized() {
   // The screens lay themselves out for the new shape; textures are cached, so binding them
   // again is cheap.
   loadShaders();
   // The menu's world stands while no run, craft or selection has moved the camera away; those
   // put the camera back through setupGame, which takes the new layout.
-  if (!camera || tobbin || vehicleSelection_->selector() || !cameraTarget.expired()) return;
+  if (!camera || tobbin || vehicleSelection().selector() || !cameraTarget.expired()) return;
   const engine::Vec3 at = camera->position();
   camera->setPosition({at.x, at.y, Screen.square() ? kSquareMenuCameraDistance : kMenuCameraDistance});
-  if (const std::optional<float> rowY = heroRowWorldY())
+  if (const std::optional<float> rowY = mainMenu().heroRowWorldY(camera.get()))
     for (const engine::ObjectPtr& figure : heroFigures.selectableHeros)
       if (figure) figure->setPosition({figure->position().x, *rowY, figure->position().z});
 }
 
 void CMenuController::loadShaders() {
-  Engine& engine = Engine::instance();
   white = GameScreen::texture("white");
   cloudShader = GameScreen::texture("cloud");
   gemShelveShader = GameScreen::texture("gemshelve");
   coinShelveShader = GameScreen::texture("coinshelve");
   coinShader = GameScreen::texture("coin");
-  // A keyboard's key hints where the player has one (the desktop) and on the square "BB10
-  // Phone", whose keyboard sits under its screen; a game controller's while one is connected.
-  // Hints once bound stay.
-  const bool bb10 = engine.platform().deviceKind() == "BB10 Phone";
-  if ((bb10 && Screen.square()) || engine.platform().hasKeyboard()) {
-    qButtonShader = GameScreen::texture("qkey");
-    oButtonShader = GameScreen::texture("okey");
-    pButtonShader = GameScreen::texture("pkey");
-  }
-  if (engine.input().controllerCount() > 0) {
-    aButtonShader = GameScreen::texture("xboxA");
-    bButtonShader = GameScreen::texture("xboxB");
-    lbButtonShader = GameScreen::texture("xboxLB");
-    rbButtonShader = GameScreen::texture("xboxRB");
-  }
-  loadScreens();
+  keyHints.load();
+  screens_.load();
 }
 
 void CMenuController::makeCameraActive() {
@@ -221,7 +185,7 @@ void CMenuController::setupGame() {
 
   // The hero row's world height: the GUI point (0, heroRowY) seen through the camera on the
   // plane z = 0.
-  if (const std::optional<float> rowY = heroRowWorldY()) {
+  if (const std::optional<float> rowY = mainMenu().heroRowWorldY(camera.get())) {
     const int selected = static_cast<int>(state::savedgame().amount("selectedHero"));
     heroFigures.createMenuFigures(*rowY, selected == 2 ? 2 : 1, entities::isHeroLocked(1), entities::isHeroLocked(2));
   }
@@ -254,38 +218,23 @@ void CMenuController::cleanUp() {
   deleteVehicle();
 }
 
-engine::ShaderPtr CMenuController::keyIcon(const std::string& iconName) const {
-  // The craft's button row names a key's picture by its asset name (keyPicture).
-  const std::pair<const char*, const engine::ShaderPtr*> hints[] = {
-      {"qkey", &qButtonShader},  {"okey", &oButtonShader},  {"pkey", &pButtonShader},   {"xboxA", &aButtonShader},
-      {"xboxB", &bButtonShader}, {"xboxLB", &lbButtonShader}, {"xboxRB", &rbButtonShader}};
-  for (const auto& [name, hint] : hints)
-    if (iconName == name) return *hint;
-  return nullptr;
-}
-
 void CMenuController::resetGameToMenu() {
   state::setState(state::GameState::resettingToMenu);
   services::showAd("menu", kMenuReturnAdInterval);
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
       [this, self] {
-        fadeWhite(1.0f, kResetFadeSeconds, EASING_OUT);
+        whiteFade_.fadeTo(1.0f, kResetFadeSeconds, EASING_OUT);
         sleep(kResetFadeSeconds);
         if (self.expired()) return;
         cleanUp();
         setupGame();
-        fadeWhite(0.0f, kResetFadeSeconds, EASING_IN);
+        whiteFade_.fadeTo(0.0f, kResetFadeSeconds, EASING_IN);
         sleep(kResetFadeSeconds);
         if (self.expired()) return;
-        buttonFades_.clear();
-        for (CGUIButton* button : getButtons()) {
-          button->active = true;
-          auto fade = std::make_unique<CAnimatePropertyAction>(button, "alpha", engine::Value{1.0},
-                                                               kButtonFadeSeconds, EASING_OUT);
-          fade->start();
-          buttonFades_.push_back(std::move(fade));
-        }
+        const std::vector<CGUIButton*> buttons = getButtons();
+        for (CGUIButton* button : buttons) button->active = true;
+        buttonFades_.fade(buttons, 1.0, kButtonFadeSeconds);
         sleep(kButtonSettleSeconds);
       },
       "resetGameToMenu");
@@ -309,31 +258,6 @@ void CMenuController::resumeGame() {
   engine.physics().setEnabled(true);
 }
 
-void CMenuController::pushState(state::GameState next) {
-  Stack(state::gamestate().table("states")).push(state::gamestate().get("state"));
-  state::setState(next);
-}
-
-void CMenuController::popState() {
-  const std::vector<Value> popped = Stack(state::gamestate().table("states")).pop();
-  state::gamestate().set("state", popped.empty() ? Value() : popped.front());
-}
-
-void CMenuController::showMessage(const std::string& text, bool storeWait) {
-  messageText = text;
-  storeWait_ = storeWait;
-  pushState(state::GameState::message);
-}
-
-bool CMenuController::showsStoreWait() const {
-  return storeWait_ && state::currentState() == state::GameState::message;
-}
-
-void CMenuController::showTimedMessage(const std::string& text) {
-  showMessage(text);
-  popStateLater("timedMessage");
-}
-
 void CMenuController::popStateLater(const std::string& taskName) {
   const std::weak_ptr<engine::SceneObject> self = object() ? object()->shared() : nullptr;
   mthread().run(
@@ -343,13 +267,6 @@ void CMenuController::popStateLater(const std::string& taskName) {
         popState();
       },
       taskName);
-}
-
-void CMenuController::fadeWhite(float goal, double seconds, double (*easing)(double)) {
-  whiteFadeAction_ = std::make_unique<CAnimatePropertyAction>(std::make_shared<MemberProperties>(*this),
-                                                              "whiteFade", engine::Value{double{goal}}, seconds,
-                                                              easing);
-  whiteFadeAction_->start();
 }
 
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo&) {
@@ -363,12 +280,7 @@ bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second,
 }
 
 void registerMenuControllerClass(engine::ComponentRegistry& registry) {
-  registry.add<CMenuController>("CMenuController", "CGameComponent")
-      .member("whiteFade", &CMenuController::whiteFade)
-      .member("drawPeep", &CMenuController::drawPeep)
-      .member("peepPos", &CMenuController::peepPos)
-      .member("peepRadius", &CMenuController::peepRadius)
-      .member("peepAlpha", &CMenuController::peepAlpha);
+  registry.add<CMenuController>("CMenuController", "CGameComponent");
 }
 
 }  // namespace frame

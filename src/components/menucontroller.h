@@ -5,8 +5,6 @@
 // `gpcontroller` from construction and as globalMenuController while in the scene.
 // Main thread only.
 
-#include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,21 +13,29 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
-#include "engine/gui/ButtonTracker.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "components/camerashake.h"
 #include "components/coursebuilder.h"
+#include "components/craftcondition.h"
+#include "components/dialogscreens.h"
 #include "components/firstruntour.h"
+#include "components/gamescreens.h"
+#include "components/gascontroller.h"
+#include "components/keyhint.h"
+#include "components/layout.h"
+#include "components/peephole.h"
 #include "components/purchaseflow.h"
 #include "components/runrules.h"
+#include "components/savenoticeband.h"
 #include "components/scenebuttons.h"
+#include "components/whitefade.h"
 #include "entities/herofigure.h"
 #include "entities/vehicleowner.h"
 #include "frame/CGameComponent.h"
 #include "frame/tablejson.h"
 #include "frame/taskthread.h"
 #include "frame/util.h"
-#include "platform/Analytics.h"
 #include "platform/GameService.h"
 #include "state/gamestate.h"
 #include "state/store.h"
@@ -49,39 +55,9 @@ struct Recording;
 
 namespace frame {
 
-class CAction;
 class CCollider2D;
-class CGUIButton;
-class GameScreen;
 class MainMenuScreen;
 class VehicleSelectionScreen;
-
-// Layout values shared by the menu, the run and the selection screens. World units unless said.
-inline constexpr float wallWidth = 280.0f;
-inline constexpr float wallHeight = 8.0f * wallWidth;
-inline constexpr float groundTileWidth = 2048.0f;
-inline constexpr float groundTileHeight = 1024.0f;
-// Earth under a ground block's sprite, in the colour of its lowest band: a run's camera on the
-// tallest screen (9:19.5) with the farthest craft camera (4096) sees 4437 units below its
-// height, and with the hero on the ground that reaches some 3300 under a block's centre.
-inline constexpr float groundEarthDepth = 4096.0f;
-// GUI size of the wide text buttons of the dialogs, the options, the Doviro offer and the
-// selection's Tutorial button (their invisible press area; the image is a little lower).
-inline constexpr float textButtonWidth = 421.2f;
-inline constexpr float textButtonHeight = 131.4f;
-// The desktop's Escape key: it works like a screen's back or Close button, pauses a run (its tour
-// too) and resumes a paused one, never ending it. The main menu has no way back, and ignores it.
-inline constexpr const char* escapeKey = "escape";
-
-
-// What the peep-hole draws around the GUI point (x, y) with radius r on a screen from `min`
-// (top left) to `max` (bottom right): the hole image's square and the four bands that cover the
-// rest, above, below, left and right of the square.
-struct PeepHoleRects {
-  engine::GuiRect hole;
-  engine::GuiRect bands[4];
-};
-PeepHoleRects peepHoleRects(float x, float y, float r, engine::Vec2 min, engine::Vec2 max);
 
 // What a generated world object is: an upper or a lower wall, a ground block, a cloud, or a
 // pickable (gem, coin or gas can).
@@ -134,22 +110,21 @@ class CMenuController : public CGameComponent,
   void resumeGame();
   // The peep-hole mask around the GUI point (x, y), radius r in GUI units, black at peepAlpha.
   // Inside onRenderGUI only.
-  void drawPeepHole(float x, float y, float r);
+  void drawPeepHole(float x, float y, float r) { peepHole_.draw(x, y, r, white); }
 
-  // Dialog states that return where they were opened: push the current state and enter next;
-  // popState returns to the pushed one (no state at all when the stack is empty).
-  void pushState(state::GameState next);
-  void popState();
+  // Dialog states that return where they were opened (state::pushState, state::popState).
+  void pushState(state::GameState next) { state::pushState(next); }
+  void popState() { state::popState(); }
 
-  // Gas tanks: the count is always 10; the saved game keeps the fields.
-  static double getGas();
-  static void setGas(double n);
-  static void addOneGas();
+  // Gas tanks (gas::): the count is always 10; the saved game keeps the fields.
+  static double getGas() { return gas::count(); }
+  static void setGas(double n) { gas::setCount(n); }
+  static void addOneGas() { gas::addOne(); }
   // Seconds until the next tank refills (negative once overdue).
-  static double secondsUntilNextGas();
-  double timeUntilFull() override;
+  static double secondsUntilNextGas() { return gas::secondsUntilNext(); }
+  double timeUntilFull() override { return gas::timeUntilFull(); }
   // Refills every thruster of the button row that can be refilled (a gas can was picked up).
-  void refuel();
+  void refuel() { gas::refuel(*this); }
 
   // The counters, GUI units; inside onRenderGUI only. The gem shelf at height y (a click opens
   // the gem shop, "suggestbuy"); the coin shelf (default: 16 below the top edge) writes at the
@@ -188,7 +163,8 @@ class CMenuController : public CGameComponent,
   void doLightning(double duration);
   // Shakes the camera about its world position now for length seconds, the amplitude (world
   // units) falling to 0; a shake started during another keeps the first rest position.
-  void shakeCamera(double length, double amplitude);
+  void shakeCamera(double length, double amplitude) { shake_.start(camera, length, amplitude); }
+  CameraShake& cameraShake() { return shake_; }
   // Course pieces (CourseBuilder): a bamboo wall, a ground block (height first), a cloud.
   Obstacle& addObstacle(double x, double y, ObstacleType type = ObstacleType::wall) {
     return course_.addObstacle(x, y, type);
@@ -196,11 +172,8 @@ class CMenuController : public CGameComponent,
   Obstacle& addGroundBlock(double y, double x) { return course_.addGroundBlock(y, x); }
   Obstacle& addFoliage(double x, double y) { return course_.addFoliage(x, y); }
 
-  // The background picture's texture offset across (0..1, it repeats) when the view stands at
-  // world x viewX and the background is side world units wide: the painted sky scrolls at a
-  // quarter of the world's speed, so that its clouds drift slowly behind the course.
-  static float backgroundDrift(double viewX, double side);
-  // Scrolls the background's picture for a view at world x viewX; 0 puts it back as painted.
+  // Scrolls the background's picture for a view at world x viewX (backgroundDrift); 0 puts it
+  // back as painted.
   void driftBackground(double viewX);
 
   // The hero's scene object the camera follows in a run; empty outside one.
@@ -218,15 +191,13 @@ class CMenuController : public CGameComponent,
   // From "menu" only: the gallery of recorded runs ("gallery").
   void openGallery();
   // Plays the recording of the replays folder named so, and comes back to returnState; a
-  // damaged or refused one is said so there.
+  // damaged or refused one is said so there (the gallery screen's).
   void playRecording(const std::string& name, state::GameState returnState);
 
   // ---- online services ----
   // Once per run, just before the panel: the rating request when it is due, otherwise the
   // paced "gameover_takeover" advert.
   void doReviewRequest();
-  // The game's only leaderboard, which runs are submitted to and the menu's button shows.
-  static constexpr int kGameBoard = 1;
 
   // ---- tutorial ----
   // The guided tour of a first run (FirstRunTour), and stopping one the run ended under.
@@ -234,7 +205,7 @@ class CMenuController : public CGameComponent,
   void endTutorial() { tour_.end(); }
 
   // ---- purchases (PurchaseFlow) ----
-  bool exchangeCoinsForGem() { return PurchaseFlow::exchangeCoinsForGem(); }
+  PurchaseFlow& purchases() { return purchases_; }
   void buyGems(const std::string& productId) { purchases_.buyGems(productId); }
   void buyDoviro() { purchases_.buyDoviro(); }
   void buyComplete(const std::string& productId) override { purchases_.buyComplete(productId); }
@@ -242,11 +213,6 @@ class CMenuController : public CGameComponent,
   void buyRestoreFailed() override { purchases_.buyRestoreFailed(); }
   void buyCanceled() override { purchases_.buyCanceled(); }
   void buyFailed() override { purchases_.buyFailed(); }
-  static int gemsOfProduct(const std::string& productId) { return PurchaseFlow::gemsOfProduct(productId); }
-  bool paymentsPossible() { return purchases_.paymentsPossible(); }
-  void showConnecting(const std::string& analyticsEvent, const platform::AnalyticsParameters& parameters = {}) {
-    purchases_.showConnecting(analyticsEvent, parameters);
-  }
 
   // ---- vehicle selection ----
   // From "menu" only: "choose_vehicle", the scene buttons hidden, the hero figures taken down,
@@ -261,8 +227,8 @@ class CMenuController : public CGameComponent,
   void bringHeroToFocus(int hero);
 
   // The screens the controller's operations reach.
-  MainMenuScreen& mainMenu() const { return *mainMenu_; }
-  VehicleSelectionScreen& vehicleSelection() const { return *vehicleSelection_; }
+  MainMenuScreen& mainMenu() const { return screens_.mainMenu(); }
+  VehicleSelectionScreen& vehicleSelection() const { return screens_.vehicleSelection(); }
 
   // Leaves the main menu for a screen of its own: the scene buttons inactive and transparent,
   // the hero figures taken down.
@@ -281,18 +247,18 @@ class CMenuController : public CGameComponent,
   void showOptions();
 
   std::vector<Obstacle> obstacles;
-  float whiteFade = 0.0f;
+  // The white over the screen and the peep-hole, drawn last.
+  WhiteFade& whiteFade() { return whiteFade_; }
+  PeepHole& peepHole() { return peepHole_; }
   engine::ObjectPtr backgroundObject;
   engine::ObjectPtr camera;
 
   // The textures the controller draws with, bound by loadShaders (a missing one is logged
   // there): the plain white, the course's cloud, the counters' shelves and coin, and the key
-  // hints, a keyboard's (Q, O, P) where there is one and a game controller's while one is
-  // connected. The dump writes them under these field names.
+  // hints. The dump writes them under these field names.
   engine::ShaderPtr white;
   engine::ShaderPtr cloudShader;
-  engine::ShaderPtr qButtonShader, oButtonShader, pButtonShader;
-  engine::ShaderPtr aButtonShader, bButtonShader, lbButtonShader, rbButtonShader;
+  KeyHintIcons keyHints;
   engine::ShaderPtr gemShelveShader, coinShelveShader, coinShader;
 
   // The menu's hero figures: selectableHeros (Tobbin's first), remove, tobbinHead, tobbinEye1
@@ -301,40 +267,30 @@ class CMenuController : public CGameComponent,
   int currentGameHero = 1;
   int gemTaken = 0;
   // What "message" shows; set by the operations that enter it (showTimedMessage, the store's).
-  std::string messageText;
-
-  bool drawPeep = false;
-  engine::Vec2 peepPos;
-  float peepRadius = 0.0f;
-  float peepAlpha = 1.0f;
-  engine::ShaderPtr peephole;
-
-  double shakeEnd = 0.0;
-  engine::Vec3 restCameraPosition;
-  double shakeLen = 0.0;
-  double shakeAmp = 0.0;
+  const std::string& messageText() const { return screens_.message().messageText(); }
 
   const Obstacle* lastObs = nullptr;  // the record of the last ground block of the run
   bool wrongWay = false;
-  // World time since which the craft has lain unable to lift (craftIsStranded); < 0: it has not.
-  double strandedSince = -1.0;
-  // The angle of each button part when the run's flight began.
-  std::map<const entities::CGadget*, double> buttonStartAngles;
+  // Whether the run's craft can do any more: spent, or stranded since when.
+  const CraftCondition& craftCondition() const { return craftCondition_; }
   int scoreDiff = 0;
-
 
   // ---- what the screens ask of the game ----
   // Shows text in "message" over the current state (pushed); storeWait: the text is the wait
   // for the store's answer, which its outcome replaces.
-  void showMessage(const std::string& text, bool storeWait = false);
+  void showMessage(const std::string& text, bool storeWait = false) { screens_.message().show(text, storeWait); }
   // Whether "message" is up with the wait for the store.
-  bool showsStoreWait() const;
+  bool showsStoreWait() const { return screens_.message().showsStoreWait(); }
   // Shows text in "message" for 3 s, then returns to the state it was shown over.
-  void showTimedMessage(const std::string& text);
+  void showTimedMessage(const std::string& text) {
+    showMessage(text);
+    popStateLater("timedMessage");
+  }
   // In a task: 3 s later, back to the state on top of the stack.
   void popStateLater(const std::string& taskName);
-  // The key hints the controller loaded at scene entry; the screens draw the pad's too.
-  engine::ShaderPtr keyIcon(const std::string& iconName) const override;
+  // The key hints the controller loaded at scene entry (the craft's button row names a key's
+  // picture by its asset name, keyPicture); the screens draw the pad's too.
+  engine::ShaderPtr keyIcon(const std::string& iconName) const override { return keyHints.icon(iconName); }
 
  protected:
   // The hero the player picked for the run: the parts of the craft read it when they load.
@@ -342,13 +298,9 @@ class CMenuController : public CGameComponent,
 
  private:
   void loadShaders();
-  void drawWhiteFade();
-  // Animates whiteFade to goal over seconds; replaces a fade still running.
-  void fadeWhite(float goal, double seconds, double (*easing)(double));
   // Makes object a child of the main scene object again (a run hangs it under the hero).
   void reattachToRoot(const engine::ObjectPtr& object);
   void makeCameraActive();
-
 
   // ---- run and course (private) ----
   CourseBuilder course_{*this};
@@ -363,47 +315,22 @@ class CMenuController : public CGameComponent,
 
   FirstRunTour tour_{*this};
 
-  // ---- screens and dialogs (private) ----
-  // True when no button part is held by an intact joint any more, or their fuel sums to 0 or
-  // less: the craft can fly no further.
-  bool craftIsSpent() const;
-  // True once the craft has lain for strandedSeconds with the hero still and nothing on it
-  // able to lift it (craftCannotLift): upside down or on its side with fuel left.
-  bool craftIsStranded();
-  // Whether the button part is still held to the craft by an intact joint.
-  bool buttonJoined(const ButtonEntry& entry) const;
-  // A save that failed (or a save folder that cannot be used) is told in a band at the top of
-  // whatever screen is up, for a few seconds after each failure.
-  void drawSaveNotice();
-  int saveNoticeShown_ = 0;
-  double saveNoticeUntil_ = -1.0;
+  CraftCondition craftCondition_;
 
+  // ---- screens and dialogs (private) ----
+  SaveNoticeBand saveNotice_;
 
   PurchaseFlow purchases_{*this};
-  bool storeWait_ = false;  // messageText is the store's "Connecting..."
-
-  // ---- layout (private) ----
-
-  // The GUI hero row's height in the world, seen through the camera where it stands now.
-  std::optional<float> heroRowWorldY() const;
-
 
   // ---- the screens (private) ----
   // The screens of their own, made with the controller; each game state shows at most one.
   // Their textures are bound with the controller's (loadShaders).
-  std::vector<std::unique_ptr<GameScreen>> screens_;
-  std::map<state::GameState, GameScreen*> screenOfState_;
-  MainMenuScreen* mainMenu_ = nullptr;
-  VehicleSelectionScreen* vehicleSelection_ = nullptr;
-  template <class S>
-  S& addScreen(std::initializer_list<state::GameState> states);
-  void makeScreens();
-  void loadScreens();
-  // The screen of a state, or null for a state without one ("resetingtomenu").
-  GameScreen* screenFor(state::GameState s) const;
+  GameScreens screens_{*this};
 
-  std::unique_ptr<CAction> whiteFadeAction_;
-  std::vector<std::unique_ptr<CAction>> buttonFades_;
+  WhiteFade whiteFade_;
+  PeepHole peepHole_;
+  CameraShake shake_;
+  SceneButtonFades buttonFades_;
   bool leaving_ = false;
 };
 
@@ -415,7 +342,7 @@ inline CMenuController* globalMenuController = nullptr;
 // true. Inside the physics step.
 bool globalCollitionPostSolve(engine::Collider& first, engine::Collider& second, const engine::ContactInfo& contact);
 
-// Registers "CMenuController" (base "CGameComponent") with its animated members.
+// Registers "CMenuController" (base "CGameComponent").
 void registerMenuControllerClass(engine::ComponentRegistry& registry);
 
 }  // namespace frame

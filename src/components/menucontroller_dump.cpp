@@ -28,16 +28,6 @@ nlohmann::json obstacleCounts(const std::vector<Obstacle>& obstacles) {
   return counts;
 }
 
-// The craft's button row: each button's key and the fuel its part has left.
-nlohmann::json buttonRow(const std::vector<entities::VehicleOwner::ButtonEntry>& row) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const entities::VehicleOwner::ButtonEntry& entry : row) {
-    const entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
-    out.push_back({{"key", entry.gadget->buttonHardware}, {"fuel", ui ? ui->currentFuel() : 0.0}});
-  }
-  return out;
-}
-
 }  // namespace
 
 const char* obstacleTypeName(ObstacleType type) {
@@ -55,31 +45,29 @@ nlohmann::json CMenuController::dumpFields() const {
   nlohmann::json shaders = nlohmann::json::object();
   const std::pair<const char*, const engine::ShaderPtr*> loaded[] = {
       {"white", &white},
-      {"titleShader", &mainMenu_->title()},
-      {"qButtonShader", &qButtonShader},
-      {"oButtonShader", &oButtonShader},
-      {"pButtonShader", &pButtonShader},
-      {"aButtonShader", &aButtonShader},
-      {"bButtonShader", &bButtonShader},
-      {"startButtonShader", &mainMenu_->playSkin()},
-      {"peephole", &peephole}};
+      {"titleShader", &mainMenu().title()},
+      {"qButtonShader", &keyHints.qButtonShader},
+      {"oButtonShader", &keyHints.oButtonShader},
+      {"pButtonShader", &keyHints.pButtonShader},
+      {"aButtonShader", &keyHints.aButtonShader},
+      {"bButtonShader", &keyHints.bButtonShader},
+      {"startButtonShader", &mainMenu().playSkin()},
+      {"peephole", &peepHole_.texture()}};
   for (const auto& [field, shader] : loaded) shaders[field] = *shader ? nlohmann::json((*shader)->name) : nlohmann::json();
 
   nlohmann::json heroes = nlohmann::json::array();
   for (const auto& figure : heroFigures.selectableHeros) heroes.push_back(objectName(figure));
-  const std::optional<VehicleSelectionScreen::Selector>& selector = vehicleSelection_->selector();
-  const bool sliding = selector && selector->state == VehicleSelectionScreen::Selector::State::transition;
 
   return {
-      {"whiteFade", whiteFade},
+      {"whiteFade", whiteFade_.level},
       {"aspect", Screen.layoutHeightOverWidth()},
-      {"heroRowY", mainMenu_->heroRowY()},
-      {"arrowSize", mainMenu_->arrowSize()},
+      {"heroRowY", mainMenu().heroRowY()},
+      {"arrowSize", mainMenu().arrowSize()},
       {"obstacles", obstacles.size()},
       {"gadgets", gadgets.size()},
       {"vehicleJoints", vehicleJoints.size()},
       {"orderedGadgetList", orderedGadgetList.size()},
-      {"buttons", buttonRow(orderedGadgetList)},
+      {"buttons", buttonRowDump()},
       {"tobbin", tobbin != nullptr},
       {"gadgetButtonWidth", gadgetButtonWidth},
       {"gadgetButtonPadding", gadgetButtonPadding},
@@ -91,23 +79,21 @@ nlohmann::json CMenuController::dumpFields() const {
       {"remove", heroFigures.remove},
       {"currentGameHero", currentGameHero},
       {"gemTaken", gemTaken},
-      {"messageText", messageText},
-      {"saveNotice", engine::Engine::instance().worldTime() < saveNoticeUntil_ ? state::saveNotice().text : std::string()},
-      {"drawPeep", drawPeep},
-      {"peepPos", vec(peepPos)},
-      {"peepRadius", peepRadius},
-      {"peepAlpha", peepAlpha},
-      {"shakeEnd", shakeEnd},
+      {"messageText", messageText()},
+      {"saveNotice", saveNotice_.shownText()},
+      {"drawPeep", peepHole_.drawPeep},
+      {"peepPos", vec(peepHole_.peepPos)},
+      {"peepRadius", peepHole_.peepRadius},
+      {"peepAlpha", peepHole_.peepAlpha},
+      {"shakeEnd", shake_.end()},
       {"wrongWay", wrongWay},
       {"obstacleTypes", obstacleCounts(obstacles)},
       {"cameraTarget", objectName(cameraTarget.lock())},
       {"scoreDiff", scoreDiff},
       {"tobbinHead", objectName(heroFigures.tobbinHead)},
-      {"heroSelector", mainMenu_->heroSelector()},
+      {"heroSelector", mainMenu().heroSelector()},
       {"globalMenuController", globalMenuController == this},
-      {"vehicleSelector", selector ? nlohmann::json{{"state", sliding ? "transition" : "idle"},
-                                                    {"original_cam_pos", vec(selector->original_cam_pos)}}
-                                   : nlohmann::json()},
+      {"vehicleSelector", vehicleSelection().selectorDump()},
       {"shaders", shaders},
   };
 }

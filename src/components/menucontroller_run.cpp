@@ -1,11 +1,12 @@
 // The run: its start through the peep-hole, what the controller does every frame and every
-// fixed step while the run's world exists, the lightning and the camera shake.
+// fixed step while the run's world exists, the sky's drift, the lightning and the camera shake.
 
 #include <cmath>
 #include <sstream>
 
 #include "frame/GUIButton.h"
 #include "components/memberproperties.h"
+#include "components/musicvolume.h"
 #include "components/menucontroller.h"
 #include "components/pickables.h"
 #include "components/runrules.h"
@@ -43,7 +44,6 @@ const engine::Vec2 kWrongWayGravity{5.0f, -1.0f};
 const engine::Vec2 kStartSign{0.0f, 1000.0f};
 const engine::Vec2 kFirstCraftGas{0.0f, 2000.0f};
 constexpr double kPostUnderCraftY = -1620.0;
-const char* const kFlightMusic = "data/sounds/music_fly_theme.mp4";
 
 bool worldRuns(state::GameState s) {
   return s == state::GameState::flight || s == state::GameState::tobbinTouched || s == state::GameState::gameOver;
@@ -63,11 +63,8 @@ void CMenuController::startGame(bool fromSelection) {
 }
 
 void CMenuController::runStart(bool fromSelection, std::weak_ptr<engine::SceneObject> self) {
-  drawPeep = true;
-  peepPos = {0.0f, 0.0f};
-  peepRadius = kPeepClosedFrom;
-  peepAlpha = 1.0f;
-  CAnimatePropertyAction peep(std::make_shared<MemberProperties>(*this, self), "peepRadius", engine::Value{0.0},
+  peepHole_.show({0.0f, 0.0f}, kPeepClosedFrom, 1.0f);
+  CAnimatePropertyAction peep(std::make_shared<BorrowedProperties>(peepHole_, self), "peepRadius", engine::Value{0.0},
                               kPeepSeconds, EASING_OUT);
   peep.start();
   sleep(kPeepSeconds);
@@ -139,13 +136,7 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   if (camera) camera->setPosition({x0, 0.0f, d / 2.0f});
 
   engine.sound().playMusic(kFlightMusic);
-  buttonFades_.clear();
-  for (CGUIButton* button : buttons) {
-    auto fade = std::make_unique<CAnimatePropertyAction>(button, "alpha", engine::Value{0.0}, kButtonFadeOutSeconds,
-                                                         EASING_OUT);
-    fade->start();
-    buttonFades_.push_back(std::move(fade));
-  }
+  buttonFades_.fade(buttons, 0.0, kButtonFadeOutSeconds);
 
   if (craft == 1) course_.keep(pickables::addGas(kFirstCraftGas.x, kFirstCraftGas.y));
   if (craft == 2 || craft == 3) addObstacle(0.0, kPostUnderCraftY, ObstacleType::wallDown);
@@ -155,12 +146,12 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   pickables::addCoinBlock(obstacles, 4, kStartSign.x, kStartSign.y, 1);
   course_.relinkLastObs();
 
-  CAnimatePropertyAction peep(std::make_shared<MemberProperties>(*this, self), "peepRadius",
+  CAnimatePropertyAction peep(std::make_shared<BorrowedProperties>(peepHole_, self), "peepRadius",
                               engine::Value{double{kPeepOpenTo}}, kPeepSeconds, EASING_IN);
   peep.start();
   sleep(kPeepSeconds);
   if (self.expired()) return;
-  drawPeep = false;
+  peepHole_.drawPeep = false;
   if (state::savedgame().isZero("tutorPlayed")) launchTutorial();
 }
 
@@ -169,10 +160,7 @@ void CMenuController::startFlight() {
   state::setState(state::GameState::flight);
   state::gamestate().set("gameStartTime", engine.worldTime());
   state::gamestate().set("maxDistance", 0);
-  strandedSince = -1.0;
-  buttonStartAngles.clear();
-  for (const ButtonEntry& entry : orderedGadgetList)
-    if (entry.gadget->so) buttonStartAngles[entry.gadget] = entry.gadget->so->worldAngle();
+  craftCondition_.begin(*this);
   engine.physics().setEnabled(true);
   const bool tourToCome = state::savedgame().isZero("tutorPlayed");
   engine.physics().setGravity(tourToCome ? engine::Vec2{} : entities::CGadget::flightGravity);
@@ -194,7 +182,7 @@ void CMenuController::onLateUpdate() {
   const double seconds = Engine::instance().frameLength();
   for (const ButtonEntry& entry : orderedGadgetList)
     if (entities::GadgetDoUI* ui = entry.gadget->doUIOperation()) ui->animate(seconds);
-  if (!orderedGadgetList.empty() && (craftIsSpent() || craftIsStranded())) tobbinTouchDown();
+  if (!orderedGadgetList.empty() && (craftCondition_.spent(*this) || craftCondition_.stranded(*this))) tobbinTouchDown();
 }
 
 void CMenuController::onUpdate() {
@@ -222,14 +210,7 @@ void CMenuController::onUpdate() {
     course_.update(m, h, vy);
     followHero();
   }
-
-  const double rest = shakeEnd - engine.worldTime();
-  if (rest >= 0.0 && camera && shakeLen > 0.0) {
-    const double a = shakeAmp * rest / shakeLen;
-    const engine::Vec3 shift{static_cast<float>((std::sin(40.0 * rest) + std::sin(60.0 * rest)) * a),
-                             static_cast<float>((std::sin(60.0 * rest) + std::sin(80.0 * rest)) * a), 0.0f};
-    camera->setWorldPosition(restCameraPosition + shift);
-  }
+  shake_.update(camera);
 }
 
 void CMenuController::followHero() {
@@ -247,28 +228,18 @@ void CMenuController::followHero() {
   game.set("oxygen", oxygenAt(y, game.amount("oxygen")));
 }
 
+void CMenuController::driftBackground(double viewX) {
+  // The painted sky stands behind the view wherever the camera goes; its picture scrolls slowly
+  // against the flight, far behind the course, so that flight shows its speed.
+  auto* sprite = backgroundObject ? backgroundObject->get<engine::Sprite>() : nullptr;
+  if (!sprite || !sprite->shader) return;
+  sprite->shader->translation.x = backgroundDrift(viewX, sprite->size.x);
+}
+
 void CMenuController::doLightning(double duration) {
   std::weak_ptr<engine::SceneObject> self;
   if (object()) self = object()->shared();
-  mthread().run(
-      [this, duration, self] {
-        const double start = Engine::instance().worldTime();
-        for (double t = 0.0; t < duration; t = Engine::instance().worldTime() - start) {
-          if (self.expired()) return;
-          whiteFade = static_cast<float>(0.3 + 0.7 * (std::sin(10000.0 * t) * std::sin(2.235 * 10000.0 * t) + 1.0) / 2.0);
-          yield();
-        }
-        if (!self.expired()) whiteFade = 0.0f;
-      },
-      "doLightning");
-}
-
-void CMenuController::shakeCamera(double length, double amplitude) {
-  const double now = Engine::instance().worldTime();
-  if (shakeEnd < now && camera) restCameraPosition = camera->worldPosition();
-  shakeLen = length;
-  shakeEnd = now + length;
-  shakeAmp = amplitude;
+  whiteFade_.flicker(duration, self);
 }
 
 }  // namespace frame

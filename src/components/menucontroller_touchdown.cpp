@@ -1,10 +1,14 @@
 // The end of a run: the lightning, the run's statistics into the saved game, the banner it
-// earned and, two seconds later, the game-over panel.
+// earned and, two seconds later, the rating request or the advert, the game-over panel and the
+// run's score for the board.
 
 #include "components/menucontroller.h"
+#include "components/musicvolume.h"
 #include "components/runrules.h"
+#include "components/runstatistics.h"
 #include "engine/Engine.h"
 #include "engine/sound/SoundEnvironment.h"
+#include "entities/craftcatalogue.h"
 #include "frame/action.h"
 #include "frame/easing.h"
 #include "frame/moveaction.h"
@@ -13,6 +17,7 @@
 #include "platform/Log.h"
 #include "services/adverts.h"
 #include "services/leaderboard.h"
+#include "services/rating.h"
 #include "services/replays.h"
 #include "state/gamestate.h"
 #include "state/savedgame.h"
@@ -27,23 +32,20 @@ constexpr double kMusicFadeSeconds = 0.5;
 constexpr double kLightningSeconds = 0.3;
 constexpr double kPanelAfterSeconds = 2.0;
 constexpr double kSubmitAfterSeconds = 1.0;
-
-// The background music's volume as an animated "volume".
-class MusicVolume : public PropertyTarget {
- public:
-  engine::Value get(const std::string& name) const override {
-    if (name != "volume") return {};
-    return double{Engine::instance().sound().musicVolume()};
-  }
-  bool set(const std::string& name, const engine::Value& value) override {
-    const double* volume = value.as<double>();
-    if (name != "volume" || !volume) return false;
-    Engine::instance().sound().setMusicVolume(static_cast<float>(*volume));
-    return true;
-  }
-};
+// Least seconds between two adverts at the end of a run.
+constexpr double kGameOverAdInterval = 60.0;
 
 }  // namespace
+
+void CMenuController::doReviewRequest() {
+  if (!services::makeReviewRequestIfDue()) services::showAd("gameover_takeover", kGameOverAdInterval);
+}
+
+platform::ScoreDetails CMenuController::runDetails() const {
+  const int craft = static_cast<int>(state::savedgame().amount("selectedVehicle"));
+  return {entities::isVehicleIndex(craft) ? entities::vehicleInfo(craft).desc : "",
+          currentGameHero == 2 ? "Doviro" : "Tobbin"};
+}
 
 void CMenuController::tobbinTouchDown() {
   if (state::currentState() != state::GameState::flight) return;
@@ -62,20 +64,8 @@ void CMenuController::tobbinTouchDown() {
         doLightning(kLightningSeconds);
         frame::sound().play("thunder");
 
-        CTrackedTable& saved = state::savedgame();
-        const CTrackedTable& game = state::gamestate();
-        const double score = game.amount("score");
-        scoreDiff = static_cast<int>(score - saved.amount("hiscore"));
-        saved.add("gamesPlayed", 1);
-        if (score > saved.amount("hiscore")) saved.set("hiscore", score);
-        const bool doviro = currentGameHero == 2;
-        saved.add(doviro ? "totalGameTimeDoviro" : "totalGameTime",
-                  Engine::instance().worldTime() - game.amount("gameStartTime"));
-        saved.add(doviro ? "totalGemsCollectedDoviro" : "totalGemsCollectedTobbin", gemTaken);
-        saved.add("totalBamboo", score);
-        platform::log("ANALYTICS", "Game Over", "score", score, "gems", gemTaken, "vehicle",
-                      saved.amount("selectedVehicle"));
-
+        const double score = state::gamestate().amount("score");
+        scoreDiff = recordRunStatistics(currentGameHero, gemTaken);
         banner = bannerFor(scoreDiff);
 
         sleep(kPanelAfterSeconds);
@@ -95,7 +85,7 @@ void CMenuController::tobbinTouchDown() {
         // The score reaches the board a second after the panel, whatever the player does then.
         const platform::ScoreDetails details = runDetails();
         sleep(kSubmitAfterSeconds);
-        services::submitScore(kGameBoard, score, details);
+        services::submitScore(services::kGameBoard, score, details);
       },
       "tobbinTouchDown");
 }

@@ -261,8 +261,8 @@ void OptionsScreen::draw() {
     game().resetGameToMenu();
   } else if (controls) {
     controls_.open();
-  } else if (restore && game().paymentsPossible()) {
-    game().showConnecting("Restore Purchases");
+  } else if (restore && game().purchases().paymentsPossible()) {
+    game().purchases().showConnecting("Restore Purchases");
     engine.platform().store().restore();
   }
 }

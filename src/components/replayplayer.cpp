@@ -113,13 +113,10 @@ void ReplayPlayer::prepare() {
   for (CGUIButton* button : getButtons()) button->active = false;
   c->heroFigures.destroyFigures();
   state::setState(state::GameState::menuFade);
-  c->drawPeep = true;
-  c->peepPos = {0.0f, 0.0f};
-  c->peepRadius = 0.0f;
-  c->peepAlpha = 1.0f;
-  c->whiteFade = 0.0f;
+  c->peepHole().show({0.0f, 0.0f}, 0.0f, 1.0f);
+  c->whiteFade().level = 0.0f;
   c->wrongWay = false;
-  c->shakeEnd = -1.0;
+  c->cameraShake().endAt(-1.0);
   engine.physics().setEnabled(true);
   engine.physics().setGravity({0.0f, 0.0f});
 
@@ -262,8 +259,8 @@ void ReplayPlayer::finish() {
     if (!tasksBefore_.count(task->id()) && task.get() != running) mthread().kill(task);
   if (CMenuController* c = globalMenuController) {
     c->cleanUp();
-    c->drawPeep = false;
-    c->whiteFade = 0.0f;
+    c->peepHole().drawPeep = false;
+    c->whiteFade().level = 0.0f;
     if (returnState_ != state::GameState::gameOver) c->setupGame();
   }
   state::savedgame() = std::move(*savedBefore_);

@@ -22,7 +22,16 @@ const char* storeShortLink(const std::string& deviceKind) {
   return projectPage();
 }
 
+// The background picture moves at this part of the world's speed across the screen.
+constexpr double kBackgroundParallax = 0.25;
+
 }  // namespace
+
+float backgroundDrift(double viewX, double side) {
+  if (!(side > 0.0) || !std::isfinite(viewX)) return 0.0f;
+  const double turns = viewX * kBackgroundParallax / side;
+  return static_cast<float>(turns - std::floor(turns));
+}
 
 double cameraFactor(double heroY) {
   if (heroY <= kFollowFullBelow) return kGroundFactor;

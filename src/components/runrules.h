@@ -1,7 +1,8 @@
 #pragma once
 // The numbers of a run that need no world: how far the camera follows the hero up, how thin the
 // air is, how hard a cloud drags, where a swaying wall stands, which banner a result earns and
-// what the share text says; where the game-over panel's buttons stand. World units, seconds.
+// what the share text says; where the game-over panel's buttons stand; how the sky behind the
+// course drifts. World units, seconds.
 
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ inline constexpr double strandedSeconds = 1.5;
 // horizon or has turned over by more than 60 degrees (a propeller always lifts). A craft
 // resting the right way up never is.
 bool craftCannotLift(const std::vector<ButtonPart>& parts);
+
+// The background picture's texture offset across (0..1, it repeats) when the view stands at
+// world x viewX and the background is side world units wide: the painted sky scrolls at a
+// quarter of the world's speed, so that its clouds drift slowly behind the course.
+float backgroundDrift(double viewX, double side);
 
 // The game-over banner earned by beating (positive) or missing (negative) the best score.
 enum class Banner { WellDone, Amazing, Omg, TryAgain };

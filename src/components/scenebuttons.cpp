@@ -8,6 +8,8 @@
 #include "components/runrules.h"
 #include "engine/Engine.h"
 #include "frame/GUIButton.h"
+#include "frame/easing.h"
+#include "frame/moveaction.h"
 #include "frame/core.h"
 #include "frame/sound.h"
 #include "platform/Log.h"
@@ -56,7 +58,7 @@ void wireMenuSceneButtons() {
   wireSceneButton("OptionsButton", [] {
     if (globalMenuController) globalMenuController->showOptions();
   });
-  wireSceneButton("leaderboards", [] { services::showLeaderboard(CMenuController::kGameBoard); });
+  wireSceneButton("leaderboards", [] { services::showLeaderboard(services::kGameBoard); });
   wireSceneButton("FacebookButton", [] {
     engine::Engine& engine = engine::Engine::instance();
     engine.platform().setClipboard(inviteText(engine.platform().deviceKind()));
@@ -96,5 +98,19 @@ bool ServiceOverlays::draw() {
   }
   return false;
 }
+
+SceneButtonFades::SceneButtonFades() = default;
+SceneButtonFades::~SceneButtonFades() = default;
+
+void SceneButtonFades::fade(const std::vector<CGUIButton*>& buttons, double alpha, double seconds) {
+  fades_.clear();
+  for (CGUIButton* button : buttons) {
+    auto fade = std::make_unique<CAnimatePropertyAction>(button, "alpha", engine::Value{alpha}, seconds, EASING_OUT);
+    fade->start();
+    fades_.push_back(std::move(fade));
+  }
+}
+
+void SceneButtonFades::stop() { fades_.clear(); }
 
 }  // namespace frame

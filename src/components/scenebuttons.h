@@ -3,11 +3,13 @@
 // "OptionsButton" and, where it stays, "ScoreloopButton"): finding them, wiring their clicks,
 // and holding them inactive while a service's advert or board covers the game. Main thread only.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace frame {
 
+class CAction;
 class CGUIButton;
 
 // The button components of the menu scene's "leaderboards", "FacebookButton", "TwitterButton"
@@ -21,6 +23,23 @@ std::vector<CGUIButton*> getButtons();
 // engine's notice; "OptionsButton" opens the options of the controller in the scene. A missing
 // button is logged.
 void wireMenuSceneButtons();
+
+// Buttons faded in or out; the fades of a new call replace those still running.
+class SceneButtonFades {
+ public:
+  SceneButtonFades();
+  ~SceneButtonFades();
+  SceneButtonFades(const SceneButtonFades&) = delete;
+  SceneButtonFades& operator=(const SceneButtonFades&) = delete;
+
+  // Animates the opacity of each of buttons to alpha over seconds (ease-out).
+  void fade(const std::vector<CGUIButton*>& buttons, double alpha, double seconds);
+  // Stops the fades still running; the buttons keep the opacity they have.
+  void stop();
+
+ private:
+  std::vector<std::unique_ptr<CAction>> fades_;
+};
 
 // The house advert or the board screen over everything, with the scene's buttons held inactive
 // while one shows and given back afterwards.

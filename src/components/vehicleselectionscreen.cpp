@@ -507,4 +507,11 @@ void VehicleSelectionScreen::drawPanel() {
   }
 }
 
+nlohmann::json VehicleSelectionScreen::selectorDump() const {
+  if (!selector_) return nullptr;
+  const engine::Vec3 at = selector_->original_cam_pos;
+  return {{"state", selector_->state == Selector::State::transition ? "transition" : "idle"},
+          {"original_cam_pos", {at.x, at.y, at.z}}};
+}
+
 }  // namespace frame

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "components/gamescreen.h"
 #include "engine/core/Math.h"
 #include "engine/gui/ButtonTracker.h"
@@ -49,6 +51,9 @@ class VehicleSelectionScreen : public GameScreen {
     engine::Vec3 original_cam_pos;
   };
   const std::optional<Selector>& selector() const { return selector_; }
+  // The selector in the state dump: its state and the camera's place before the selection, or
+  // null while there is none.
+  nlohmann::json selectorDump() const;
 
   // A finished touch's movement in touch units: a swipe when it went more than 50 sideways
   // and less than 50 up or down.

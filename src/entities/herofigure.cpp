@@ -65,6 +65,14 @@ void attach(const engine::ObjectPtr& parent, const engine::ObjectPtr& child, eng
 
 }  // namespace
 
+void defaultHeroLocks() {
+  if (state::savedgame().get("heroLocked").isTable()) return;
+  frame::TablePtr locks = frame::newTable();
+  locks->append(false);  // Tobbin is free
+  locks->append(true);   // Doviro is bought
+  state::savedgame().set("heroLocked", locks);
+}
+
 bool isHeroLocked(int hero) {
   const frame::TablePtr locks = state::savedgame().get("heroLocked").table();
   return locks && locks->get(hero).truthy();

@@ -27,6 +27,8 @@ inline constexpr int doviroHero = 2;
 // Whether the saved game's heroLocked marks that hero (1 or 2) locked; a missing list locks
 // nobody.
 bool isHeroLocked(int hero);
+// Gives a saved game without heroLocked the list {false, true}: Tobbin free, Doviro to buy.
+void defaultHeroLocks();
 // The hero that comes alive on the menu and flies a run: Doviro when she is selected and
 // unlocked, Tobbin otherwise.
 int liveHero(int selectedHero, bool doviroLocked);

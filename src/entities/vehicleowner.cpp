@@ -223,4 +223,13 @@ void VehicleOwner::showVehicleError(const std::string& message) {
   engine::Engine::instance().platform().showAlert("Error", message);
 }
 
+nlohmann::json VehicleOwner::buttonRowDump() const {
+  nlohmann::json out = nlohmann::json::array();
+  for (const ButtonEntry& entry : orderedGadgetList) {
+    const GadgetDoUI* ui = entry.gadget->doUIOperation();
+    out.push_back({{"key", entry.gadget->buttonHardware}, {"fuel", ui ? ui->currentFuel() : 0.0}});
+  }
+  return out;
+}
+
 }  // namespace entities

@@ -61,6 +61,8 @@ class VehicleOwner : public RunLink {
 
   // The part of a scene object, or null.
   CGadget* findGadget(const engine::SceneObject* object) const;
+  // The button row for the state dump: each button's key and the fuel its part has left.
+  nlohmann::json buttonRowDump() const;
 
   // The craft's parts, in load order; the craft owns them.
   std::vector<std::unique_ptr<CGadget>> gadgets;

@@ -17,6 +17,9 @@ const std::map<int, std::string>& leaderboardIds();
 // Sets board 1's identifier for the device kind from the settings. Once, after the settings.
 void initLeaderboardIds(const std::string& deviceKind);
 
+// The game's only leaderboard, which runs are submitted to and the menu's button shows.
+inline constexpr int kGameBoard = 1;
+
 // Submits score to the board with that number: logs the number and the identifier and, when
 // the board has one, hands the score (and what it was made with) to the game service.
 void submitScore(int board, double score, const platform::ScoreDetails& details);

@@ -3,7 +3,9 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "frame/util.h"
 #include "platform/Log.h"
 
 namespace state {
@@ -94,5 +96,15 @@ GameState currentState() {
 }
 
 void setState(GameState state) { gamestate().set("state", name(state)); }
+
+void pushState(GameState next) {
+  frame::Stack(gamestate().table("states")).push(gamestate().get("state"));
+  setState(next);
+}
+
+void popState() {
+  const std::vector<frame::Value> popped = frame::Stack(gamestate().table("states")).pop();
+  gamestate().set("state", popped.empty() ? frame::Value() : popped.front());
+}
 
 }  // namespace state

@@ -50,5 +50,10 @@ std::optional<GameState> parseGameState(std::string_view name);
 // record's set() (setState, scripts, tests, a merge) or the record is replaced.
 GameState currentState();
 void setState(GameState state);
+// Dialog states that return where they were opened: pushState pushes the current state onto
+// `states` and enters next; popState returns to the pushed one (no state at all when the
+// stack is empty).
+void pushState(GameState next);
+void popState();
 
 }  // namespace state

@@ -86,7 +86,7 @@ TEST_F(CloudRun, AFolderThatGoesLeavesTheGameSavingLocallyUntilItIsBack) {
   fs::remove_all(folder / "sync");  // the sync tool's folder unmounted
   frames(2);
   state::savedgame().set("totalCoins", 5000);
-  ASSERT_TRUE(controller()->exchangeCoinsForGem());  // saved at once
+  ASSERT_TRUE(frame::PurchaseFlow::exchangeCoinsForGem());  // saved at once
   EXPECT_EQ(storedIn(save_)->get("continues"), Value(11)) << "saved here all the same";
   EXPECT_FALSE(fs::exists(cloud));
   const auto& log = platform::recentLogLines();
@@ -99,7 +99,7 @@ TEST_F(CloudRun, AFolderThatGoesLeavesTheGameSavingLocallyUntilItIsBack) {
   // Back: the next save reaches it.
   fs::create_directories(cloud);
   state::savedgame().set("totalCoins", 5000);
-  ASSERT_TRUE(controller()->exchangeCoinsForGem());
+  ASSERT_TRUE(frame::PurchaseFlow::exchangeCoinsForGem());
   EXPECT_EQ(game_process::readFile(cloud / "savedgame"), game_process::readFile(save_ / "savedgame"));
   EXPECT_EQ(storedIn(cloud)->get("continues"), Value(12));
 }

@@ -80,16 +80,16 @@ TEST_F(MenuGame, SceneEntryPutsUpTheMenu) {
   EXPECT_EQ(locks->get(2), frame::Value(true));
   // Every unconditional shader of the table is loaded; the controller hints need a controller.
   EXPECT_TRUE(c->white && c->mainMenu().playSkin() && c->cloudShader);
-  EXPECT_FALSE(c->aButtonShader);
+  EXPECT_FALSE(c->keyHints.aButtonShader);
   EXPECT_TRUE(static_cast<bool>(engine_->physics().postSolveHook));
 }
 
 TEST_F(MenuGame, TheMenuFadesInFromWhite) {
   start();
   CMenuController* c = controller();
-  EXPECT_GT(c->whiteFade, 0.5f);
+  EXPECT_GT(c->whiteFade().level, 0.5f);
   seconds(1.6);
-  EXPECT_EQ(c->whiteFade, 0.0f);
+  EXPECT_EQ(c->whiteFade().level, 0.0f);
 }
 
 struct ScreenCase {
@@ -113,8 +113,8 @@ TEST_P(MenuScreens, LayoutFollowsTheAspect) {
   EXPECT_FLOAT_EQ(c->mainMenu().heroRowY(), p.heroRowY);
   EXPECT_FLOAT_EQ(c->mainMenu().arrowSize(), p.arrowSize);
   EXPECT_EQ(c->mainMenu().title() != nullptr, p.title);
-  EXPECT_EQ(c->qButtonShader != nullptr, p.keyHints);
-  EXPECT_EQ(c->pButtonShader != nullptr, p.keyHints);
+  EXPECT_EQ(c->keyHints.qButtonShader != nullptr, p.keyHints);
+  EXPECT_EQ(c->keyHints.pButtonShader != nullptr, p.keyHints);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,19 +211,19 @@ TEST_F(MenuGame, ResetGameToMenuGoesThroughTheWhiteFade) {
   EXPECT_EQ(state(), "resetingtomenu");
   seconds(0.2);
   EXPECT_EQ(state(), "resetingtomenu");
-  EXPECT_GT(c->whiteFade, 0.5f);
+  EXPECT_GT(c->whiteFade().level, 0.5f);
   seconds(0.15);
   EXPECT_EQ(state(), "menu");
   EXPECT_EQ(c->gemTaken, 0);
   EXPECT_EQ(state::gamestate().amount("score"), 0.0);
   // Actions settle a couple of frames after their nominal end.
   seconds(0.3);
-  EXPECT_LT(c->whiteFade, 0.01f);
+  EXPECT_LT(c->whiteFade().level, 0.01f);
   for (frame::CGUIButton* b : frame::getButtons()) EXPECT_TRUE(b->active);
   seconds(0.3);
   for (frame::CGUIButton* b : frame::getButtons()) EXPECT_NEAR(b->alpha, 1.0f, 0.01f);
   seconds(0.1);
-  EXPECT_EQ(c->whiteFade, 0.0f);
+  EXPECT_EQ(c->whiteFade().level, 0.0f);
   for (frame::CGUIButton* b : frame::getButtons()) EXPECT_EQ(b->alpha, 1.0f);
   EXPECT_EQ(stackSize(), 0u);
 }

@@ -82,7 +82,7 @@ class CraftsOnTheCourse : public game_test::BootedGame, public testing::WithPara
     ASSERT_EQ(gameState(), "choose_vehicle");
     seconds(1.0);
     tap({396.0f, 583.0f});
-    for (int i = 0; i < 180 && (gameState() != "flight" || controller()->drawPeep); ++i) frames(1);
+    for (int i = 0; i < 180 && (gameState() != "flight" || controller()->peepHole().drawPeep); ++i) frames(1);
     ASSERT_EQ(gameState(), "flight");
     ASSERT_NE(controller()->tobbin, nullptr);
   }

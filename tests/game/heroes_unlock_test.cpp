@@ -30,7 +30,7 @@ TEST_F(DoviroOffer, CloseReturnsThroughTheWhiteFadeWithTheFiguresRebuilt) {
   tap(kClose);
   EXPECT_EQ(state(), "resetingtomenu");
   seconds(0.25);
-  EXPECT_GT(controller()->whiteFade, 0.5f);
+  EXPECT_GT(controller()->whiteFade().level, 0.5f);
   EXPECT_TRUE(controller()->heroFigures.selectableHeros.empty()) << "rebuilt behind the fade";
   seconds(0.2);
   EXPECT_EQ(state(), "menu");
@@ -39,7 +39,7 @@ TEST_F(DoviroOffer, CloseReturnsThroughTheWhiteFadeWithTheFiguresRebuilt) {
   EXPECT_NEAR(figureX(1), 0.0f, 1e-3);
   EXPECT_NE(controller()->heroFigures.selectableHeros[1]->findPath("lock"), nullptr);
   seconds(1.0);
-  EXPECT_LT(controller()->whiteFade, 0.01f);
+  EXPECT_LT(controller()->whiteFade().level, 0.01f);
   for (frame::CGUIButton* button : frame::getButtons()) {
     EXPECT_TRUE(button->active);
     EXPECT_FLOAT_EQ(button->alpha, 1.0f);
@@ -52,7 +52,7 @@ TEST_F(DoviroOffer, UnlockWithoutAStoreSaysSoForThreeSecondsAndReturns) {
   ASSERT_FALSE(engine_->platform().store().available());
   tap(kUnlock);
   EXPECT_EQ(state(), "message");
-  EXPECT_EQ(controller()->messageText, "In App payments are disabled :(");
+  EXPECT_EQ(controller()->messageText(), "In App payments are disabled :(");
   EXPECT_EQ(states().getEntry(1).text(), "unlockdoviro");
   seconds(2.8);
   EXPECT_EQ(state(), "message");

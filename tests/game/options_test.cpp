@@ -79,7 +79,7 @@ TEST_F(Options, RestoreAndTheRecordingSwitchesStandWhereTheDeviceHasThem) {
       EXPECT_EQ(state(), gives);
       if (state() == "message") {
         // No store on this machine: restoring is told like buying, then the options return.
-        EXPECT_EQ(controller()->messageText, "In App payments are disabled :(");
+        EXPECT_EQ(controller()->messageText(), "In App payments are disabled :(");
         seconds(3.1);
         EXPECT_EQ(state(), "options");
       }

@@ -67,7 +67,7 @@ class PurchasesGame : public heroes_test::HeroesGame {
   }
 
   platform::StoreSandbox& sandbox() { return *platform_->store().sandbox(); }
-  std::string message() { return controller()->messageText; }
+  std::string message() { return controller()->messageText(); }
   static double gems() { return state::savedgame().amount("continues"); }
   static bool doviroLocked() { return state::savedgame().get("heroLocked").table()->get(2).truthy(); }
 

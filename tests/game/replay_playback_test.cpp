@@ -223,7 +223,7 @@ TEST_F(ReplayGame, ForeignAndDamagedRecordingsAreRefusedWithAMessage) {
     }
     // Refused ones are told in a timed message over the panel.
     EXPECT_EQ(gameState(), "message");
-    EXPECT_NE(controller()->messageText.find(c.said), std::string::npos) << controller()->messageText;
+    EXPECT_NE(controller()->messageText().find(c.said), std::string::npos) << controller()->messageText();
     seconds(3.2);
     EXPECT_EQ(gameState(), "gameover");
     EXPECT_EQ(frame::tableToString(frame::Value(state::savedgame().getTable())), savedBefore);

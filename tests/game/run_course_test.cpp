@@ -279,7 +279,7 @@ TEST(RunRules, TheSkyScrollsAtAQuarterOfTheWorldsSpeed) {
   } cases[] = {{0, 8000, 0}, {8000, 8000, 0.25}, {32000, 8000, 0}, {36000, 8000, 0.125}, {-8000, 8000, 0.75},
                {4000, 4000, 0.25}, {100, 0, 0}};
   for (const auto& c : cases)
-    EXPECT_NEAR(frame::CMenuController::backgroundDrift(c.x, c.side), c.drift, 1e-6) << c.x << " " << c.side;
+    EXPECT_NEAR(frame::backgroundDrift(c.x, c.side), c.drift, 1e-6) << c.x << " " << c.side;
 }
 
 // The painted sky behind a run drifts back as the hero flies on: the same sprite, its picture
@@ -297,7 +297,7 @@ TEST_F(RunGame, TheSkyDriftsBehindTheRunAndStandsStillOnTheMenu) {
   for (double x : {0.0, 1000.0, 2500.0}) {
     heroAt(x);
     const double viewX = c.camera->worldPosition().x;
-    EXPECT_NEAR(sky->shader->translation.x, frame::CMenuController::backgroundDrift(viewX, sky->size.x), 1e-6) << x;
+    EXPECT_NEAR(sky->shader->translation.x, frame::backgroundDrift(viewX, sky->size.x), 1e-6) << x;
   }
   heroAt(0.0);
   const float standing = sky->shader->translation.x;

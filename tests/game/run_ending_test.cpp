@@ -109,7 +109,7 @@ TEST_F(RunEnding, ACraftLyingUpsideDownWithFuelEndsOnceTheHeroLiesStill) {
   const double took = secondsInFlight(10.0);
   EXPECT_EQ(gameState(), "tobbintouched") << "the run ended";
   EXPECT_LT(took, 5.0) << "a drop, a moment to lie still and the rule's second and a half";
-  EXPECT_GE(controller()->strandedSince, 0.0) << "ended by the stranded rule";
+  EXPECT_GE(controller()->craftCondition().strandedSince(), 0.0) << "ended by the stranded rule";
 }
 
 TEST_F(RunEnding, ACraftStandingTheRightWayUpWithFuelFliesOn) {
@@ -119,7 +119,7 @@ TEST_F(RunEnding, ACraftStandingTheRightWayUpWithFuelFliesOn) {
     startRun(craft);
     if (HasFatalFailure()) return;
     EXPECT_DOUBLE_EQ(secondsInFlight(6.0), 6.0) << "untouched, it stands and waits";
-    EXPECT_LT(controller()->strandedSince, 0.0);
+    EXPECT_LT(controller()->craftCondition().strandedSince(), 0.0);
     TearDown();
   }
 }

@@ -29,9 +29,9 @@ class RunGame : public game_test::BootedGame {
     frames(60);  // the menu's fade-in
     state::setState(state::GameState::chooseVehicle);
     controller()->startGame(false);
-    for (int i = 0; i < 150 && (gameState() != "flight" || controller()->drawPeep); ++i) frames(1);
+    for (int i = 0; i < 150 && (gameState() != "flight" || controller()->peepHole().drawPeep); ++i) frames(1);
     ASSERT_EQ(gameState(), "flight");
-    ASSERT_FALSE(controller()->drawPeep);
+    ASSERT_FALSE(controller()->peepHole().drawPeep);
     ASSERT_NE(controller()->tobbin, nullptr) << "the craft has no hero";
   }
 

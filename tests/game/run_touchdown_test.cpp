@@ -136,7 +136,7 @@ TEST_F(TouchDown, TheRunsEndIsHeardWithTheLightning) {
   const int before = playing();
   controller()->tobbinTouchDown();
   frames(2);
-  EXPECT_GT(controller()->whiteFade, 0.0f) << "the lightning flickers";
+  EXPECT_GT(controller()->whiteFade().level, 0.0f) << "the lightning flickers";
   EXPECT_EQ(playing(), before + 1) << "and the thunder sounds";
   seconds(1.9);
   EXPECT_EQ(playing(), before) << "for less than two seconds, before the panel";

@@ -171,7 +171,7 @@ TEST_F(ScreensGame, AnExchangeIsSavedAtOnce) {
   state::savedgame().set("gemPrice", 5000);
   state::savedgame().set("totalCoins", 5007);
   state::savedgame().set("continues", 2);
-  ASSERT_TRUE(controller()->exchangeCoinsForGem());
+  ASSERT_TRUE(frame::PurchaseFlow::exchangeCoinsForGem());
   const std::optional<std::string> stored = platform_->localStore().get("savedgame");
   ASSERT_TRUE(stored);
   const frame::TableReadResult read = frame::stringToTable(*stored);

@@ -166,8 +166,8 @@ TEST_F(PixelsGame, TheWhiteFadeCoversTheRoundButtons) {
   if (HasFatalFailure()) return;
   seconds(1.6);
   controller()->resetGameToMenu();
-  for (int i = 0; i < 40 && controller()->whiteFade < 0.999f; ++i) frames(1);
-  ASSERT_GE(controller()->whiteFade, 0.999f);
+  for (int i = 0; i < 40 && controller()->whiteFade().level < 0.999f; ++i) frames(1);
+  ASSERT_GE(controller()->whiteFade().level, 0.999f);
   const platform::Image shot = screen();
   const std::vector<frame::CGUIButton*> buttons = frame::getButtons();
   ASSERT_GE(buttons.size(), 4u);

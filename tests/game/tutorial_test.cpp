@@ -299,13 +299,13 @@ TEST_F(Tutorial, TourPointsAtTheCraftItsRocketsAndTheirButtonsInOrder) {
   frames(2);
   EXPECT_TRUE(state::gamestate().get("tutor").truthy());
   EXPECT_EQ(engine_->physics().gravity(), (engine::Vec2{0.0f, 0.0f}));
-  EXPECT_TRUE(c.drawPeep);
-  EXPECT_FLOAT_EQ(c.peepAlpha, 0.7f);
+  EXPECT_TRUE(c.peepHole().drawPeep);
+  EXPECT_FLOAT_EQ(c.peepHole().peepAlpha, 0.7f);
 
   ASSERT_TRUE(bubbleSays("This is your flying machine", 3.0));
   seconds(0.5);
-  EXPECT_FLOAT_EQ(c.peepRadius, 200.0f);
-  expectNear(c.peepPos, craft, "round the craft");
+  EXPECT_FLOAT_EQ(c.peepHole().peepRadius, 200.0f);
+  expectNear(c.peepHole().peepPos, craft, "round the craft");
   const CTextBubble& first = *current();
   EXPECT_FLOAT_EQ(first.x, static_cast<float>(frame::Screen.min.x));
   EXPECT_NEAR(first.y, craft.y + 200.0f + 32.0f, 0.5f) << "just below the circle";
@@ -319,26 +319,26 @@ TEST_F(Tutorial, TourPointsAtTheCraftItsRocketsAndTheirButtonsInOrder) {
   EXPECT_FLOAT_EQ(c.camera->position().z, close.z) << "the camera came close before the rockets";
   EXPECT_NEAR(c.camera->position().y, close.y, 0.5f);
   seconds(5.0);  // there and back between the rockets, then the tour waits for the taps
-  EXPECT_FLOAT_EQ(c.peepRadius, 120.0f);
-  expectNear(c.peepPos, gui(rocket1), "on the first rocket");
+  EXPECT_FLOAT_EQ(c.peepHole().peepRadius, 120.0f);
+  expectNear(c.peepHole().peepPos, gui(rocket1), "on the first rocket");
   tap();
   tap();
 
   ASSERT_TRUE(bubbleSays("The left button fires the left rocket"));
   seconds(8.0);
-  EXPECT_FLOAT_EQ(c.peepRadius, 200.0f);
-  expectNear(c.peepPos, button1, "on the left button");
+  EXPECT_FLOAT_EQ(c.peepHole().peepRadius, 200.0f);
+  expectNear(c.peepHole().peepPos, button1, "on the left button");
   tap();
   tap();
 
   ASSERT_TRUE(bubbleSays("The right button fires the right rocket"));
   seconds(1.0);
-  expectNear(c.peepPos, button2, "on the right button");
+  expectNear(c.peepHole().peepPos, button2, "on the right button");
   seconds(1.9);
-  expectNear(c.peepPos, gui(rocket2), "on the second rocket");
-  EXPECT_FLOAT_EQ(c.peepRadius, 120.0f);
+  expectNear(c.peepHole().peepPos, gui(rocket2), "on the second rocket");
+  EXPECT_FLOAT_EQ(c.peepHole().peepRadius, 120.0f);
   seconds(4.0);
-  expectNear(c.peepPos, button2, "back on the right button");
+  expectNear(c.peepHole().peepPos, button2, "back on the right button");
   tap();
   tap();
 
@@ -347,7 +347,7 @@ TEST_F(Tutorial, TourPointsAtTheCraftItsRocketsAndTheirButtonsInOrder) {
   tap();
   tap();
   ASSERT_TRUE(runUntil([] { return !state::gamestate().get("tutor").truthy(); }, 3.0));
-  EXPECT_FALSE(c.drawPeep);
+  EXPECT_FALSE(c.peepHole().drawPeep);
   EXPECT_EQ(engine_->physics().gravity(), (engine::Vec2{0.0f, -1.0f}));
   EXPECT_EQ(state::savedgame().get("tutorPlayed"), frame::Value(true));
   frames(2);
@@ -406,13 +406,13 @@ TEST_F(Tutorial, ARunEndedDuringTheTourTakesTheTourWithIt) {
   c.tobbinTouchDown();
   frames(2);
   EXPECT_FALSE(state::gamestate().get("tutor").boolean());
-  EXPECT_FALSE(c.drawPeep);
+  EXPECT_FALSE(c.peepHole().drawPeep);
   EXPECT_TRUE(showing().empty()) << "no bubble over the game-over panel";
   EXPECT_EQ(state::savedgame().get("tutorPlayed"), frame::Value(0)) << "the next run shows the tour again";
   // Nothing of the tour comes back later, in the panel or the menu.
   seconds(20.0);
   EXPECT_TRUE(showing().empty());
-  EXPECT_FALSE(c.drawPeep);
+  EXPECT_FALSE(c.peepHole().drawPeep);
 }
 
 TEST_F(Tutorial, TheFinishedTourIsSavedAndItsBubbleDefaultsStayForLaterBubbles) {
@@ -442,7 +442,7 @@ TEST_F(Tutorial, OnlyTheFirstRunOfASavedGameBeginsWithTheTour) {
     state::setState(state::GameState::chooseVehicle);
     c.startGame(false);
     return runUntil([] { return state::currentState() == state::GameState::flight; }, 5.0) &&
-           runUntil([&] { return !c.drawPeep; }, 5.0);
+           runUntil([&] { return !c.peepHole().drawPeep; }, 5.0);
   };
   ASSERT_TRUE(startRun());
   frames(2);
@@ -455,7 +455,7 @@ TEST_F(Tutorial, OnlyTheFirstRunOfASavedGameBeginsWithTheTour) {
   ASSERT_TRUE(startRun());
   frames(2);
   EXPECT_FALSE(state::gamestate().get("tutor").truthy()) << "the second run starts without the tour";
-  EXPECT_FALSE(c.drawPeep);
+  EXPECT_FALSE(c.peepHole().drawPeep);
   EXPECT_TRUE(showing().empty());
   EXPECT_EQ(engine_->physics().gravity(), (engine::Vec2{0.0f, -1.0f})) << "flight gravity from the start";
 }

@@ -1,10 +1,9 @@
-// The run's rules the HUD leaves to the late update: whether the craft can do no more, joined,
-// fuelled, or stranded where it lies.
+#include "components/craftcondition.h"
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
-#include "components/menucontroller.h"
 #include "components/runrules.h"
 #include "engine/Engine.h"
 #include "engine/physics/RigidBody.h"
@@ -14,60 +13,67 @@
 
 namespace frame {
 
-using engine::Engine;
+using ButtonEntry = entities::VehicleOwner::ButtonEntry;
 
-bool CMenuController::buttonJoined(const ButtonEntry& entry) const {
+void CraftCondition::begin(const entities::VehicleOwner& craft) {
+  strandedSince_ = -1.0;
+  buttonStartAngles_.clear();
+  for (const ButtonEntry& entry : craft.orderedGadgetList)
+    if (entry.gadget->so) buttonStartAngles_[entry.gadget] = entry.gadget->so->worldAngle();
+}
+
+bool CraftCondition::buttonJoined(const entities::VehicleOwner& craft, const ButtonEntry& entry) {
   if (!entry.gadget->so) return false;
   const std::string& name = entry.gadget->so->name();
-  for (const engine::ObjectPtr& joint : vehicleJoints) {
+  for (const engine::ObjectPtr& joint : craft.vehicleJoints) {
     const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, "weld");
     if (weld && !weld->broken() && (weld->firstObject() == name || weld->secondObject() == name)) return true;
   }
   return false;
 }
 
-bool CMenuController::craftIsSpent() const {
+bool CraftCondition::spent(const entities::VehicleOwner& craft) const {
   double fuel = 0.0;
   bool held = false;
-  for (const ButtonEntry& entry : orderedGadgetList) {
+  for (const ButtonEntry& entry : craft.orderedGadgetList) {
     entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
     if (!ui) continue;
     fuel += ui->currentFuel();
-    held = held || buttonJoined(entry);
+    held = held || buttonJoined(craft, entry);
   }
   return !held || fuel <= 0.0;
 }
 
-bool CMenuController::craftIsStranded() {
+bool CraftCondition::stranded(const entities::VehicleOwner& craft) {
   // A craft on the move is not stranded, whatever its parts: they are looked at only when it lies still.
-  const bool still =
-      tobbin && tobbin->body && std::hypot(tobbin->body->velocity().x, tobbin->body->velocity().y) < strandedSpeed;
+  const entities::CGadget* hero = craft.tobbin;
+  const bool still = hero && hero->body && std::hypot(hero->body->velocity().x, hero->body->velocity().y) < strandedSpeed;
   if (!still) {
-    strandedSince = -1.0;
+    strandedSince_ = -1.0;
     return false;
   }
   std::vector<ButtonPart> parts;
-  for (const ButtonEntry& entry : orderedGadgetList) {
+  for (const ButtonEntry& entry : craft.orderedGadgetList) {
     entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
     if (!ui) continue;
     ButtonPart part;
-    part.joined = buttonJoined(entry);
+    part.joined = buttonJoined(craft, entry);
     part.fuel = entities::usableFuel(*entry.gadget);
     part.pushing = entities::pushingNow(*entry.gadget);
     part.liftsUpright = entry.gadget->getName() == "CGadgetPropeller";
     if (const auto line = entities::thrustLine(*entry.gadget)) part.pushUp = line->direction.y;
-    const auto start = buttonStartAngles.find(entry.gadget);
-    if (start != buttonStartAngles.end() && entry.gadget->so)
+    const auto start = buttonStartAngles_.find(entry.gadget);
+    if (start != buttonStartAngles_.end() && entry.gadget->so)
       part.turned = std::remainder(entry.gadget->so->worldAngle() - start->second, 2.0 * std::numbers::pi);
     parts.push_back(part);
   }
-  const double now = Engine::instance().worldTime();
+  const double now = engine::Engine::instance().worldTime();
   if (!craftCannotLift(parts)) {
-    strandedSince = -1.0;
+    strandedSince_ = -1.0;
     return false;
   }
-  if (strandedSince < 0.0) strandedSince = now;
-  return now - strandedSince >= strandedSeconds;
+  if (strandedSince_ < 0.0) strandedSince_ = now;
+  return now - strandedSince_ >= strandedSeconds;
 }
 
 }  // namespace frame
