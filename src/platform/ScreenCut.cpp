@@ -49,10 +49,11 @@ bool uprightQuad(const std::array<const Vertex*, 4>& c, Span& across, Span& down
   return true;
 }
 
-// Cuts a span to 0..size, on whole texels of a texture `texels` wide; without a texture, a pixel
-// beyond the screen's edges (a fill cut at the edge itself may round short of it).
+// Cuts a span to a pixel beyond 0..size, on whole texels of a texture `texels` wide (0: none).
+// Cut at the edge itself, a quad may round short of it: SDL's software renderer rounds a scaled
+// copy's corner and its size down each on its own, and a fill may round the same way.
 Span cut(const Span& s, float size, int texels) {
-  const float low = texels > 0 ? 0.0f : -1.0f, high = texels > 0 ? size : size + 1.0f;
+  const float low = -1.0f, high = size + 1.0f;
   Span out = s;
   const float perPixel = (s.tHi - s.tLo) / (s.hi - s.lo);
   const auto textureAt = [&](float p) { return s.tLo + (p - s.lo) * perPixel; };

@@ -15,8 +15,8 @@ namespace platform {
 // coordinates run along its sides) that crosses the screen's edge cut to the screen, and every
 // such quad wholly off the screen left out; other triangles pass as they are. Cuts fall on whole
 // texels of a texture textureWidth x textureHeight (0 x 0: no texture), so the texels drawn are
-// the uncut quad's; the cut quad then reaches past the screen by less than a texel (a quad
-// without a texture, by a pixel). Returns
+// the uncut quad's; the cut quad then reaches a pixel past the screen and by less than a texel
+// more (a quad without a texture, by the pixel). Returns
 // false, with nothing written, when no quad needs cutting (draw the input as it is).
 bool cutQuadsToScreen(const Vertex* vertices, int vertexCount, const int* indices, int indexCount, float screenWidth,
                       float screenHeight, int textureWidth, int textureHeight, std::vector<Vertex>& outVertices,

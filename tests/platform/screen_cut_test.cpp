@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/ScreenCut.h"
@@ -34,7 +36,8 @@ Cut cut(const std::vector<Vertex>& v, const std::vector<int>& i, int texW = 0, i
 
 // The menu's background: 1310 pixels square over a 768 x 1024 screen, a 1024 texel texture, once
 // upright and once mirrored. The cut quad keeps the texture where it was on the screen and
-// reaches past the screen by less than a texel, its texture coordinates on whole texels.
+// reaches past the screen by a pixel and less than a texel, its texture coordinates on whole
+// texels.
 TEST(ScreenCut, AQuadCrossingTheEdgesIsCutOnWholeTexelsAndKeepsItsMapping) {
   const struct {
     const char* name;
@@ -49,12 +52,12 @@ TEST(ScreenCut, AQuadCrossingTheEdgesIsCutOnWholeTexelsAndKeepsItsMapping) {
     const float texel = 1310.0f / 1024.0f;
     for (int k : out.indices) {
       const Vertex& p = out.vertices[static_cast<std::size_t>(k)];
-      EXPECT_TRUE(p.x <= 0.0f || p.x >= kWidth) << p.x;
-      EXPECT_TRUE(p.y <= 0.0f || p.y >= kHeight) << p.y;
-      EXPECT_GT(p.x, -texel);
-      EXPECT_LT(p.x, kWidth + texel);
-      EXPECT_GT(p.y, -texel);
-      EXPECT_LT(p.y, kHeight + texel);
+      EXPECT_TRUE(p.x <= -1.0f || p.x >= kWidth + 1.0f) << p.x;
+      EXPECT_TRUE(p.y <= -1.0f || p.y >= kHeight + 1.0f) << p.y;
+      EXPECT_GT(p.x, -1.0f - texel);
+      EXPECT_LT(p.x, kWidth + 1.0f + texel);
+      EXPECT_GT(p.y, -1.0f - texel);
+      EXPECT_LT(p.y, kHeight + 1.0f + texel);
       const float expectedU = c.u0 + (c.u1 - c.u0) * (p.x - x0) / (x1 - x0);
       EXPECT_NEAR(p.u, expectedU, 1e-4f) << "the texture stays where it was";
       EXPECT_NEAR(p.v, (p.y - y0) / (y1 - y0), 1e-4f);
@@ -62,6 +65,48 @@ TEST(ScreenCut, AQuadCrossingTheEdgesIsCutOnWholeTexelsAndKeepsItsMapping) {
       EXPECT_NEAR(p.v * 1024.0f, std::round(p.v * 1024.0f), 1e-2f);
     }
   }
+}
+
+// A ground block at the right of a run's screen: 390 pixels of a 2048 texel texture, starting
+// between two pixels, crossing the right and lower edges. Drawn cut by SDL's software renderer
+// (which draws it as a scaled copy, its corner and its size each rounded down), it still covers
+// the screen's last column and row.
+TEST(ScreenCut, ACutTexturedQuadCoversTheScreensLastColumnAndRow) {
+  constexpr int w = 768, h = 48, texels = 2048, texelsDown = 16;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, texels, texelsDown, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(picture, nullptr);
+  SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 200, 40, 40, 255));
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+  ASSERT_NE(texture, nullptr);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  const std::vector<Vertex> v = quad(539.99f, 20.4f, 929.99f, 215.4f, 0.0f, 0.0f, 1.0f, 1.0f, {1, 1, 1, 1});
+  Cut out;
+  out.changed = platform::cutQuadsToScreen(v.data(), 4, kQuad.data(), 6, w, h, texels, texelsDown, out.vertices,
+                                           out.indices);
+  ASSERT_TRUE(out.changed);
+  std::vector<SDL_Vertex> sdl;
+  for (int k : out.indices) {
+    const Vertex& p = out.vertices[static_cast<std::size_t>(k)];
+    sdl.push_back({{p.x, p.y}, {255, 255, 255, 255}, {p.u, p.v}});
+  }
+  SDL_RenderGeometry(renderer, texture, sdl.data(), static_cast<int>(sdl.size()), nullptr, 0);
+  SDL_RenderPresent(renderer);
+  const auto red = [&](int x, int y) {
+    return static_cast<const std::uint8_t*>(target->pixels)[y * target->pitch + x * 4] == 200;
+  };
+  int uncovered = 0;
+  for (int y = 21; y < h; ++y)
+    for (int x = 540; x < w; ++x) uncovered += red(x, y) ? 0 : 1;
+  EXPECT_EQ(uncovered, 0) << "last column drawn " << red(w - 1, h / 2) << ", last row drawn " << red(w - 100, h - 1);
+  SDL_DestroyTexture(texture);
+  SDL_FreeSurface(picture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
 }
 
 // Plain quads (no texture) are cut a pixel beyond the screen's edge: a fill cut at the edge
