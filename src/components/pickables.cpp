@@ -89,9 +89,8 @@ const engine::AnimationPtr& coinAnim() {
 
 int randomInt(int a, int b) { return std::uniform_int_distribution<int>(a, b)(engine::Engine::instance().random()); }
 
-CMenuController* controller() {
-  return dynamic_cast<CMenuController*>(state::gamestate().get("gpcontroller").object());
-}
+// The game controller of the menu scene; pickables exist only in its runs.
+CMenuController* controller() { return globalMenuController; }
 
 void creditCoins(int value) {
   CTrackedTable& game = state::gamestate();

@@ -114,6 +114,7 @@ bool SdlRenderer::makeFrameTextures() {
   }
   SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
   SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
+  shownInWindow_ = false;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_SetRenderTarget(renderer_, shown_);
   SDL_RenderClear(renderer_);
@@ -135,6 +136,14 @@ void SdlRenderer::logOnce(int& counter, const char* what) {
 
 bool SdlRenderer::outputResized(int outputWidth, int outputHeight) {
   if (outputWidth <= 0 || outputHeight <= 0) return false;  // minimised: keep the frame as it is
+  if (shownInWindow_ && ready()) {
+    // The window's surface is about to be remade: the picture shown moves to its own texture.
+    // Events come before a frame's drawing, so the frame still holds it.
+    SDL_SetRenderTarget(renderer_, shown_);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, frame_);
+    shownInWindow_ = false;
+  }
   outputWidth_ = outputWidth;
   outputHeight_ = outputHeight;
   const ScreenArea next = screenAreaFor(outputWidth, outputHeight);
@@ -344,13 +353,22 @@ void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int
 
 void SdlRenderer::present() {
   if (ready() && drawing_) {
-    SDL_SetRenderTarget(renderer_, shown_);
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect target{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderCopy(renderer_, shown_, nullptr, &target);
+    if (software_ && area_ == ScreenArea{0, 0, outputWidth_, outputHeight_}) {
+      // The frame fills the window: one copy, into the window's surface, which keeps it until
+      // the next present and is then the picture shown.
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+      shownInWindow_ = true;
+    } else {
+      SDL_SetRenderTarget(renderer_, shown_);
+      SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      const SDL_Rect target{area_.x, area_.y, area_.width, area_.height};
+      SDL_RenderCopy(renderer_, shown_, nullptr, &target);
+      shownInWindow_ = false;
+    }
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, frame_);
   }
@@ -362,8 +380,10 @@ std::optional<Image> SdlRenderer::readScreen() {
   if (!ready()) return std::nullopt;
   Image shot{area_.width, area_.height, {}};
   shot.rgba.resize(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height) * 4);
-  SDL_SetRenderTarget(renderer_, shown_);
-  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot.rgba.data(), shot.width * 4);
+  const SDL_Rect inWindow{area_.x, area_.y, area_.width, area_.height};
+  SDL_SetRenderTarget(renderer_, shownInWindow_ ? nullptr : shown_);
+  const int read = SDL_RenderReadPixels(renderer_, shownInWindow_ ? &inWindow : nullptr, SDL_PIXELFORMAT_RGBA32,
+                                        shot.rgba.data(), shot.width * 4);
   SDL_SetRenderTarget(renderer_, frame_);
   if (read != 0) {
     log("Cannot read the screen", SDL_GetError());

@@ -80,7 +80,10 @@ class SdlRenderer final : public Renderer {
   ScreenArea area_;
   int outputWidth_ = 0, outputHeight_ = 0;
   SDL_Texture* frame_ = nullptr;  // being drawn
-  SDL_Texture* shown_ = nullptr;  // last presented
+  SDL_Texture* shown_ = nullptr;  // last presented, unless shownInWindow_
+  // The software renderer's frame filled the window at the last present: the window's surface
+  // holds the picture shown, not shown_.
+  bool shownInWindow_ = false;
   std::map<TextureId, Entry> textures_;
   TextureId nextId_ = 1;
   std::vector<Vertex> split_;       // triangles cut at texture tiles

@@ -1,6 +1,7 @@
 #include "state/gamestate.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -50,8 +51,25 @@ std::optional<GameState> parseGameState(std::string_view text) {
   return std::nullopt;
 }
 
-GameState currentState() {
-  const std::string text = gamestate().get("state").text();
+namespace {
+
+// The state as the record's "state" field last read, worked out again only after a write of the
+// field: the controller's passes ask for it several times a frame. The write callback holds a
+// copy of the token; a record replaced (start-up does, tests do) drops its callbacks and so
+// the copy, and the next read watches the new record.
+struct KeptState {
+  GameState state = GameState::none;
+  bool stale = true;
+  std::shared_ptr<char> token;
+};
+
+KeptState& kept() {
+  static KeptState k;
+  return k;
+}
+
+GameState parseField(const frame::Value& field) {
+  const std::string& text = field.text();
   if (const std::optional<GameState> s = parseGameState(text)) return *s;
   static std::string lastUnknown;
   if (text != lastUnknown) {
@@ -59,6 +77,22 @@ GameState currentState() {
     platform::log("Unknown game state", text);
   }
   return GameState::none;
+}
+
+}  // namespace
+
+GameState currentState() {
+  KeptState& k = kept();
+  if (!k.token || k.token.use_count() < 2) {
+    k.token = std::make_shared<char>();
+    gamestate().onUpdate("state", [token = k.token](const frame::Value&) { kept().stale = true; });
+    k.stale = true;
+  }
+  if (k.stale) {
+    k.state = parseField(gamestate().get("state"));
+    k.stale = false;
+  }
+  return k.state;
 }
 
 void setState(GameState state) { gamestate().set("state", name(state)); }

@@ -45,7 +45,9 @@ const char* name(GameState state);
 std::optional<GameState> parseGameState(std::string_view name);
 
 // The controller's current state, read from the game state's `state`; a name that is no state
-// (a script may write any) reads as none and is logged once. Setting it writes the name.
+// (a script may write any) reads as none and is logged once. Setting it writes the name. The
+// typed state is kept between reads and read again after the field is written through the
+// record's set() (setState, scripts, tests, a merge) or the record is replaced.
 GameState currentState();
 void setState(GameState state);
 // Dialog states that return where they were opened: pushState pushes the current state onto

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,4 +70,46 @@ TEST(FrameOrder, TheLateUpdateReachesAComponentThatOverridesNothingElse) {
   EXPECT_EQ(asItself->calls, 2);
 }
 
+// A component added once its object hangs in the scene, deep below plain objects, or an object
+// moved under another parent: the passes still reach it, in the order of the scene.
+class LateNamed : public engine::Component {
+ public:
+  explicit LateNamed(std::vector<std::string>& log) : log_(log) {}
+  void onLateUpdate() override { log_.push_back(object()->name()); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(FrameOrder, TheLateUpdateReachesComponentsAddedOrMovedAfterTheObjectsWereAttached) {
+  fakes::Platform platform;
+  engine::Engine engine(platform);
+  engine::ObjectPtr top = engine::SceneObject::create("top");
+  engine::ObjectPtr middle = engine::SceneObject::create("middle");
+  engine::ObjectPtr deep = engine::SceneObject::create("deep");
+  engine::ObjectPtr other = engine::SceneObject::create("other");
+  engine::ObjectPtr moved = engine::SceneObject::create("moved");
+  engine.scene().root()->addChild(top);
+  engine.scene().root()->addChild(other);
+  top->addChild(middle);
+  middle->addChild(deep);
+  other->addChild(moved);
+  engine.scene().root()->enterScene();
+  engine.runFrame();
+
+  std::vector<std::string> log;
+  moved->add(std::make_unique<LateNamed>(log));
+  deep->add(std::make_unique<LateNamed>(log));
+  engine.runFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"deep", "moved"}));
+
+  // Moved under top, after its child middle: reached there, once, after middle's branch; a
+  // component given to middle now comes before what hangs below it.
+  top->addChild(moved);
+  moved->enterScene();  // leaving its old parent took it out of the scene
+  middle->add(std::make_unique<LateNamed>(log));
+  log.clear();
+  engine.runFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"middle", "deep", "moved"}));
+}
 }  // namespace

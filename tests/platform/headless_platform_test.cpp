@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "headless_fixture.h"
 #include "platform/Clock.h"
+#include "platform/DataFileSystem.h"
 #include "platform/ProgramBuildId.h"
+#include "platform/SdlRenderer.h"
 
 namespace {
 
@@ -116,6 +119,35 @@ TEST_F(HeadlessTest, TheScreenReadsAsThePresentedFrame) {
   EXPECT_EQ(shot->rgba[middle + 1], 102);
   EXPECT_EQ(shot->rgba[middle + 2], 153);
   EXPECT_EQ(shot->rgba[middle + 3], 255) << "read opaque, as the window shows it";
+}
+
+// A software frame that fills the window is shown from the window's own surface; when the
+// window then changes size (its events come before the next frame's drawing), the screen still
+// reads as the frame presented last.
+TEST_F(HeadlessTest, AfterTheWindowChangesSizeTheScreenStillReadsAsThePresentedFrame) {
+  SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(window, nullptr);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(window);
+  ASSERT_NE(sdl, nullptr);
+  platform::DataFileSystem files(data());
+  platform::Clock clock(true);
+  {
+    platform::SdlRenderer r(sdl, files, clock, 1024, 1024);
+    r.clear({0.2f, 0.4f, 0.6f, 1.0f});
+    r.present();
+    // Wider: the screen area keeps its size and moves off the window's left edge.
+    EXPECT_FALSE(r.outputResized(1100, 1024));
+    EXPECT_EQ(r.area().x, 38);
+    const std::optional<platform::Image> shot = r.readScreen();
+    ASSERT_TRUE(shot.has_value());
+    ASSERT_EQ(shot->width, 1024);
+    const std::size_t middle = (512u * 1024u + 512u) * 4u;
+    EXPECT_EQ(shot->rgba[middle + 0], 51);
+    EXPECT_EQ(shot->rgba[middle + 1], 102);
+    EXPECT_EQ(shot->rgba[middle + 2], 153);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(window);
 }
 
 TEST_F(HeadlessTest, WithDrawingOffFramesLeaveThePicturesAndTheClockMovesOn) {

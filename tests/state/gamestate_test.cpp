@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/table.h"
+#include "frame/util.h"
 #include "state/gamestate.h"
 
 namespace {
@@ -48,6 +49,45 @@ TEST(GameStates, ANameThatIsNoStateReadsAsNone) {
   EXPECT_EQ(state::currentState(), GameState::none);
   state::gamestate().set("state", frame::Value(3));
   EXPECT_EQ(state::currentState(), GameState::none);
+}
+
+// The state is kept between reads: every way the field or the record changes must still be seen.
+TEST(GameStates, EveryWriteOfTheFieldOrTheRecordIsSeenByTheNextRead) {
+  struct Case {
+    const char* how;
+    void (*write)();
+    GameState expected;
+  };
+  const Case cases[] = {
+      {"setState", [] { state::setState(GameState::paused); }, GameState::paused},
+      {"the field written as a text", [] { state::gamestate().set("state", "gallery"); }, GameState::gallery},
+      {"the field removed", [] { state::gamestate().set("state", frame::Value()); }, GameState::none},
+      {"a table merged in",
+       [] {
+         frame::Table source;
+         source.set("state", "options");
+         frame::mergeTable(state::gamestate(), source);
+       },
+       GameState::options},
+      {"the record replaced by an empty one", [] { state::gamestate() = frame::CTrackedTable(); }, GameState::none},
+      {"the record replaced by one holding a state",
+       [] {
+         frame::TablePtr data = frame::newTable();
+         data->set("state", "gameover");
+         state::gamestate() = frame::track(data);
+       },
+       GameState::gameOver},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    state::setState(GameState::flight);
+    ASSERT_EQ(state::currentState(), GameState::flight);
+    c.write();
+    EXPECT_EQ(state::currentState(), c.expected);
+    // And a write after a replacement is seen too.
+    state::gamestate().set("state", "menu");
+    EXPECT_EQ(state::currentState(), GameState::menu);
+  }
 }
 
 }  // namespace

@@ -69,10 +69,16 @@ class Scene {
       SceneObject::ChildWalk& walk;
       ~Unhook() { object.walks_ = walk.outer; }
     } unhook{object, walk};
+    // Children the pass has nothing for are skipped on their parent's bits without loading them.
     for (std::size_t i = 0;; ++i) {
-      const std::vector<ObjectPtr>& children = walk.copied ? walk.snapshot : object.children_;
-      if (i >= children.size()) break;
-      visit(*children[i], hook, f);
+      if (walk.copied) {
+        if (i >= walk.snapshot.size()) break;
+        visit(*walk.snapshot[i], hook, f);
+        continue;
+      }
+      if (i >= object.children_.size()) break;
+      if (hook != 0 && !(object.childHooksBelow_[i] & hook)) continue;
+      visit(*object.children_[i], hook, f);
     }
   }
   struct PendingDestruction {

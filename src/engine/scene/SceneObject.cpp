@@ -21,11 +21,21 @@ void SceneObject::addChild(const ObjectPtr& child) {
   child->placementChanged();
   keepChildrenForWalks();
   children_.push_back(child);
+  childHooksBelow_.push_back(child->hooksBelow_);
   addHooksBelow(child->hooksBelow_);
 }
 
 void SceneObject::addHooksBelow(std::uint8_t hooks) {
-  for (SceneObject* at = this; at && (at->hooksBelow_ & hooks) != hooks; at = at->parent_) at->hooksBelow_ |= hooks;
+  for (SceneObject* at = this; at && (at->hooksBelow_ & hooks) != hooks; at = at->parent_) {
+    at->hooksBelow_ |= hooks;
+    if (SceneObject* parent = at->parent_) {
+      // Searched from the end: components are mostly added to children just attached.
+      std::size_t i = parent->children_.size();
+      while (i > 0 && parent->children_[i - 1].get() != at) --i;
+      assert(i > 0 && "an object with a parent is among its children");
+      if (i > 0) parent->childHooksBelow_[i - 1] = at->hooksBelow_;
+    }
+  }
 }
 
 void SceneObject::keepChildrenForWalks() {
@@ -45,7 +55,9 @@ void SceneObject::removeChild(SceneObject* child) {
   keep->parent_ = nullptr;
   keep->placementChanged();
   keepChildrenForWalks();
-  children_.erase(std::find(children_.begin(), children_.end(), keep));
+  const auto at = std::find(children_.begin(), children_.end(), keep);
+  childHooksBelow_.erase(childHooksBelow_.begin() + (at - children_.begin()));
+  children_.erase(at);
 }
 
 SceneObject* SceneObject::find(const std::string& name) const {

@@ -132,6 +132,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // What the scene's passes read of every object they pass, side by side.
   SceneObject* parent_ = nullptr;
   std::vector<ObjectPtr> children_;
+  // Each child's hooksBelow_, in the order of children_: a pass tests the bits here and loads
+  // only the children below which it has something to call.
+  std::vector<std::uint8_t> childHooksBelow_;
   ChildWalk* walks_ = nullptr;  // the innermost walk over children_ in progress
   bool inScene_ = false;
   bool visible_ = true;
@@ -149,7 +152,8 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   mutable bool poseStale_ = true;
   // Marks this object's world pose and those of the objects below it out of date.
   void placementChanged();
-  // Adds hooks to this object's hooksBelow and its ancestors'.
+  // Adds hooks to this object's hooksBelow and its ancestors' (and to their entries in their
+  // parents' childHooksBelow_).
   void addHooksBelow(std::uint8_t hooks);
 };
 
