@@ -119,16 +119,21 @@ void ControlsPanel::drawMapping() {
     if (!mappingStep_) return;
   }
 
-  gameFontNS->setScale(kTitleScale);
+  engine::Gui& gui = engine.gui();
+  gui.pushFontScale(gameFontNS, kTitleScale);
   drawString(gameFontNS, "Map a controller", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");
-  gameFontNS->setScale(kHeaderScale);
+  gui.popFontScale();
+  gui.pushFontScale(gameFontNS, kHeaderScale);
   drawStringFit(gameFontNS, pad->name, kTitleBoxX, kHeaderY, kTitleBoxWidth, 0.0f, "center");
-  gameFontNS->setScale(kAskScale);
+  gui.popFontScale();
+  gui.pushFontScale(gameFontNS, kAskScale);
   drawStringFit(gameFontNS, std::string("Press ") + kMappingSteps[*mappingStep_].second, kTitleBoxX, kAskY,
                 kTitleBoxWidth, 0.0f, "center");
-  gameFontNS->setScale(kHeaderScale);
+  gui.popFontScale();
+  gui.pushFontScale(gameFontNS, kHeaderScale);
   drawString(gameFontNS, std::to_string(*mappingStep_ + 1) + " of " + std::to_string(kMappingStepCount), kTitleBoxX,
              kProgressY, kTitleBoxWidth, 0.0f, "center");
+  gui.popFontScale();
 
   const engine::GuiRect skip{kDefaultsX, kFootY, kFootWidth, kFootHeight};
   const engine::GuiRect cancel{kBackX, kFootY, kFootWidth, kFootHeight};
@@ -139,10 +144,11 @@ void ControlsPanel::drawMapping() {
                                       first ? engine::Focus::Skip : engine::Focus::Normal) &&
                        !first;
   const bool cancelled = drawTextButton("Cancel", cancel, cancel, kFootScale, redButton_);
-  gameFontNS->setScale(kNoteScale);
+  gui.pushFontScale(gameFontNS, kNoteScale);
   drawString(gameFontNS, first ? "Each button of the controller in turn; Escape gives up" : "Skip a button it lacks",
              kTitleBoxX, kNoteY, kTitleBoxWidth, 0.0f, "center");
   if (!outcome_.empty()) drawStringFit(gameFontNS, outcome_, kTitleBoxX, kOutcomeY, kTitleBoxWidth, 0.0f, "center");
+  gui.popFontScale();
   if (cancelled) {
     keyBlop();
     outcome_ = "Mapping given up";
@@ -199,8 +205,8 @@ void ControlsPanel::capture() {
 }
 
 void ControlsPanel::draw() {
-  // The panel's texts set the game font's scale as they go, in white; what was set before the
-  // panel comes back after it.
+  // The panel's texts push their scales, in white; what was set before the panel comes back
+  // after it.
   engine::Gui& gui = Engine::instance().gui();
   gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.pushFontScale(gameFontNS, 1.0f);
@@ -223,18 +229,21 @@ void ControlsPanel::drawTable() {
   if (wasCapturing) capture();
   const state::Controls controls = state::readControls(state::savedgame());
 
-  gameFontNS->setScale(kTitleScale);
+  gui.pushFontScale(gameFontNS, kTitleScale);
   drawString(gameFontNS, "Controls", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");
-  gameFontNS->setScale(kHeaderScale);
+  gui.popFontScale();
+  gui.pushFontScale(gameFontNS, kHeaderScale);
   drawString(gameFontNS, "Keyboard", kKeyX, kHeaderY, kCellWidth, 0.0f, "center");
   drawString(gameFontNS, "Controller", kPadX, kHeaderY, kCellWidth, 0.0f, "center");
+  gui.popFontScale();
 
   bool asked = false;
   float y = kFirstRowY;
   for (const state::Control control : kRows) {
-    gameFontNS->setScale(kLabelScale);
+    gui.pushFontScale(gameFontNS, kLabelScale);
     drawStringFit(gameFontNS, state::controlLabel(control), kLabelX, y, kKeyX - kLabelX - 10.0f, kCellHeight, "left",
                   "middle");
+    gui.popFontScale();
     for (const bool pad : {false, true}) {
       const bool waiting = capturing_ == control && capturingPad_ == pad;
       const state::Binding& binding = controls[control];
@@ -258,11 +267,12 @@ void ControlsPanel::drawTable() {
   const bool restore = drawTextButton("Restore defaults", defaults, defaults, kFootScale, redButton_);
   const bool leave = drawTextButton("Back", back, back, kFootScale, longButton_) ||
                      (!wasCapturing && !asked && state::controlPressed(state::Control::Back));
-  gameFontNS->setScale(kNoteScale);
+  gui.pushFontScale(gameFontNS, kNoteScale);
   drawString(gameFontNS,
              capturing_ ? "Escape or a tap elsewhere keeps it as it is" : "Choose a key or a button, then press the new one",
              kTitleBoxX, kNoteY, kTitleBoxWidth, 0.0f, "center");
   if (!outcome_.empty()) drawStringFit(gameFontNS, outcome_, kTitleBoxX, kOutcomeY, kTitleBoxWidth, 0.0f, "center");
+  gui.popFontScale();
   // A joystick no mapping knows can be mapped here.
   bool map = false;
   if (engine.platform().unmappedPad()) {

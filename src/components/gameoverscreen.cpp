@@ -178,8 +178,9 @@ void GameOverScreen::drawViewReplay() {
   if (!last || !services::replaysOn() || replayPlayer().active()) return;
   engine::Gui& gui = Engine::instance().gui();
   const float x = -kCameraSide / 2.0f;
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, kViewReplayTop, kCameraSide, kCameraSide, camera_);
+  gui.popColor();
   const engine::GuiRect label{-kViewReplayWidth / 2.0f, kViewReplayTop + kCameraSide, kViewReplayWidth,
                               kViewReplayLabelHeight};
   gui.setButtonSkin(nullptr);

@@ -29,9 +29,11 @@ void screenBand(const engine::ShaderPtr& white, float top, float height, float a
 
 void centredLine(const std::string& text, float y, float scale) {
   if (!gameFontNS) return;
-  gameFontNS->setScale(scale);
+  engine::Gui& gui = Engine::instance().gui();
+  gui.pushFontScale(gameFontNS, scale);
   drawString(gameFontNS, text, static_cast<float>(Screen.min.x), y, static_cast<float>(Screen.max.x - Screen.min.x),
              0.0f, "center");
+  gui.popFontScale();
 }
 
 bool keyPressed(const char* name) { return Engine::instance().input().keyPressed(name); }

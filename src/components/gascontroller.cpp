@@ -41,9 +41,13 @@ constexpr platform::Color kPaleYellow{1.0f, 1.0f, 0.7f, 1.0f};
 // The run's coin count stands over the sky: outlined, it reads on the clouds too.
 constexpr float kGameCoinsOutline = 4.0f;
 
+// The count on a shelf, at the shelves' scale (smaller where it runs wide).
 void drawBalance(double balance, float shelfX, float shelfY) {
+  engine::Gui& gui = engine::Engine::instance().gui();
+  gui.pushFontScale(gameFontNS, shelfFontScale);
   drawStringFit(gameFontNS, counterText(balance), shelfX + kBalanceLeft, shelfY + kBalanceTop, kBalanceWidth,
                 kBalanceHeight, "right", "middle", colors::WHITE);
+  gui.popFontScale();
 }
 
 }  // namespace
@@ -86,10 +90,7 @@ void CMenuController::drawGems(float y) {
   gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, y, shelfWidth, shelfHeight, gemShelveShader);
   gui.popColor();
-  if (gameFontNS) {
-    gameFontNS->setScale(shelfFontScale);
-    drawBalance(state::savedgame().amount("continues"), x, y);
-  }
+  if (gameFontNS) drawBalance(state::savedgame().amount("continues"), x, y);
   // The whole shelf opens the gem shop.
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
@@ -108,7 +109,6 @@ void CMenuController::drawCoins(std::optional<float> y) {
   gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x, top, shelfWidth, shelfHeight, coinShelveShader);
   gui.popColor();
-  // At the scale the font has now: the callers set it before.
   if (gameFontNS) drawBalance(state::savedgame().amount("totalCoins"), x, top);
 }
 

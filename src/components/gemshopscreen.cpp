@@ -87,11 +87,11 @@ void GemShopScreen::draw() {
   // Beside the badge, the title is centred in what is left of the band.
   const float titleLeft = static_cast<float>(Screen.min.x) + (badge ? kRemoveAdsSide : 0.0f);
   if (gameFontNS) {
-    gameFontNS->setScale(kShopTitleScale);
+    gui.pushFontScale(gameFontNS, kShopTitleScale);
     drawString(gameFontNS, "Get more gems!", titleLeft, kShopBandTop + kEdgeGapInBand,
                static_cast<float>(Screen.max.x) - titleLeft, 0.0f, "center");
+    gui.popFontScale();
   }
-  if (gameFontNS) gameFontNS->setScale(shelfFontScale);
   game().drawCoins(static_cast<float>(Screen.min.y) - kShopCoinsAbove);
 
   if (adsNoted) {
@@ -101,9 +101,10 @@ void GemShopScreen::draw() {
                removeAds_);
       gui.popColor();
     } else if (gameFontNS) {
-      gameFontNS->setScale(1.0f);
+      gui.pushFontScale(gameFontNS, 1.0f);
       drawString(gameFontNS, "Any purchase removes all ads!", static_cast<float>(Screen.min.x), kAdsLineY,
                  static_cast<float>(Screen.max.x - Screen.min.x), 0.0f, "center", "top", {1.0f, 0.0f, 0.0f, 1.0f});
+      gui.popFontScale();
     }
   }
 
@@ -147,13 +148,15 @@ bool GemShopScreen::offerRow(float y, const std::string& count, const std::strin
     gui.rect(kRowX + kRowWidth - kRowCoinInset - kRowCoinSide, y + (kRowHeight - kRowCoinSide) / 2.0f, kRowCoinSide,
              kRowCoinSide, coin_);
   if (gameFontNS) {
-    gameFontNS->setScale(kRowCountScale);
+    gui.pushFontScale(gameFontNS, kRowCountScale);
     platform::Color countColour = kRowCountColour;
     countColour.a *= fade;
     drawString(gameFontNS, count, kRowX + kRowCountX, y, kRowWidth, kRowHeight, "left", "middle", countColour);
-    gameFontNS->setScale(kRowPriceScale);
+    gui.popFontScale();
+    gui.pushFontScale(gameFontNS, kRowPriceScale);
     drawString(gameFontNS, price, kRowX, y, kRowWidth - (coins ? kRowPriceRight : kRowCoinInset), kRowHeight, "right",
                "middle", {1.0f, 1.0f, 1.0f, 0.8f * fade});
+    gui.popFontScale();
   }
   gui.popColor();
   gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);

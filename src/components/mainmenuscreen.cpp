@@ -126,10 +126,11 @@ bool MainMenuScreen::showsMoreGames(const std::string& deviceKind, bool squareSc
 void MainMenuScreen::draw() {
   Engine& engine = Engine::instance();
   engine::Gui& gui = engine.gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
   if (!square_ && title_) {
     const float top = std::max(kTitleHighestTop, static_cast<float>(Screen.min.y) + kTitleBelowTop);
+    gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.rect(-kTitleWidth / 2.0f, top, kTitleWidth, kTitleHeight, title_);
+    gui.popColor();
   }
 
   const engine::GuiRect moreGames{-kMoreGamesWidth / 2.0f, static_cast<float>(Screen.min.y) + kMoreGamesTop,
@@ -141,17 +142,18 @@ void MainMenuScreen::draw() {
   }
 
   game().drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
-  if (gameFontNS) gameFontNS->setScale(shelfFontScale);
   game().drawCoins();
 
   game().heroFigures.headUpdate();
   drawHeroRow();
 
   const engine::GuiRect play = playButtonRect(square_, static_cast<float>(Screen.max.y), engine.worldTime());
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(start_);
   gui.setButtonPressedSkin(nullptr);
-  if (isClick(gui.button(play.x, play.y, play.width, play.height, "", engine::Focus::Main))) {
+  const bool playAsked = isClick(gui.button(play.x, play.y, play.width, play.height, "", engine::Focus::Main));
+  gui.popColor();
+  if (playAsked) {
     keyBlop();
     game().startChooseVehicle();
   }
@@ -165,12 +167,14 @@ void MainMenuScreen::drawReplayCamera() {
   std::optional<float> rowTop;
   for (const CGUIButton* button : getButtons()) rowTop = std::min(rowTop.value_or(button->rect().y), button->rect().y);
   const engine::GuiRect at = replayCameraRect(rowTop);
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rectRotated(at.x + at.width / 2.0f, at.y + at.height / 2.0f, at.width, at.height,
                   static_cast<float>(0.01 * std::sin(10.0 * engine.worldTime())), camera_);
   gui.setButtonSkin(nullptr);
   gui.setButtonPressedSkin(nullptr);
-  if (!isClick(gui.button(at.x, at.y, at.width, at.height, ""))) return;
+  const bool tapped = isClick(gui.button(at.x, at.y, at.width, at.height, ""));
+  gui.popColor();
+  if (!tapped) return;
   keyBlop();
   game().openGallery();
 }
@@ -201,7 +205,7 @@ void MainMenuScreen::drawHeroRow() {
   engine::Gui& gui = Engine::instance().gui();
   const HeroRowLayout row = heroRowLayout(selectedHero(), entities::isHeroLocked(entities::doviroHero),
                                           Engine::instance().worldTime());
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   if (row.left) {
     gui.rect(row.left->picture.x, row.left->picture.y, row.left->picture.width, row.left->picture.height, left_);
     if (tapped(row.left->tapArea)) {
@@ -222,6 +226,7 @@ void MainMenuScreen::drawHeroRow() {
     state::setState(state::GameState::unlockDoviro);
     game().leaveMenuForScreen();
   }
+  gui.popColor();
 }
 
 void MainMenuScreen::bringHeroToFocus(int hero) {

@@ -5,7 +5,6 @@
 #include "components/menucontroller.h"
 #include "engine/Engine.h"
 #include "engine/gui/Gui.h"
-#include "frame/fonts.h"
 #include "frame/pointer.h"
 #include "state/controls.h"
 #include "state/gamestate.h"
@@ -35,7 +34,6 @@ void CMenuController::onRenderGUI() {
   doMousePointer();
 
   whiteFade_.draw(white);
-  if (gameFontNS) gameFontNS->setScale(1.0f);
   peepHole_.drawIfShown(white);
 }
 

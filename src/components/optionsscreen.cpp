@@ -224,9 +224,10 @@ void OptionsScreen::draw() {
     if (optionButton(kReplayX, kReplayY, kSmallSwitchScale, replays ? "Disable replays: No" : "Disable replays: Yes",
                      replays))
       saved.set("disableReplays", replays ? 1 : 0);
-    gameFontNS->setScale(kNoteScale);
+    gui.pushFontScale(gameFontNS, kNoteScale);
     drawString(gameFontNS, "Disable replays if you have", kReplayX, kNoteFirstY, kNoteWidth, 0.0f, "center");
     drawString(gameFontNS, "a slow device", kReplayX, kNoteSecondY, kNoteWidth, 0.0f, "center");
+    gui.popFontScale();
 
     const bool notify = saved.isZero("disableNotifications");
     if (optionButton(kNotifyX, kNotifyY, kSmallSwitchScale, notify ? "Notifications: Yes" : "Notifications: No",
@@ -238,21 +239,24 @@ void OptionsScreen::draw() {
   const engine::GuiRect portrait = portraitRect(static_cast<float>(Screen.min.y));
   gui.rect(portrait.x, portrait.y, portrait.width, portrait.height, portrait_);
 
-  gameFontNS->setScale(kBigScale);
+  gui.pushFontScale(gameFontNS, kBigScale);
   drawString(gameFontNS, "Settings", kTitleBoxX, kTitleY, kTitleBoxWidth, 0.0f, "center");
+  gui.popFontScale();
   gui.rect(kRuleX, kTitleRuleY, kRuleWidth, kRuleHeight, redButton_);
 
-  gameFontNS->setScale(kStatisticsScale);
+  gui.pushFontScale(gameFontNS, kStatisticsScale);
   drawString(gameFontNS, "Statistics:", kStatisticsX, kStatisticsY);
+  gui.popFontScale();
   gui.rect(kRuleX, kStatisticsRuleY, kRuleWidth, kRuleHeight, redButton_);
 
   for (const StatisticsRow& row : statisticsRows(*gameFontNS, saved, static_cast<float>(Screen.max.x))) {
-    gameFontNS->setScale(row.labelScale);
+    gui.pushFontScale(gameFontNS, row.labelScale);
     drawString(gameFontNS, row.label, row.labelAt.x, row.labelAt.y);
-    gameFontNS->setScale(row.valueScale);
+    gui.popFontScale();
+    gui.pushFontScale(gameFontNS, row.valueScale);
     drawString(gameFontNS, row.value, row.valueAt.x, row.valueAt.y);
+    gui.popFontScale();
   }
-  gameFontNS->setScale(1.0f);
   gui.popColor();
 
   // Acted on after drawing: each leaves this screen.

@@ -29,12 +29,13 @@ void PeepHole::show(engine::Vec2 at, float radius, float alpha) {
 void PeepHole::draw(float x, float y, float r, const engine::ShaderPtr& white) {
   engine::Gui& gui = engine::Engine::instance().gui();
   if (!peephole_) peephole_ = GameScreen::texture("peephole");
-  gui.setColor(0.0f, 0.0f, 0.0f, peepAlpha);
+  gui.pushColor(0.0f, 0.0f, 0.0f, peepAlpha);
   const PeepHoleRects rects = peepHoleRects(x, y, r, Screen.min, Screen.max);
   // On whole pixels, so that the pieces meet without a seam of sky between them.
   gui.rectOnPixels(rects.hole.x, rects.hole.y, rects.hole.width, rects.hole.height, peephole_);
   for (const engine::GuiRect& band : rects.bands)
     if (band.width > 0.0f && band.height > 0.0f) gui.rectOnPixels(band.x, band.y, band.width, band.height, white);
+  gui.popColor();
 }
 
 engine::Value PeepHole::get(const std::string& name) const {

@@ -88,8 +88,9 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
   gui.rect(left, top, width, bottom - top, white);
   gui.popColor();
   if (gameFontNS) {
-    gameFontNS->setScale(1.6f);
+    gui.pushFontScale(gameFontNS, 1.6f);
     drawString(gameFontNS, "Replays", left, top + kTitleTop, width, kTitleHeight, "center", "middle");
+    gui.popFontScale();
   }
   const float orderTop = top + kTitleTop + kTitleHeight + 10.0f;
   const engine::GuiRect orderButton{-220.0f, orderTop, 440.0f, 90.0f};
@@ -116,8 +117,9 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
   if (selected_ >= first_ + fit) first_ = selected_ - fit + 1;
 
   if (count == 0 && gameFontNS) {
-    gameFontNS->setScale(kTextScale);
+    gui.pushFontScale(gameFontNS, kTextScale);
     drawString(gameFontNS, "No runs recorded yet", left, listTop, width, kRowHeight, "center", "middle");
+    gui.popFontScale();
   }
   for (int i = first_; i < count && i < first_ + fit; ++i) {
     const services::GalleryEntry& entry = entries_[static_cast<std::size_t>(i)];
@@ -132,8 +134,9 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
     // The gallery walks its rows with keys of its own.
     const bool play = isClick(gui.button(row.x, row.y, row.width, row.height, "", engine::Focus::Skip));
     if (gameFontNS) {
-      gameFontNS->setScale(kTextScale);
+      gui.pushFontScale(gameFontNS, kTextScale);
       drawStringFit(gameFontNS, rowText(entry), row.x + 16.0f, row.y, row.width - 32.0f, row.height, "left", "middle");
+      gui.popFontScale();
     }
     const engine::GuiRect remove{right - kEdge - kRemoveWidth, y, kRemoveWidth, kRowHeight};
     const bool removeAsked = button(remove, "Remove", redButton, 0.6f);
@@ -155,9 +158,10 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
                          input.keyPressed("joystick b");
   const bool videoAsked = count > 0 && button(video, "Video", picture, 0.9f);
   if (!notice_.empty() && gameFontNS) {
-    gameFontNS->setScale(0.6f);
+    gui.pushFontScale(gameFontNS, 0.6f);
     drawStringFit(gameFontNS, notice_, left + 3.0f * kEdge + 2.0f * footWidth, footTop, footWidth, kFootHeight,
                   "center", "middle");
+    gui.popFontScale();
   }
 
   if (!confirming_.empty()) {
@@ -167,8 +171,9 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
     gui.rect(left, -h / 2.0f, width, h, white);
     gui.popColor();
     if (gameFontNS) {
-      gameFontNS->setScale(1.0f);
+      gui.pushFontScale(gameFontNS, 1.0f);
       drawString(gameFontNS, "Remove this replay?", left, -h / 2.0f + 30.0f, width, 90.0f, "center", "middle");
+      gui.popFontScale();
     }
     const bool yes = button({-420.0f, 20.0f, 380.0f, 120.0f}, "Remove", redButton, 0.9f) ||
                      input.keyPressed("return") || input.keyPressed("joystick a");
@@ -180,10 +185,8 @@ ReplayGallery::Ask ReplayGallery::draw(const engine::ShaderPtr& picture, const e
     } else if (no) {
       confirming_.clear();
     }
-    if (gameFontNS) gameFontNS->setScale(1.0f);
     return {};
   }
-  if (gameFontNS) gameFontNS->setScale(1.0f);
   if (backAsked) return {Ask::Kind::Back, {}};
   if (videoAsked && selected_ < count) return {Ask::Kind::Video, entries_[static_cast<std::size_t>(selected_)].name};
   return ask;

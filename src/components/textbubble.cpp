@@ -222,9 +222,10 @@ void CTextBubble::drawTapPrompt() {
   }
   if (!font) return;
   const auto wave = static_cast<float>(std::sin(kTapPulseSpeed * engine.worldTime()));
-  font->setScale(kTapScale + kTapScalePulse * wave);
+  gui.pushFontScale(font, kTapScale + kTapScalePulse * wave);
   drawString(font, "tap", band.x + wave + kTapShift, band.y, band.width, band.height, "center", "bottom",
              {1.0f, 0.8f + 0.2f * wave, 0.0f, backAlpha});
+  gui.popFontScale();
 }
 
 void registerTextBubbleClass(engine::ComponentRegistry& registry) {

@@ -18,9 +18,10 @@ bool drawTextButton(const std::string& label, const engine::GuiRect& picture, co
   gui.setButtonPressedSkin(nullptr);
   const engine::ButtonState state = gui.button(press.x, press.y, press.width, press.height, "", focus);
   if (gameFontNS) {
-    gameFontNS->setScale(scale);
+    gui.pushFontScale(gameFontNS, scale);
     gui.setFont(gameFontNS);
     gui.label(picture.x, picture.y, picture.width, picture.height, label);
+    gui.popFontScale();
   }
   gui.popColor();
   return engine::isClick(state);

@@ -12,8 +12,8 @@
 
 namespace frame {
 
-// True on a click (a double click too); the click sound is the caller's. The game font keeps
-// the scale.
+// True on a click (a double click too); the click sound is the caller's. The game font's scale
+// is put back after the label.
 bool drawTextButton(const std::string& label, const engine::GuiRect& picture, const engine::GuiRect& press,
                     float scale, const engine::ShaderPtr& background, platform::Color tint = colors::WHITE,
                     engine::Focus focus = engine::Focus::Normal);

@@ -127,10 +127,12 @@ bool invisibleButton(float x, float y, float width, float height) {
 bool skinButton(const engine::ShaderPtr& skin, float x, float y, float width, float height,
                 engine::Focus focus = engine::Focus::Normal) {
   engine::Gui& gui = Engine::instance().gui();
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.setButtonSkin(skin);
   gui.setButtonPressedSkin(nullptr);
-  return isClick(gui.button(x, y, width, height, "", focus));
+  const bool clicked = isClick(gui.button(x, y, width, height, "", focus));
+  gui.popColor();
+  return clicked;
 }
 
 }  // namespace
@@ -306,7 +308,6 @@ void VehicleSelectionScreen::draw() {
   gui.popColor();
 
   game().drawGems(static_cast<float>(Screen.min.y) + kEdgeGap);
-  if (gameFontNS) gameFontNS->setScale(shelfFontScale);
   game().drawCoins();
 
   drawPanel();
@@ -333,11 +334,12 @@ bool VehicleSelectionScreen::previousCraftAsked(int selected, float wobble, Swip
   if (selected <= 1) return false;
   engine::Gui& gui = Engine::instance().gui();
   const float x0 = -kArrowReach + wobble;
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x0 + arrowSize_ / 2.0f, kArrowY, arrowSize_ / 2.0f, arrowSize_, left_);
   if (Engine::instance().input().controllerCount() > 0)
     gui.rect(kLeftHintX, kArrowY, kHintWidth, kHintHeight, lb_);
   const bool tapped = invisibleButton(x0 - arrowSize_, kArrowY - arrowSize_ / 2.0f, 2.0f * arrowSize_, 2.0f * arrowSize_);
+  gui.popColor();
   return tapped || swipe == Swipe::Previous || keyPressed("joystick l1");
 }
 
@@ -345,11 +347,12 @@ bool VehicleSelectionScreen::nextCraftAsked(int selected, float wobble, Swipe sw
   if (selected >= entities::vehicleCount) return false;
   engine::Gui& gui = Engine::instance().gui();
   const float x1 = kArrowReach - arrowSize_ - wobble;
-  gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rect(x1, kArrowY, arrowSize_ / 2.0f, arrowSize_, right_);
   if (Engine::instance().input().controllerCount() > 0)
     gui.rect(kRightHintX, kArrowY, kHintWidth, kHintHeight, rb_);
   const bool tapped = invisibleButton(x1, kArrowY - arrowSize_ / 2.0f, 3.0f * arrowSize_, 2.0f * arrowSize_);
+  gui.popColor();
   return tapped || swipe == Swipe::Next || keyPressed("joystick r1");
 }
 
@@ -386,9 +389,12 @@ void VehicleSelectionScreen::drawCraftBars(int index) {
   float y = static_cast<float>(Screen.max.y) - kFirstBarAboveBottom;
   for (std::size_t i = 0; i < std::size(kBarLabels); ++i) {
     if (gameFontNS) {
-      gameFontNS->setScale(kBarLabelScale);
-      const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWorldTextOutline});
-      drawString(gameFontNS, kBarLabels[i], left + kEdgeGap, y);
+      gui.pushFontScale(gameFontNS, kBarLabelScale);
+      {
+        const engine::TextOutlineScope outlined(gui, {colors::OUTLINE, kWorldTextOutline});
+        drawString(gameFontNS, kBarLabels[i], left + kEdgeGap, y);
+      }
+      gui.popFontScale();
     }
     const float barX = left + kBarInsetX;
     const float barY = y + kBarBelowLabel;
@@ -411,11 +417,13 @@ void VehicleSelectionScreen::drawPrices(int index) {
     const float h = gameFontNS ? (gameFontNS->measure(text, kPriceScale).x + kPriceIconRoom) / 2.0f
                                : kPriceIconRoom / 2.0f;
     if (gameFontNS) {
-      gameFontNS->setScale(kPriceScale);
+      gui.pushFontScale(gameFontNS, kPriceScale);
       drawString(gameFontNS, text, -h, y);
+      gui.popFontScale();
     }
-    gui.setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
     gui.rect(h - kPriceIconSide, y + kPriceIconDrop, kPriceIconSide, kPriceIconSide, icon);
+    gui.popColor();
     y += kPriceStep;
   };
   if (info.price > 0.0) priceLine(info.price, coin_);
@@ -425,10 +433,13 @@ void VehicleSelectionScreen::drawPrices(int index) {
 void VehicleSelectionScreen::drawPanel() {
   Engine& engine = Engine::instance();
   if (gameFontNS) {
-    gameFontNS->setScale(kTitleScale);
-    const engine::TextOutlineScope outlined(engine.gui(), {colors::OUTLINE, kWorldTextOutline});
-    drawString(gameFontNS, "Choose your flying machine!", kTextBoxX, static_cast<float>(Screen.min.y) + kTitleBelowTop,
-               kTextBoxWidth, 0.0f, "center");
+    engine.gui().pushFontScale(gameFontNS, kTitleScale);
+    {
+      const engine::TextOutlineScope outlined(engine.gui(), {colors::OUTLINE, kWorldTextOutline});
+      drawString(gameFontNS, "Choose your flying machine!", kTextBoxX,
+                 static_cast<float>(Screen.min.y) + kTitleBelowTop, kTextBoxWidth, 0.0f, "center");
+    }
+    engine.gui().popFontScale();
   }
   if (!selector_ || selector_->state != Selector::State::idle) return;
 
@@ -454,9 +465,12 @@ void VehicleSelectionScreen::drawPanel() {
   if (gameFontNS) {
     const CraftName name = craftName(*gameFontNS, info.desc, static_cast<float>(Screen.min.x),
                                      static_cast<float>(Screen.max.y));
-    gameFontNS->setScale(name.scale);
-    const engine::TextOutlineScope outlined(engine.gui(), {colors::OUTLINE, kWorldTextOutline});
-    drawString(gameFontNS, info.desc, name.x, name.y);
+    engine.gui().pushFontScale(gameFontNS, name.scale);
+    {
+      const engine::TextOutlineScope outlined(engine.gui(), {colors::OUTLINE, kWorldTextOutline});
+      drawString(gameFontNS, info.desc, name.x, name.y);
+    }
+    engine.gui().popFontScale();
   }
   drawCraftBars(index);
 

@@ -50,10 +50,13 @@ void drawKeyHint(const std::string& key, float x, float y, float width, float he
     const std::string shown = platform::keyDisplayName(key);
     gui.setFont(gameFontNS);
     gui.pushColor(1.0f, 1.0f, 1.0f, alpha);
+    // Shrunk to the cap where the name runs wide.
     gui.pushFontScale(kCapLabelScale);
     const float natural = gui.measureText(shown).x;
-    if (natural > width * kCapLabelFill) gui.setFontScale(kCapLabelScale * width * kCapLabelFill / natural);
+    const bool shrunk = natural > width * kCapLabelFill;
+    if (shrunk) gui.pushFontScale(kCapLabelScale * width * kCapLabelFill / natural);
     gui.label(x, y, width, height, shown);
+    if (shrunk) gui.popFontScale();
     gui.popFontScale();
     gui.popColor();
   }

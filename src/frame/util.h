@@ -89,12 +89,14 @@ TextPlacement placeText(engine::Font& font, const std::string& text, float x, fl
 // The scale at which text in font is at most width wide: scale itself when it fits.
 float scaleToFit(const engine::Font& font, const std::string& text, float scale, float width);
 
-// Draws text with font in colour, placed by placeText. Sets the GUI's font and colour, which
-// stay set. Inside onRenderGUI only.
+// Draws text with font in colour, placed by placeText, at the font's current scale (the
+// caller pushes the scale it wants). Sets the GUI's font, which stays set; the colour is pushed
+// for the text only. Inside onRenderGUI only.
 void drawString(const engine::FontPtr& font, const std::string& text, float x, float y, float width = 0.0f,
                 float height = 0.0f, std::string_view halign = "left", std::string_view valign = "top",
                 platform::Color colour = colors::WHITE);
-// As drawString, but text wider than width is scaled down to it (the font keeps the scale).
+// As drawString, but text wider than width is scaled down to it. The font keeps that scale
+// until the caller's pop of the scale it pushed, so call it between a push and its pop.
 void drawStringFit(const engine::FontPtr& font, const std::string& text, float x, float y, float width = 0.0f,
                    float height = 0.0f, std::string_view halign = "left", std::string_view valign = "top",
                    platform::Color colour = colors::WHITE);

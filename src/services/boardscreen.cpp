@@ -87,37 +87,42 @@ bool BoardScreen::draw() {
   const engine::FontPtr& font = frame::gameFontNS;
   const engine::FontPtr& digits = frame::digiFont;
   if (font && digits) {
-    font->setScale(kTitleScale);
+    gui.pushFontScale(font, kTitleScale);
     frame::drawString(font, "Best runs", left, kTitleY, width, 0.0f, "center", "top", kGold);
-    font->setScale(kHeaderScale);
+    gui.popFontScale();
+    gui.pushFontScale(font, kHeaderScale);
     frame::drawString(font, "Score", kScoreX, kHeaderY, kScoreW, 0.0f, "right", "top", kFaint);
     frame::drawString(font, "Vehicle", kCraftX, kHeaderY, kCraftW, 0.0f, "left", "top", kFaint);
     frame::drawString(font, "Hero", kHeroX, kHeaderY, kHeroW, 0.0f, "left", "top", kFaint);
     frame::drawString(font, "Date", kDateX, kHeaderY, kDateW, 0.0f, "right", "top", kFaint);
+    gui.popFontScale();
     for (std::size_t i = 0; i < board.best.size(); ++i) {
       const platform::ScoreRecord& r = board.best[i];
       const float y = kFirstRowY + kRowHeight * static_cast<float>(i);
       const bool last = static_cast<int>(i) + 1 == board.lastPlace;
       const platform::Color colour = last ? kGold : frame::colors::WHITE;
-      font->setScale(kRowScale);
+      gui.pushFontScale(font, kRowScale);
       frame::drawString(font, std::to_string(i + 1) + ".", kPlaceX, y, kPlaceW, kRowHeight, "right", "middle", colour);
-      digits->setScale(kScoreScale);
+      gui.popFontScale();
+      gui.pushFontScale(digits, kScoreScale);
       frame::drawString(digits, std::to_string(static_cast<long long>(r.score)), kScoreX, y, kScoreW, kRowHeight,
                         "right", "middle", colour);
-      font->setScale(kRowScale);
+      gui.popFontScale();
+      gui.pushFontScale(font, kRowScale);
       frame::drawStringFit(font, r.details.craft, kCraftX, y, kCraftW, kRowHeight, "left", "middle", colour);
       frame::drawStringFit(font, r.details.hero, kHeroX, y, kHeroW, kRowHeight, "left", "middle", colour);
-      font->setScale(kDateScale);
+      gui.popFontScale();
+      gui.pushFontScale(font, kDateScale);
       frame::drawStringFit(font, dateText(r.time), kDateX, y, kDateW, kRowHeight, "right", "middle", colour);
+      gui.popFontScale();
     }
-    font->setScale(kPlaceScale);
+    gui.pushFontScale(font, kPlaceScale);
     const std::string line = board.submitted == 0
                                  ? "No runs yet: fly one!"
                                  : "Your last run: place " + std::to_string(board.lastPlace) + " of " +
                                        std::to_string(board.submitted);
     frame::drawStringFit(font, line, left, kPlaceLineY, width, 0.0f, "center", "top", kGold);
-    font->setScale(1.0f);
-    digits->setScale(1.0f);
+    gui.popFontScale();
   }
 
   const engine::GuiRect back = backButtonRect(left, Screen.max.y);

@@ -200,29 +200,33 @@ bool HouseAdvert::draw() {
   const entities::VehicleInfo& info = entities::vehicleInfo(craft_);
   const engine::FontPtr& font = frame::gameFontNS;
   if (font) {
-    font->setScale(kTagScale);
+    gui.pushFontScale(font, kTagScale);
     frame::drawString(font, "Ad", left + kCloseMargin, top + kCloseMargin, 0.0f, 0.0f, "left", "top",
                       {1.0f, 1.0f, 1.0f, 0.6f});
-    font->setScale(kTitleScale);
+    gui.popFontScale();
+    gui.pushFontScale(font, kTitleScale);
     frame::drawStringFit(font, "New in the hangar!", left, kTitleY, width, 0.0f, "center", "top", kGold);
+    gui.popFontScale();
   }
   const engine::GuiRect picture{-kPictureSize / 2.0f, kPictureTop, kPictureSize, kPictureSize};
   drawPicture(picture);
   const float nameY = kPictureTop + kPictureSize + kNameGap;
   if (font) {
-    font->setScale(kNameScale);
+    gui.pushFontScale(font, kNameScale);
     frame::drawStringFit(font, info.desc, left, nameY, width, 0.0f, "center", "top");
-    font->setScale(kPriceScale);
+    gui.popFontScale();
+    gui.pushFontScale(font, kPriceScale);
     const std::string price = priceText(info);
     const float textWidth = font->measure(price, kPriceScale).x;
     const float rowWidth = kIconSize + 20.0f + textWidth;
     const float rowX = -rowWidth / 2.0f, rowY = nameY + kPriceGap;
     gui.rect(rowX, rowY, kIconSize, kIconSize, frame::core::getShader(info.gems > 0.0 ? "ruby" : "coin"));
     frame::drawString(font, price, rowX + kIconSize + 20.0f, rowY, 0.0f, kIconSize, "left", "middle", kGold);
-    font->setScale(kHintScale);
+    gui.popFontScale();
+    gui.pushFontScale(font, kHintScale);
     frame::drawStringFit(font, "Unlock it on the vehicle screen", left, rowY + kHintGap, width, 0.0f, "center",
                          "top", {1.0f, 1.0f, 1.0f, 0.8f});
-    font->setScale(1.0f);
+    gui.popFontScale();
   }
 
   const engine::GuiRect closeAt = closeButtonRect(Screen.max.x, top);
@@ -232,10 +236,10 @@ bool HouseAdvert::draw() {
     gui.setButtonPressedSkin(nullptr);
     const bool clicked = gui.button(closeAt.x, closeAt.y, closeAt.width, closeAt.height, "") == engine::ButtonState::Clicked;
     if (font) {
-      font->setScale(kTitleScale);
+      gui.pushFontScale(font, kTitleScale);
       frame::drawString(font, "X", closeAt.x, closeAt.y, closeAt.width, closeAt.height, "center", "middle",
                         kCardColour);
-      font->setScale(1.0f);
+      gui.popFontScale();
     }
     const engine::Input& input = engine.input();
     if (clicked || input.keyPressed("escape") || input.keyPressed("joystick b") || input.keyPressed("joystick a")) {
@@ -245,10 +249,10 @@ bool HouseAdvert::draw() {
   } else if (font) {
     // The seconds left until it can be closed.
     const int wait = static_cast<int>(std::ceil(shownAt_ + kCloseAfterSeconds - engine.worldTime()));
-    font->setScale(kPriceScale);
+    gui.pushFontScale(font, kPriceScale);
     frame::drawString(font, std::to_string(std::max(wait, 1)), closeAt.x, closeAt.y, closeAt.width,
                       closeAt.height, "center", "middle", {1.0f, 1.0f, 1.0f, 0.7f});
-    font->setScale(1.0f);
+    gui.popFontScale();
   }
   return true;
 }

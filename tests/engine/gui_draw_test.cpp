@@ -65,11 +65,12 @@ class GuiDrawTest : public ::testing::Test {
 TEST_F(GuiDrawTest, RectanglesMapToScreenPixelsInTheCurrentColour) {
   engine::Gui& gui = engine->gui();
   gui.beginFrame();
-  gui.setColor(1.0f, 0.5f, 0.25f, 0.5f);
+  gui.pushColor(1.0f, 0.5f, 0.25f, 0.5f);
   gui.rect(-512.0f, -908.8f, 1024.0f, 1817.6f, shaderOn(3));
   gui.rect(0.0f, 0.0f, 160.0f, 16.0f, shaderOn(0, platform::Blend::None));  // plain colour
   gui.rect(0.0f, 0.0f, 10.0f, 10.0f, nullptr);
   gui.rect(0.0f, 0.0f, 10.0f, 10.0f, engine->shaders().none());
+  gui.popColor();
   ASSERT_EQ(calls().size(), 2u);
   const auto& full = calls()[0].vertices;
   EXPECT_NEAR(full[0].x, 0.0f, 1e-3f);
@@ -110,7 +111,7 @@ TEST_F(GuiDrawTest, FontsComeFromTheFaceMapAndDrawTheirGlyphs) {
 
   engine::Gui& gui = engine->gui();
   gui.setFont(font);
-  gui.setFontScale(2.0f);
+  gui.pushFontScale(2.0f);
   EXPECT_FLOAT_EQ(font->scale(), 2.0f);
   const Vec2 size = gui.measureText("a bz");  // z is not in the set
   EXPECT_FLOAT_EQ(size.x, 60.0f);
@@ -121,6 +122,7 @@ TEST_F(GuiDrawTest, FontsComeFromTheFaceMapAndDrawTheirGlyphs) {
   EXPECT_EQ(calls()[0].blend, platform::Blend::Alpha);
   ASSERT_EQ(calls()[0].vertices.size(), 12u);  // a, the blank's cell, b
   EXPECT_NEAR(calls()[0].vertices[8].x, 320.0f + 40.0f * 0.625f, 1e-3f);
+  gui.popFontScale();
 }
 
 // A font with one glyph "H", 10 wide in a 20-high line, inking rows 4 to 13.
@@ -181,7 +183,7 @@ TEST_F(GuiDrawTest, OutlinesGoUnderTheTextTheyAreScopedTo) {
   engine::Gui& gui = engine->gui();
   gui.setFont(capitalFont(*engine));
   nextFrame();
-  gui.setColor(1.0f, 1.0f, 1.0f, 0.5f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 0.5f);
   {
     const engine::TextOutlineScope outlined(gui, {{0.1f, 0.2f, 0.3f, 1.0f}, 4.0f});
     gui.text(0.0f, 0.0f, "H");
@@ -209,6 +211,7 @@ TEST_F(GuiDrawTest, OutlinesGoUnderTheTextTheyAreScopedTo) {
   calls().clear();
   gui.text(0.0f, 0.0f, "H");
   EXPECT_EQ(calls().size(), 1u) << "no outline outside the scope";
+  gui.popColor();
   gui.endFrame();
 }
 
@@ -224,16 +227,17 @@ TEST_F(GuiDrawTest, APopPutsBackTheColourAndFontScaleItsPushReplaced) {
     return calls().at(0).vertices[0].color.a;
   };
 
-  gui.setColor(1.0f, 1.0f, 1.0f, 0.75f);
+  gui.pushColor(1.0f, 1.0f, 1.0f, 0.75f);
   gui.pushColor(0.0f, 0.0f, 0.0f, 0.5f);
   EXPECT_FLOAT_EQ(drawnAlpha(), 0.5f);
   gui.pushColor({1.0f, 0.0f, 0.0f, 0.25f});
   EXPECT_FLOAT_EQ(drawnAlpha(), 0.25f);
   gui.popColor();
   EXPECT_FLOAT_EQ(drawnAlpha(), 0.5f) << "the inner pop gives the outer push back";
-  gui.setColor(0.0f, 1.0f, 0.0f, 0.1f);  // a set inside a scope lasts only to its pop
   gui.popColor();
-  EXPECT_FLOAT_EQ(drawnAlpha(), 0.75f) << "the colour from before the first push";
+  EXPECT_FLOAT_EQ(drawnAlpha(), 0.75f) << "the colour from before the second push";
+  gui.popColor();
+  EXPECT_FLOAT_EQ(drawnAlpha(), 1.0f) << "the frame's white from before the first";
 
   font->setScale(1.5f);
   gui.pushFontScale(2.0f);

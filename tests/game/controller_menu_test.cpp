@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "app/boot.h"
 #include "frame/core.h"
+#include "frame/fonts.h"
 #include "frame/systemevents.h"
 #include "frame/util.h"
 #include "platform/Log.h"
@@ -251,6 +253,39 @@ TEST_F(MenuGame, TanksAreFullOnlyWhenMaxFillIsTheConstantCount) {
   CMenuController::setGas(9);
   CMenuController::addOneGas();
   EXPECT_EQ(state::savedgame().amount("gas"), 10.0);
+}
+
+// Every text pushes its font scale and pops it: whatever screen is up, the game font is back at
+// scale 1 once the controller has drawn, for what draws after it (the scene's own buttons draw
+// their labels at the font's scale). A scale set by hand and left would show here.
+TEST_F(MenuGame, EveryScreenLeavesTheGameFontAtScaleOne) {
+  start();
+  ASSERT_NE(frame::gameFontNS, nullptr);
+  float worst = 1.0f;
+  hook().draw = [&] {
+    if (frame::gameFontNS->scale() != 1.0f) worst = frame::gameFontNS->scale();
+  };
+  using state::GameState;
+  const struct {
+    const char* screen;
+    std::function<void(CMenuController&)> enter;
+  } cases[] = {
+      {"main menu", [](CMenuController&) {}},
+      {"vehicle selection", [](CMenuController& c) { c.startChooseVehicle(); }},
+      {"not enough coins", [](CMenuController& c) { c.pushState(GameState::noCoins); }},
+      {"gem shop", [](CMenuController& c) { c.pushState(GameState::suggestBuy); }},
+      {"options", [](CMenuController& c) { c.showOptions(); }},
+      {"Doviro offer", [](CMenuController&) { state::setState(GameState::unlockDoviro); }},
+      {"replay gallery", [](CMenuController& c) { c.openGallery(); }},
+      {"game over", [](CMenuController&) { state::setState(GameState::gameOver); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.enter(*controller());
+    worst = 1.0f;
+    frames(3);
+    EXPECT_FLOAT_EQ(worst, 1.0f);
+  }
 }
 
 }  // namespace

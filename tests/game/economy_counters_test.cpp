@@ -33,14 +33,20 @@ TEST_F(EconomyGame, ABalanceTooWideForItsBoxIsDrawnSmallerToFit) {
   } cases[] = {{5, false}, {99, false}, {1e12, true}};
   for (const auto& c : cases) {
     state::savedgame().set("totalCoins", c.coins);
-    float scale = 0.0f;
-    hook().draw = [&scale] {
-      frame::gameFontNS->setScale(frame::shelfFontScale);
+    // The shelf draws its count at its own scale, whatever the caller's, and leaves the
+    // caller's as it found it; the count shrinks to the shelf's box as a fit does.
+    float after = 0.0f;
+    hook().draw = [&after] {
       frame::globalMenuController->drawCoins();
-      scale = frame::gameFontNS->scale();
+      after = frame::gameFontNS->scale();
     };
     frames(1);
-    const float width = frame::gameFontNS->measure(frame::counterText(c.coins), scale).x;
+    EXPECT_FLOAT_EQ(after, 1.0f) << c.coins;
+    engine::Font font = *frame::gameFontNS;
+    font.setScale(frame::shelfFontScale);
+    frame::placeText(font, frame::counterText(c.coins), 0.0f, 0.0f, 130.0f, 40.0f, "right", "middle", true);
+    const float scale = font.scale();
+    const float width = font.measure(frame::counterText(c.coins), scale).x;
     if (c.shrinks) {
       EXPECT_LT(scale, frame::shelfFontScale) << c.coins;
       EXPECT_LE(width, 130.5f) << c.coins;

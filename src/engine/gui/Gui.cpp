@@ -48,10 +48,6 @@ GuiSpace Gui::space() const {
   return s;
 }
 
-void Gui::setFontScale(float scale) {
-  if (font_) font_->setScale(scale);
-}
-
 void Gui::pushColor(platform::Color colour) {
   colours_.push_back(color_);
   color_ = colour;

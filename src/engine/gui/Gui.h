@@ -69,9 +69,6 @@ class Gui {
   void pushColor(float r, float g, float b, float a) { pushColor(platform::Color{r, g, b, a}); }
   void popColor();
   platform::Color color() const { return color_; }
-  // Sets the colour of the current scope without a push. For the code that still manages the
-  // colour by hand; new code pushes.
-  void setColor(float r, float g, float b, float a) { color_ = {r, g, b, a}; }
   void setFont(const FontPtr& font) { font_ = font; }
   const FontPtr& font() const { return font_; }
   // The current font's own scale (nothing without a font). A font's scale belongs to the font:
@@ -82,8 +79,6 @@ class Gui {
   void pushFontScale(const FontPtr& font, float scale);
   void popFontScale();
   float fontScale() const { return font_ ? font_->scale() : 1.0f; }
-  // Sets the current font's scale without a push, for the code that still does it by hand.
-  void setFontScale(float scale);
   // The skins the next buttons draw with; a null pressed skin keeps the idle skin while held.
   void setButtonSkin(const ShaderPtr& skin) { skin_ = skin; }
   void setButtonPressedSkin(const ShaderPtr& skin) { pressedSkin_ = skin; }
