@@ -60,7 +60,7 @@ bool CraftCondition::stranded(const entities::VehicleOwner& craft) {
     part.joined = buttonJoined(craft, entry);
     part.fuel = entities::usableFuel(*entry.gadget);
     part.pushing = entities::pushingNow(*entry.gadget);
-    part.liftsUpright = entry.gadget->getName() == "CGadgetPropeller";
+    part.liftsUpright = entry.gadget->thrusterClasses().propeller != nullptr;
     if (const auto line = entities::thrustLine(*entry.gadget)) part.pushUp = line->direction.y;
     const auto start = buttonStartAngles_.find(entry.gadget);
     if (start != buttonStartAngles_.end() && entry.gadget->so)
