@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -91,10 +92,16 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // First component of that registered class name, or null.
   Component* component(const std::string& className) const;
+  // A final class is found by its type alone, without a cast's walk of each component's classes.
   template <typename T>
   T* get() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : components_) {
+      if constexpr (std::is_final_v<T>) {
+        if (c && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
+    }
     return nullptr;
   }
 
