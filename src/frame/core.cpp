@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
@@ -24,7 +25,11 @@ namespace {
 struct CoreState {
   std::map<std::string, Description> prefabCache;
   std::string shaderListPath = "shaders/system.mtl";
-  bool shaderListChecked = false;  // its records without a name have been reported
+  // The shader list as read once from its file (none when it is missing or unreadable), and
+  // the record each name finds in it: the last one of that name.
+  bool shaderListRead = false;
+  std::optional<json> shaderList;
+  std::unordered_map<std::string, std::size_t> shaderRecords;
   ShaderMaker mas;
   std::map<std::string, InitStep> initSteps;
   std::vector<std::string> recorded;
@@ -169,26 +174,35 @@ platform::Blend blendFromName(const std::string& name) {
 
 engine::TexturePtr requestTexture(const std::string& path) { return Engine::instance().textures().get(path); }
 
-std::optional<json> readShaderList() {
-  std::optional<json> list = readDescriptionFile(state().shaderListPath);
-  if (list && !list->is_array()) {
-    platform::log(state().shaderListPath, "is not a list of shader records");
-    return std::nullopt;
-  }
-  // A record no name can find is reported once per list, not at every look-up that reads it.
-  if (list && !state().shaderListChecked) {
-    state().shaderListChecked = true;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      const json& record = (*list)[i];
-      const std::string owner = state().shaderListPath + " record " + std::to_string(i + 1);
-      if (!record.is_object())
-        platform::log("Bad description field", owner, "wants a record", record.type_name());
-      else if (auto n = record.find("name"); n == record.end() || !n->is_string())
-        platform::log("Bad description field", owner + ".name", "wants a text",
-                      n == record.end() ? "missing" : n->type_name());
+// The shader list, read and checked at its first use after its path was set: the look-ups of
+// names it lacks (every texture drawn by its own path) do not read the file again.
+const json* readShaderList() {
+  CoreState& s = state();
+  if (!s.shaderListRead) {
+    s.shaderListRead = true;
+    s.shaderList = readDescriptionFile(s.shaderListPath);
+    s.shaderRecords.clear();
+    if (s.shaderList && !s.shaderList->is_array()) {
+      platform::log(s.shaderListPath, "is not a list of shader records");
+      s.shaderList.reset();
     }
+    // A record no name can find is reported once per list, not at every look-up.
+    if (s.shaderList)
+      for (std::size_t i = 0; i < s.shaderList->size(); ++i) {
+        const json& record = (*s.shaderList)[i];
+        const std::string owner = s.shaderListPath + " record " + std::to_string(i + 1);
+        if (!record.is_object()) {
+          platform::log("Bad description field", owner, "wants a record", record.type_name());
+          continue;
+        }
+        const auto n = record.find("name");
+        if (n == record.end() || !n->is_string())
+          platform::log("Bad description field", owner + ".name", "wants a text",
+                        n == record.end() ? "missing" : n->type_name());
+        s.shaderRecords[n != record.end() && n->is_string() ? n->get<std::string>() : std::string()] = i;
+      }
   }
-  return list;
+  return s.shaderList ? &*s.shaderList : nullptr;
 }
 
 std::string textOf(const json& record, const char* key) {
@@ -473,13 +487,11 @@ engine::AnimationPtr loadAnim(const std::string& path, ShaderMaker maker) {
 ShaderPtr getShader(const std::string& name) {
   engine::Shaders& shaders = Engine::instance().shaders();
   if (ShaderPtr found = shaders.find(name)) return found;
-  std::optional<json> list = readShaderList();
-  const json* match = nullptr;
-  if (list)
-    for (const json& record : *list)
-      if (record.is_object() && textOf(record, "name") == name) match = &record;  // the last one counts
-  if (!match) return shaders.none();
-  return createShader(*match);
+  const json* list = readShaderList();
+  if (!list) return shaders.none();
+  const auto record = state().shaderRecords.find(name);
+  if (record == state().shaderRecords.end()) return shaders.none();
+  return createShader((*list)[record->second]);
 }
 
 ShaderPtr makeShader(const std::string& name, platform::Blend blend, int order, bool colorArrays) {
@@ -534,8 +546,8 @@ ShaderPtr createShader(const json& record) {
 
 bool loadShaders(const std::string& path) {
   state().shaderListPath = path;
-  state().shaderListChecked = false;
-  std::optional<json> list = readShaderList();
+  state().shaderListRead = false;
+  const json* list = readShaderList();
   if (!list) {
     platform::log("ERROR: shader list", path, "missing or unreadable");
     return false;

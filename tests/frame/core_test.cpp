@@ -151,6 +151,20 @@ TEST_F(Descriptions, ShaderLookUp) {
   EXPECT_EQ(frame::core::makeShader("plain", platform::Blend::Alpha, 251), plain);
 }
 
+TEST_F(Descriptions, ShaderListIsReadOnceUntilLoadedAgain) {
+  EXPECT_EQ(frame::core::getShader("nosuch"), engine_->shaders().none());
+  // The list read for that look-up serves the next ones: the file is not read again.
+  fs::remove(dir_ / "shaders" / "system.mtl");
+  EXPECT_EQ(frame::core::getShader("plain")->blend, platform::Blend::Add);
+  // Loading a list reads its file afresh.
+  write("shaders/system.mtl", R"([{"name": "later", "texture": "textures/white.png", "order": 30}])");
+  ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
+  EXPECT_EQ(frame::core::getShader("later")->order, 30);
+  fs::remove(dir_ / "shaders" / "system.mtl");
+  EXPECT_FALSE(frame::core::loadShaders("shaders/system.mtl"));
+  EXPECT_TRUE(logged("ERROR: shader list\tshaders/system.mtl\tmissing or unreadable"));
+}
+
 TEST_F(Descriptions, TextureRecordingListsFirstUseOnce) {
   frame::core::beginRecordTextures();
   frame::core::getShader("plain");
