@@ -63,6 +63,7 @@ class Scene {
     // alive in the snapshot.
     SceneObject::ChildWalk walk;
     walk.outer = object.walks_;
+    walk.count = object.children_.size();
     object.walks_ = &walk;
     struct Unhook {
       SceneObject& object;
@@ -76,7 +77,7 @@ class Scene {
         visit(*walk.snapshot[i], hook, f);
         continue;
       }
-      if (i >= object.children_.size()) break;
+      if (i >= walk.count) break;
       if (hook != 0 && !(object.childHooksBelow_[i] & hook)) continue;
       visit(*object.children_[i], hook, f);
     }

@@ -1,0 +1,100 @@
+// The scene's passes while a visit changes the children of the object being walked: a pass
+// goes through the children the object had when the walk over them began, whatever is added or
+// removed on the way, and skips those that have left the scene.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace {
+
+using engine::ObjectPtr;
+using engine::SceneObject;
+
+// A component whose update does what its test asks (once) and is heard in the walk's order.
+struct Probe : engine::Component {
+  std::function<void()> onFirstUpdate;
+  void onUpdate() override {
+    if (auto once = std::exchange(onFirstUpdate, nullptr)) once();
+  }
+};
+
+ObjectPtr probed(const std::string& name) {
+  ObjectPtr o = SceneObject::create(name);
+  o->add(std::make_unique<Probe>());
+  return o;
+}
+
+TEST(SceneWalk, APassGoesThroughTheChildrenItBeganWith) {
+  struct Case {
+    const char* what;
+    // What the visit of "b" does to the root's children (a, b, c, d), given them by name.
+    std::function<void(SceneObject& root, std::vector<ObjectPtr>& kids)> during;
+    std::vector<std::string> visited;  // by the pass over update hooks, and by the plain walk
+  };
+  const Case cases[] = {
+      {"nothing changes", [](SceneObject&, std::vector<ObjectPtr>&) {}, {"a", "b", "c", "d"}},
+      {"children appended",
+       [](SceneObject& root, std::vector<ObjectPtr>&) {
+         for (const char* name : {"e", "f"}) {
+           ObjectPtr added = probed(name);
+           root.addChild(added);
+           added->enterScene();
+         }
+       },
+       {"a", "b", "c", "d"}},
+      {"a later child removed", [](SceneObject& root, std::vector<ObjectPtr>& kids) { root.removeChild(kids[2].get()); },
+       {"a", "b", "d"}},
+      {"the child itself removed", [](SceneObject& root, std::vector<ObjectPtr>& kids) { root.removeChild(kids[1].get()); },
+       {"a", "b", "c", "d"}},
+      {"appended, then an earlier child removed",
+       [](SceneObject& root, std::vector<ObjectPtr>& kids) {
+         ObjectPtr added = probed("e");
+         root.addChild(added);
+         added->enterScene();
+         root.removeChild(kids[0].get());
+       },
+       {"a", "b", "c", "d"}},
+      {"appended, then a later child removed",
+       [](SceneObject& root, std::vector<ObjectPtr>& kids) {
+         ObjectPtr added = probed("e");
+         root.addChild(added);
+         added->enterScene();
+         root.removeChild(kids[3].get());
+       },
+       {"a", "b", "c"}},
+  };
+  for (const bool plainWalk : {false, true}) {
+    for (const Case& c : cases) {
+      engine::Scene scene;
+      SceneObject& root = *scene.root();
+      std::vector<ObjectPtr> kids;
+      for (const char* name : {"a", "b", "c", "d"}) {
+        kids.push_back(probed(name));
+        root.addChild(kids.back());
+      }
+      root.enterScene();
+      static_cast<Probe*>(kids[1]->components().front().get())->onFirstUpdate = [&] { c.during(root, kids); };
+      std::vector<std::string> visited;
+      auto visit = [&](SceneObject& o) {
+        if (&o == &root) return;
+        visited.push_back(o.name());
+        for (const auto& component : o.components()) component->onUpdate();
+      };
+      if (plainWalk)
+        scene.forEachObject(visit);
+      else
+        scene.forEachObjectWith(engine::kHookUpdate, visit);
+      EXPECT_EQ(visited, c.visited) << c.what << (plainWalk ? " (every object)" : " (update hooks)");
+    }
+  }
+}
+
+}  // namespace
