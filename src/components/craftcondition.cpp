@@ -24,9 +24,10 @@ void CraftCondition::begin(const entities::VehicleOwner& craft) {
 
 bool CraftCondition::buttonJoined(const entities::VehicleOwner& craft, const ButtonEntry& entry) {
   if (!entry.gadget->so) return false;
+  static const std::string kWeld = "weld";
   const std::string& name = entry.gadget->so->name();
   for (const engine::ObjectPtr& joint : craft.vehicleJoints) {
-    const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, "weld");
+    const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, kWeld);
     if (weld && !weld->broken() && (weld->firstObject() == name || weld->secondObject() == name)) return true;
   }
   return false;
@@ -52,7 +53,8 @@ bool CraftCondition::stranded(const entities::VehicleOwner& craft) {
     strandedSince_ = -1.0;
     return false;
   }
-  std::vector<ButtonPart> parts;
+  std::vector<ButtonPart>& parts = parts_;
+  parts.clear();
   for (const ButtonEntry& entry : craft.orderedGadgetList) {
     entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
     if (!ui) continue;
