@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +95,28 @@ TEST(SceneWalk, APassGoesThroughTheChildrenItBeganWith) {
         scene.forEachObjectWith(engine::kHookUpdate, visit);
       EXPECT_EQ(visited, c.visited) << c.what << (plainWalk ? " (every object)" : " (update hooks)");
     }
+  }
+}
+
+TEST(SceneWalk, APassFindsItsChildrenAmongManyWithNothingForIt) {
+  // Twenty children; a few of them have an update, at the edges of every run of eight.
+  struct Case {
+    std::vector<int> hooked;
+  };
+  const Case cases[] = {{{}}, {{0}}, {{19}}, {{7, 8}}, {{0, 7, 8, 9, 15, 16, 19}}, {{3, 11, 12, 13, 14, 15, 16, 17, 18}}};
+  for (const Case& c : cases) {
+    engine::Scene scene;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = std::to_string(i);
+      const bool hooked = std::find(c.hooked.begin(), c.hooked.end(), i) != c.hooked.end();
+      scene.root()->addChild(hooked ? probed(name) : SceneObject::create(name));
+      if (hooked) expected.push_back(name);
+    }
+    scene.root()->enterScene();
+    std::vector<std::string> visited;
+    scene.forEachObjectWith(engine::kHookUpdate, [&](SceneObject& o) { visited.push_back(o.name()); });
+    EXPECT_EQ(visited, expected) << expected.size() << " hooked";
   }
 }
 
