@@ -136,6 +136,7 @@ void SdlRenderer::logOnce(int& counter, const char* what) {
 
 bool SdlRenderer::outputResized(int outputWidth, int outputHeight) {
   if (outputWidth <= 0 || outputHeight <= 0) return false;  // minimised: keep the frame as it is
+  drawWaiting();
   if (shownInWindow_ && ready()) {
     // The window's surface is about to be remade: the picture shown moves to its own texture.
     // Events come before a frame's drawing, so the frame still holds it.
@@ -236,12 +237,16 @@ SDL_Texture* SdlRenderer::textureFrom(int width, int height, const std::uint8_t*
 void SdlRenderer::destroyTexture(TextureId texture) {
   auto it = textures_.find(texture);
   if (it == textures_.end()) return;
+  drawWaiting();
   if (it->second.texture) SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
 
 void SdlRenderer::setTextureClamp(TextureId texture, bool clamp) {
-  if (auto it = textures_.find(texture); it != textures_.end()) it->second.clamp = clamp;
+  if (auto it = textures_.find(texture); it != textures_.end() && it->second.clamp != clamp) {
+    drawWaiting();
+    it->second.clamp = clamp;
+  }
 }
 
 std::size_t SdlRenderer::textureBytes() const {
@@ -251,16 +256,78 @@ std::size_t SdlRenderer::textureBytes() const {
   return bytes;
 }
 
+void SdlRenderer::setDrawing(bool on) {
+  if (on == drawing_) return;
+  drawWaiting();  // drawn as they were asked for, while drawing was on
+  drawing_ = on;
+}
+
 void SdlRenderer::clear(Color color) {
   if (!ready() || !drawing_) return;
-  SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
-  SDL_RenderClear(renderer_);
+  // Every pixel of the frame is set: nothing drawn before in the frame shows.
+  waiting_.clear();
+  waitingVertices_.clear();
+  waitingIndices_.clear();
+  waiting_.push_back({0, Blend::None, 0, 0, 0, 0, color});
 }
 
 void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
   assert(vertexCount >= 0 && indexCount >= 0 && indexCount % 3 == 0);
   if (!ready() || !drawing_ || vertexCount <= 0 || indexCount <= 0) return;
+  if (coversFrame(texture, blend, vertices, indices, indexCount)) {
+    waiting_.clear();
+    waitingVertices_.clear();
+    waitingIndices_.clear();
+  }
+  Waiting& call = waiting_.emplace_back();
+  call.texture = texture;
+  call.blend = blend;
+  call.firstVertex = static_cast<std::uint32_t>(waitingVertices_.size());
+  call.vertexCount = static_cast<std::uint32_t>(vertexCount);
+  call.firstIndex = static_cast<std::uint32_t>(waitingIndices_.size());
+  call.indexCount = static_cast<std::uint32_t>(indexCount);
+  waitingVertices_.insert(waitingVertices_.end(), vertices, vertices + vertexCount);
+  waitingIndices_.insert(waitingIndices_.end(), indices, indices + indexCount);
+}
+
+bool SdlRenderer::coversFrame(TextureId texture, Blend blend, const Vertex* vertices, const int* indices,
+                              int indexCount) const {
+  if (indexCount != 6 || (blend != Blend::None && blend != Blend::Alpha)) return false;
+  PixelRect pixels;
+  if (!plainUprightQuad(vertices, indices, pixels)) return false;
+  if (pixels.x > 0 || pixels.y > 0 || pixels.x + pixels.width < area_.width || pixels.y + pixels.height < area_.height)
+    return false;
+  float alpha = vertices[indices[0]].color.a;
+  if (texture != 0) {
+    const auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.texture || !it->second.plain) return false;
+    alpha *= it->second.plain->a;
+  }
+  // Blended at full opacity, the quad's colour replaces the pixel's, alpha too.
+  return blend == Blend::None || channel(alpha) == 255;
+}
+
+void SdlRenderer::drawWaiting() {
+  for (const Waiting& call : waiting_) {
+    if (call.clear)
+      clearNow(*call.clear);
+    else
+      drawNow(call.texture, call.blend, waitingVertices_.data() + call.firstVertex, static_cast<int>(call.vertexCount),
+              waitingIndices_.data() + call.firstIndex, static_cast<int>(call.indexCount));
+  }
+  waiting_.clear();
+  waitingVertices_.clear();
+  waitingIndices_.clear();
+}
+
+void SdlRenderer::clearNow(Color color) {
+  SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawNow(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount, const int* indices,
+                          int indexCount) {
   SDL_Texture* sdlTexture = nullptr;
   const Entry* entry = nullptr;
   if (texture != 0) {
@@ -352,6 +419,7 @@ void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int
 }
 
 void SdlRenderer::present() {
+  drawWaiting();
   if (ready() && drawing_) {
     if (software_ && area_ == ScreenArea{0, 0, outputWidth_, outputHeight_}) {
       // The frame fills the window: one copy, into the window's surface, which keeps it until
