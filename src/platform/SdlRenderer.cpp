@@ -380,7 +380,7 @@ void SdlRenderer::drawNow(TextureId texture, Blend blend, const Vertex* vertices
     drawnIndexCount = static_cast<int>(cutIndices_.size());
   }
   if (!sdlTexture && software_) {
-    drawUntextured(drawn, drawnIndices, drawnIndexCount);
+    drawUntextured(blend, drawn, drawnIndices, drawnIndexCount);
     return;
   }
   sdlVertices_.clear();
@@ -390,7 +390,7 @@ void SdlRenderer::drawNow(TextureId texture, Blend blend, const Vertex* vertices
   if (result != 0) logOnce(geometryFailures_, "Cannot draw triangles");
 }
 
-void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int indexCount) {
+void SdlRenderer::drawUntextured(Blend blend, const Vertex* vertices, const int* indices, int indexCount) {
   // Triangles in their order: the quads filled, the others drawn as triangles in between.
   sdlVertices_.clear();
   const auto drawTriangles = [this] {
@@ -405,9 +405,15 @@ void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int
       drawTriangles();
       if (pixels.width > 0 && pixels.height > 0) {
         const Color& c = vertices[indices[t]].color;
-        SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+        const Uint8 alpha = channel(c.a);
+        SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), alpha);
+        // Blended at full opacity a fill sets the pixels as an unblended one does, which SDL
+        // fills at the speed of a memory fill instead of blending pixel by pixel.
+        const bool opaque = blend == Blend::Alpha && alpha == 255;
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         const SDL_Rect rect{pixels.x, pixels.y, pixels.width, pixels.height};
         SDL_RenderFillRect(renderer_, &rect);
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       }
       t += 6;
     } else {

@@ -77,9 +77,9 @@ class SdlRenderer final : public Renderer {
   void clearNow(Color color);
   void drawNow(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount, const int* indices,
                int indexCount);
-  // Triangles without a texture, in the blend mode set: on the software renderer the upright
-  // quads of one colour as filled rectangles.
-  void drawUntextured(const Vertex* vertices, const int* indices, int indexCount);
+  // Triangles without a texture, in the blend mode set (blend's): on the software renderer the
+  // upright quads of one colour as filled rectangles.
+  void drawUntextured(Blend blend, const Vertex* vertices, const int* indices, int indexCount);
   bool makeFrameTextures();
   void releaseFrameTextures();
   void logOnce(int& counter, const char* what);
