@@ -168,16 +168,14 @@ TextureId SdlRenderer::loadTexture(const std::string& path, TextureInfo* info) {
     }
   }
   Entry entry;
-  if (!decodeInto(path, entry)) return 0;
+  if (!decodeInto(path, host, entry)) return 0;
   const TextureId id = nextId_++;
   textures_.emplace(id, entry);
   if (info) *info = {entry.width, entry.height};
   return id;
 }
 
-bool SdlRenderer::decodeInto(const std::string& path, Entry& entry) {
-  const std::string host = files_.hostPath(path);
-  if (host.empty()) return false;
+bool SdlRenderer::decodeInto(const std::string& path, const std::string& host, Entry& entry) {
   // One copy of the pixels at a time besides the texture: the decoded image is used as it is
   // when it already holds RGBA, else converted and dropped at once; the texture takes the rows
   // with their padding.
@@ -207,7 +205,8 @@ bool SdlRenderer::decodePending(Entry& entry) {
   if (entry.pending.empty()) return false;  // its decoding failed before (logged then)
   const std::string path = std::move(entry.pending);
   entry.pending.clear();
-  return decodeInto(path, entry);
+  const std::string host = files_.hostPath(path);
+  return !host.empty() && decodeInto(path, host, entry);
 }
 
 TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {

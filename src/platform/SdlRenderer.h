@@ -61,8 +61,9 @@ class SdlRenderer final : public Renderer {
     std::string pending;  // the image decoded when the texture is first drawn (loaded with drawing off)
     std::optional<Color> plain;  // every pixel's colour, when they are all one
   };
-  // The image at path decoded into the entry's texture; false (logged) when it cannot be read.
-  bool decodeInto(const std::string& path, Entry& entry);
+  // The image at path (host: where it lies on the machine) decoded into the entry's texture;
+  // false (logged) when it cannot be read.
+  bool decodeInto(const std::string& path, const std::string& host, Entry& entry);
   // Decodes an entry's pending image; false when there is none or it cannot be read.
   bool decodePending(Entry& entry);
   // A texture from RGBA rows `pitch` bytes apart; null (logged) when it cannot be made.
