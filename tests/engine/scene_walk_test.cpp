@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,16 @@ ObjectPtr probed(const std::string& name) {
   return o;
 }
 
+// A visit that appends a child to the root, then removes the root's child at index.
+std::function<void(SceneObject&, std::vector<ObjectPtr>&)> appendThenRemove(std::size_t index) {
+  return [index](SceneObject& root, std::vector<ObjectPtr>& kids) {
+    ObjectPtr added = probed("e");
+    root.addChild(added);
+    added->enterScene();
+    root.removeChild(kids[index].get());
+  };
+}
+
 TEST(SceneWalk, APassGoesThroughTheChildrenItBeganWith) {
   struct Case {
     const char* what;
@@ -55,22 +66,8 @@ TEST(SceneWalk, APassGoesThroughTheChildrenItBeganWith) {
        {"a", "b", "d"}},
       {"the child itself removed", [](SceneObject& root, std::vector<ObjectPtr>& kids) { root.removeChild(kids[1].get()); },
        {"a", "b", "c", "d"}},
-      {"appended, then an earlier child removed",
-       [](SceneObject& root, std::vector<ObjectPtr>& kids) {
-         ObjectPtr added = probed("e");
-         root.addChild(added);
-         added->enterScene();
-         root.removeChild(kids[0].get());
-       },
-       {"a", "b", "c", "d"}},
-      {"appended, then a later child removed",
-       [](SceneObject& root, std::vector<ObjectPtr>& kids) {
-         ObjectPtr added = probed("e");
-         root.addChild(added);
-         added->enterScene();
-         root.removeChild(kids[3].get());
-       },
-       {"a", "b", "c"}},
+      {"appended, then an earlier child removed", appendThenRemove(0), {"a", "b", "c", "d"}},
+      {"appended, then a later child removed", appendThenRemove(3), {"a", "b", "c"}},
   };
   for (const bool plainWalk : {false, true}) {
     for (const Case& c : cases) {
