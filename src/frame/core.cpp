@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
@@ -24,7 +25,11 @@ namespace {
 struct CoreState {
   std::map<std::string, Description> prefabCache;
   std::string shaderListPath = "shaders/system.mtl";
-  bool shaderListChecked = false;  // its records without a name have been reported
+  // The shader list as read from shaderListPath, once: every name the registry lacks is looked
+  // up in it, and a course makes shaders by name all the time. Read again by loadShaders.
+  bool shaderListRead = false;
+  std::optional<json> shaderList;
+  std::unordered_map<std::string, const json*> shaderRecords;  // by name; of two, the later
   ShaderMaker mas;
   std::map<std::string, InitStep> initSteps;
   std::vector<std::string> recorded;
@@ -169,31 +174,36 @@ platform::Blend blendFromName(const std::string& name) {
 
 engine::TexturePtr requestTexture(const std::string& path) { return Engine::instance().textures().get(path); }
 
-std::optional<json> readShaderList() {
-  std::optional<json> list = readDescriptionFile(state().shaderListPath);
-  if (list && !list->is_array()) {
-    platform::log(state().shaderListPath, "is not a list of shader records");
-    return std::nullopt;
-  }
-  // A record no name can find is reported once per list, not at every look-up that reads it.
-  if (list && !state().shaderListChecked) {
-    state().shaderListChecked = true;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      const json& record = (*list)[i];
-      const std::string owner = state().shaderListPath + " record " + std::to_string(i + 1);
-      if (!record.is_object())
-        platform::log("Bad description field", owner, "wants a record", record.type_name());
-      else if (auto n = record.find("name"); n == record.end() || !n->is_string())
-        platform::log("Bad description field", owner + ".name", "wants a text",
-                      n == record.end() ? "missing" : n->type_name());
-    }
-  }
-  return list;
-}
-
 std::string textOf(const json& record, const char* key) {
   auto it = record.find(key);
   return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The shader list, read and checked the first time it is wanted (a record no name can find is
+// reported then, once), or nothing when it is missing or not a list.
+const std::optional<json>& shaderList() {
+  CoreState& s = state();
+  if (s.shaderListRead) return s.shaderList;
+  s.shaderListRead = true;
+  s.shaderRecords.clear();
+  s.shaderList = readDescriptionFile(s.shaderListPath);
+  if (s.shaderList && !s.shaderList->is_array()) {
+    platform::log(s.shaderListPath, "is not a list of shader records");
+    s.shaderList.reset();
+  }
+  if (!s.shaderList) return s.shaderList;
+  for (std::size_t i = 0; i < s.shaderList->size(); ++i) {
+    const json& record = (*s.shaderList)[i];
+    const std::string owner = s.shaderListPath + " record " + std::to_string(i + 1);
+    if (!record.is_object())
+      platform::log("Bad description field", owner, "wants a record", record.type_name());
+    else if (auto n = record.find("name"); n == record.end() || !n->is_string())
+      platform::log("Bad description field", owner + ".name", "wants a text",
+                    n == record.end() ? "missing" : n->type_name());
+    else
+      s.shaderRecords[textOf(record, "name")] = &record;
+  }
+  return s.shaderList;
 }
 
 }  // namespace
@@ -473,13 +483,10 @@ engine::AnimationPtr loadAnim(const std::string& path, ShaderMaker maker) {
 ShaderPtr getShader(const std::string& name) {
   engine::Shaders& shaders = Engine::instance().shaders();
   if (ShaderPtr found = shaders.find(name)) return found;
-  std::optional<json> list = readShaderList();
-  const json* match = nullptr;
-  if (list)
-    for (const json& record : *list)
-      if (record.is_object() && textOf(record, "name") == name) match = &record;  // the last one counts
-  if (!match) return shaders.none();
-  return createShader(*match);
+  if (!shaderList()) return shaders.none();
+  const auto match = state().shaderRecords.find(name);
+  if (match == state().shaderRecords.end()) return shaders.none();
+  return createShader(*match->second);
 }
 
 ShaderPtr makeShader(const std::string& name, platform::Blend blend, int order, bool colorArrays) {
@@ -534,8 +541,8 @@ ShaderPtr createShader(const json& record) {
 
 bool loadShaders(const std::string& path) {
   state().shaderListPath = path;
-  state().shaderListChecked = false;
-  std::optional<json> list = readShaderList();
+  state().shaderListRead = false;
+  const std::optional<json>& list = shaderList();
   if (!list) {
     platform::log("ERROR: shader list", path, "missing or unreadable");
     return false;

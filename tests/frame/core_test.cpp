@@ -151,6 +151,19 @@ TEST_F(Descriptions, ShaderLookUp) {
   EXPECT_EQ(frame::core::makeShader("plain", platform::Blend::Alpha, 251), plain);
 }
 
+// The list is kept once read; loading a list again (a new file, or the same file changed) is
+// what the next look-ups find, including a name the old list had and no shader was made of.
+TEST_F(Descriptions, LoadingAShaderListReplacesTheOneKept) {
+  EXPECT_EQ(frame::core::getShader("dup")->order, 20);
+  write("shaders/other.mtl", R"([{"name": "fresh", "texture": "textures/white.png", "order": 7}])");
+  ASSERT_TRUE(frame::core::loadShaders("shaders/other.mtl"));
+  EXPECT_EQ(frame::core::getShader("fresh")->order, 7);
+  EXPECT_EQ(frame::core::getShader("plain"), engine_->shaders().none());
+  write("shaders/other.mtl", R"([{"name": "plain", "texture": "textures/white.png", "order": 9}])");
+  ASSERT_TRUE(frame::core::loadShaders("shaders/other.mtl"));
+  EXPECT_EQ(frame::core::getShader("plain")->order, 9);
+}
+
 TEST_F(Descriptions, TextureRecordingListsFirstUseOnce) {
   frame::core::beginRecordTextures();
   frame::core::getShader("plain");
