@@ -171,7 +171,10 @@ void ReplayService::stop(int score) {
     if (!f.paused) r.flightSeconds += f.seconds;
   platform::Folder& folder = engine.platform().replayFolder();
   const std::string name = newName();
-  if (!folder.write(name, writeRecording(r))) {
+  // A recording lost to a crash of the machine costs the player nothing they cannot fly again:
+  // the disk is not waited for.
+  const std::string text = writeRecording(r);
+  if (!folder.write(name, text, platform::WriteSafety::losable)) {
     platform::log("Run not recorded", name);
     return;
   }

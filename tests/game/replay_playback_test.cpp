@@ -211,7 +211,7 @@ TEST_F(ReplayGame, ForeignAndDamagedRecordingsAreRefusedWithAMessage) {
       text.resize(text.size() / 2);
     }
     const std::string name = "run-20230101-000000-" + std::to_string(100 + n++) + ".replay";
-    ASSERT_TRUE(platform_->replayFolder().write(name, text));
+    ASSERT_TRUE(platform_->replayFolder().write(name, text, platform::WriteSafety::durable));
     controller()->playRecording(name, state::GameState::gameOver);
     ASSERT_NO_FATAL_FAILURE(playToTheEnd());
     const frame::ReplayPlayer::Result& result = frame::replayPlayer().result();
@@ -259,7 +259,7 @@ TEST_F(ReplayGame, TheFolderKeepsTheLastTwentyAndTheFiveBest) {
     r.score = 29 - i;
     char name[64];
     std::snprintf(name, sizeof name, "run-20230101-0000%02d-000.replay", i);
-    ASSERT_TRUE(platform_->replayFolder().write(name, services::writeRecording(r)));
+    ASSERT_TRUE(platform_->replayFolder().write(name, services::writeRecording(r), platform::WriteSafety::durable));
   }
   ASSERT_NO_FATAL_FAILURE(flyIntoAWall());
   const std::vector<services::GalleryEntry> kept = services::replays().gallery();
