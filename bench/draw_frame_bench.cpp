@@ -160,9 +160,11 @@ std::pair<std::string, int> fontFile(const std::string& pattern) {
   return found;
 }
 
-// SDL started as the headless platform starts it (video, audio, an offscreen window with the
-// software renderer and the frame texture, the mixer), and the boot's files decoded: images
-// into textures, each font's glyphs rendered, sounds and music loaded.
+// SDL started as the headless platform starts it (video, audio, the software renderer drawing
+// into a surface of the screen's size, the frame texture, the mixer), and the boot's files
+// decoded: images into textures, each font's glyphs rendered, sounds and music loaded. An
+// offscreen window would cost more than the platform pays: SDL's renderer for a window first
+// tries to give it an accelerated framebuffer, loading the GL libraries at every start.
 void BootSdlFloor(benchmark::State& state) {
   const BootFiles files = filesOfBoot();
   bench::useHeadlessDrivers();
@@ -171,9 +173,10 @@ void BootSdlFloor(benchmark::State& state) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) std::abort();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     TTF_Init();
-    SDL_Window* window = SDL_CreateWindow("floor", 0, 0, 768, 1024, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
     SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 768, 1024);
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
     Mix_OpenAudio(48000, AUDIO_F32SYS, 2, 1024);
     std::vector<SDL_Texture*> textures;
     for (const std::string& path : files.images)
@@ -204,7 +207,8 @@ void BootSdlFloor(benchmark::State& state) {
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyTexture(frame);
     SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    SDL_FreeSurface(screen);
+    Mix_Quit();
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();

@@ -32,11 +32,11 @@ struct CoreState {
   };
   std::map<std::string, AnimationFile> animationCache;
   std::string shaderListPath = "shaders/system.mtl";
-  // The shader list as read from shaderListPath, once: every name the registry lacks is looked
-  // up in it, and a course makes shaders by name all the time. Read again by loadShaders.
+  // The shader list as read once from its file (none when it is missing or unreadable), and
+  // the record each name finds in it: the last one of that name.
   bool shaderListRead = false;
   std::optional<json> shaderList;
-  std::unordered_map<std::string, const json*> shaderRecords;  // by name; of two, the later
+  std::unordered_map<std::string, std::size_t> shaderRecords;
   ShaderMaker mas;
   std::map<std::string, InitStep> initSteps;
   std::vector<std::string> recorded;
@@ -181,11 +181,6 @@ platform::Blend blendFromName(const std::string& name) {
 
 engine::TexturePtr requestTexture(const std::string& path) { return Engine::instance().textures().get(path); }
 
-std::string textOf(const json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // An animation file's loop flag and frames, every field checked; nothing (logged) when the
 // file is missing or damaged.
 std::optional<CoreState::AnimationFile> readAnimationFile(const std::string& path) {
@@ -223,31 +218,40 @@ std::optional<CoreState::AnimationFile> readAnimationFile(const std::string& pat
   return file;
 }
 
-// The shader list, read and checked the first time it is wanted (a record no name can find is
-// reported then, once), or nothing when it is missing or not a list.
-const std::optional<json>& shaderList() {
+// The shader list, read and checked at its first use after its path was set: the look-ups of
+// names it lacks (every texture drawn by its own path) do not read the file again.
+const json* readShaderList() {
   CoreState& s = state();
-  if (s.shaderListRead) return s.shaderList;
-  s.shaderListRead = true;
-  s.shaderRecords.clear();
-  s.shaderList = readDescriptionFile(s.shaderListPath);
-  if (s.shaderList && !s.shaderList->is_array()) {
-    platform::log(s.shaderListPath, "is not a list of shader records");
-    s.shaderList.reset();
+  if (!s.shaderListRead) {
+    s.shaderListRead = true;
+    s.shaderList = readDescriptionFile(s.shaderListPath);
+    s.shaderRecords.clear();
+    if (s.shaderList && !s.shaderList->is_array()) {
+      platform::log(s.shaderListPath, "is not a list of shader records");
+      s.shaderList.reset();
+    }
+    // A record no name can find is reported once per list, not at every look-up.
+    if (s.shaderList)
+      for (std::size_t i = 0; i < s.shaderList->size(); ++i) {
+        const json& record = (*s.shaderList)[i];
+        const std::string owner = s.shaderListPath + " record " + std::to_string(i + 1);
+        if (!record.is_object()) {
+          platform::log("Bad description field", owner, "wants a record", record.type_name());
+          continue;
+        }
+        const auto n = record.find("name");
+        if (n == record.end() || !n->is_string())
+          platform::log("Bad description field", owner + ".name", "wants a text",
+                        n == record.end() ? "missing" : n->type_name());
+        s.shaderRecords[n != record.end() && n->is_string() ? n->get<std::string>() : std::string()] = i;
+      }
   }
-  if (!s.shaderList) return s.shaderList;
-  for (std::size_t i = 0; i < s.shaderList->size(); ++i) {
-    const json& record = (*s.shaderList)[i];
-    const std::string owner = s.shaderListPath + " record " + std::to_string(i + 1);
-    if (!record.is_object())
-      platform::log("Bad description field", owner, "wants a record", record.type_name());
-    else if (auto n = record.find("name"); n == record.end() || !n->is_string())
-      platform::log("Bad description field", owner + ".name", "wants a text",
-                    n == record.end() ? "missing" : n->type_name());
-    else
-      s.shaderRecords[textOf(record, "name")] = &record;
-  }
-  return s.shaderList;
+  return s.shaderList ? &*s.shaderList : nullptr;
+}
+
+std::string textOf(const json& record, const char* key) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -503,10 +507,11 @@ engine::AnimationPtr loadAnim(const std::string& path, ShaderMaker maker) {
 ShaderPtr getShader(const std::string& name) {
   engine::Shaders& shaders = Engine::instance().shaders();
   if (ShaderPtr found = shaders.find(name)) return found;
-  if (!shaderList()) return shaders.none();
-  const auto match = state().shaderRecords.find(name);
-  if (match == state().shaderRecords.end()) return shaders.none();
-  return createShader(*match->second);
+  const json* list = readShaderList();
+  if (!list) return shaders.none();
+  const auto record = state().shaderRecords.find(name);
+  if (record == state().shaderRecords.end()) return shaders.none();
+  return createShader((*list)[record->second]);
 }
 
 ShaderPtr makeShader(const std::string& name, platform::Blend blend, int order, bool colorArrays) {
@@ -562,7 +567,7 @@ ShaderPtr createShader(const json& record) {
 bool loadShaders(const std::string& path) {
   state().shaderListPath = path;
   state().shaderListRead = false;
-  const std::optional<json>& list = shaderList();
+  const json* list = readShaderList();
   if (!list) {
     platform::log("ERROR: shader list", path, "missing or unreadable");
     return false;

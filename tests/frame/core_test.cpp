@@ -151,17 +151,18 @@ TEST_F(Descriptions, ShaderLookUp) {
   EXPECT_EQ(frame::core::makeShader("plain", platform::Blend::Alpha, 251), plain);
 }
 
-// The list is kept once read; loading a list again (a new file, or the same file changed) is
-// what the next look-ups find, including a name the old list had and no shader was made of.
-TEST_F(Descriptions, LoadingAShaderListReplacesTheOneKept) {
-  EXPECT_EQ(frame::core::getShader("dup")->order, 20);
-  write("shaders/other.mtl", R"([{"name": "fresh", "texture": "textures/white.png", "order": 7}])");
-  ASSERT_TRUE(frame::core::loadShaders("shaders/other.mtl"));
-  EXPECT_EQ(frame::core::getShader("fresh")->order, 7);
-  EXPECT_EQ(frame::core::getShader("plain"), engine_->shaders().none());
-  write("shaders/other.mtl", R"([{"name": "plain", "texture": "textures/white.png", "order": 9}])");
-  ASSERT_TRUE(frame::core::loadShaders("shaders/other.mtl"));
-  EXPECT_EQ(frame::core::getShader("plain")->order, 9);
+TEST_F(Descriptions, ShaderListIsReadOnceUntilLoadedAgain) {
+  EXPECT_EQ(frame::core::getShader("nosuch"), engine_->shaders().none());
+  // The list read for that look-up serves the next ones: the file is not read again.
+  fs::remove(dir_ / "shaders" / "system.mtl");
+  EXPECT_EQ(frame::core::getShader("plain")->blend, platform::Blend::Add);
+  // Loading a list reads its file afresh.
+  write("shaders/system.mtl", R"([{"name": "later", "texture": "textures/white.png", "order": 30}])");
+  ASSERT_TRUE(frame::core::loadShaders("shaders/system.mtl"));
+  EXPECT_EQ(frame::core::getShader("later")->order, 30);
+  fs::remove(dir_ / "shaders" / "system.mtl");
+  EXPECT_FALSE(frame::core::loadShaders("shaders/system.mtl"));
+  EXPECT_TRUE(logged("ERROR: shader list\tshaders/system.mtl\tmissing or unreadable"));
 }
 
 TEST_F(Descriptions, TextureRecordingListsFirstUseOnce) {
