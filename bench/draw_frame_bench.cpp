@@ -184,7 +184,7 @@ void BootSdlFloor(benchmark::State& state) {
         textures.push_back(SDL_CreateTextureFromSurface(renderer, image));
         SDL_FreeSurface(image);
       }
-    FcInit();  // the game's fonts keep fontconfig's set up from boot to boot, as this does
+    FcInit();  // read afresh at every boot, as the game's platform reads it (and ends it when it goes)
     for (const bench::FontRequest& request : files.fonts) {
       const auto [path, index] = fontFile(request.pattern);
       if (TTF_Font* font = TTF_OpenFontIndex(path.c_str(), request.pixelSize, index)) {
@@ -208,6 +208,7 @@ void BootSdlFloor(benchmark::State& state) {
     SDL_DestroyTexture(frame);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(screen);
+    FcFini();
     Mix_Quit();
     TTF_Quit();
     IMG_Quit();

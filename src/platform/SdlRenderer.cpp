@@ -136,6 +136,7 @@ void SdlRenderer::logOnce(int& counter, const char* what) {
 
 bool SdlRenderer::outputResized(int outputWidth, int outputHeight) {
   if (outputWidth <= 0 || outputHeight <= 0) return false;  // minimised: keep the frame as it is
+  drawWaiting();
   if (shownInWindow_ && ready()) {
     // The window's surface is about to be remade: the picture shown moves to its own texture.
     // Events come before a frame's drawing, so the frame still holds it.
@@ -167,16 +168,14 @@ TextureId SdlRenderer::loadTexture(const std::string& path, TextureInfo* info) {
     }
   }
   Entry entry;
-  if (!decodeInto(path, entry)) return 0;
+  if (!decodeInto(path, host, entry)) return 0;
   const TextureId id = nextId_++;
   textures_.emplace(id, entry);
   if (info) *info = {entry.width, entry.height};
   return id;
 }
 
-bool SdlRenderer::decodeInto(const std::string& path, Entry& entry) {
-  const std::string host = files_.hostPath(path);
-  if (host.empty()) return false;
+bool SdlRenderer::decodeInto(const std::string& path, const std::string& host, Entry& entry) {
   // One copy of the pixels at a time besides the texture: the decoded image is used as it is
   // when it already holds RGBA, else converted and dropped at once; the texture takes the rows
   // with their padding.
@@ -206,7 +205,8 @@ bool SdlRenderer::decodePending(Entry& entry) {
   if (entry.pending.empty()) return false;  // its decoding failed before (logged then)
   const std::string path = std::move(entry.pending);
   entry.pending.clear();
-  return decodeInto(path, entry);
+  const std::string host = files_.hostPath(path);
+  return !host.empty() && decodeInto(path, host, entry);
 }
 
 TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {
@@ -236,12 +236,16 @@ SDL_Texture* SdlRenderer::textureFrom(int width, int height, const std::uint8_t*
 void SdlRenderer::destroyTexture(TextureId texture) {
   auto it = textures_.find(texture);
   if (it == textures_.end()) return;
+  drawWaiting();
   if (it->second.texture) SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
 
 void SdlRenderer::setTextureClamp(TextureId texture, bool clamp) {
-  if (auto it = textures_.find(texture); it != textures_.end()) it->second.clamp = clamp;
+  if (auto it = textures_.find(texture); it != textures_.end() && it->second.clamp != clamp) {
+    drawWaiting();
+    it->second.clamp = clamp;
+  }
 }
 
 std::size_t SdlRenderer::textureBytes() const {
@@ -251,16 +255,78 @@ std::size_t SdlRenderer::textureBytes() const {
   return bytes;
 }
 
+void SdlRenderer::setDrawing(bool on) {
+  if (on == drawing_) return;
+  drawWaiting();  // drawn as they were asked for, while drawing was on
+  drawing_ = on;
+}
+
 void SdlRenderer::clear(Color color) {
   if (!ready() || !drawing_) return;
-  SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
-  SDL_RenderClear(renderer_);
+  // Every pixel of the frame is set: nothing drawn before in the frame shows.
+  waiting_.clear();
+  waitingVertices_.clear();
+  waitingIndices_.clear();
+  waiting_.push_back({0, Blend::None, 0, 0, 0, 0, color});
 }
 
 void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount) {
   assert(vertexCount >= 0 && indexCount >= 0 && indexCount % 3 == 0);
   if (!ready() || !drawing_ || vertexCount <= 0 || indexCount <= 0) return;
+  if (coversFrame(texture, blend, vertices, indices, indexCount)) {
+    waiting_.clear();
+    waitingVertices_.clear();
+    waitingIndices_.clear();
+  }
+  Waiting& call = waiting_.emplace_back();
+  call.texture = texture;
+  call.blend = blend;
+  call.firstVertex = static_cast<std::uint32_t>(waitingVertices_.size());
+  call.vertexCount = static_cast<std::uint32_t>(vertexCount);
+  call.firstIndex = static_cast<std::uint32_t>(waitingIndices_.size());
+  call.indexCount = static_cast<std::uint32_t>(indexCount);
+  waitingVertices_.insert(waitingVertices_.end(), vertices, vertices + vertexCount);
+  waitingIndices_.insert(waitingIndices_.end(), indices, indices + indexCount);
+}
+
+bool SdlRenderer::coversFrame(TextureId texture, Blend blend, const Vertex* vertices, const int* indices,
+                              int indexCount) const {
+  if (indexCount != 6 || (blend != Blend::None && blend != Blend::Alpha)) return false;
+  PixelRect pixels;
+  if (!plainUprightQuad(vertices, indices, pixels)) return false;
+  if (pixels.x > 0 || pixels.y > 0 || pixels.x + pixels.width < area_.width || pixels.y + pixels.height < area_.height)
+    return false;
+  float alpha = vertices[indices[0]].color.a;
+  if (texture != 0) {
+    const auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.texture || !it->second.plain) return false;
+    alpha *= it->second.plain->a;
+  }
+  // Blended at full opacity, the quad's colour replaces the pixel's, alpha too.
+  return blend == Blend::None || channel(alpha) == 255;
+}
+
+void SdlRenderer::drawWaiting() {
+  for (const Waiting& call : waiting_) {
+    if (call.clear)
+      clearNow(*call.clear);
+    else
+      drawNow(call.texture, call.blend, waitingVertices_.data() + call.firstVertex, static_cast<int>(call.vertexCount),
+              waitingIndices_.data() + call.firstIndex, static_cast<int>(call.indexCount));
+  }
+  waiting_.clear();
+  waitingVertices_.clear();
+  waitingIndices_.clear();
+}
+
+void SdlRenderer::clearNow(Color color) {
+  SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawNow(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount, const int* indices,
+                          int indexCount) {
   SDL_Texture* sdlTexture = nullptr;
   const Entry* entry = nullptr;
   if (texture != 0) {
@@ -313,7 +379,7 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
     drawnIndexCount = static_cast<int>(cutIndices_.size());
   }
   if (!sdlTexture && software_) {
-    drawUntextured(drawn, drawnIndices, drawnIndexCount);
+    drawUntextured(blend, drawn, drawnIndices, drawnIndexCount);
     return;
   }
   sdlVertices_.clear();
@@ -323,7 +389,7 @@ void SdlRenderer::drawTriangles(TextureId texture, Blend blend, const Vertex* ve
   if (result != 0) logOnce(geometryFailures_, "Cannot draw triangles");
 }
 
-void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int indexCount) {
+void SdlRenderer::drawUntextured(Blend blend, const Vertex* vertices, const int* indices, int indexCount) {
   // Triangles in their order: the quads filled, the others drawn as triangles in between.
   sdlVertices_.clear();
   const auto drawTriangles = [this] {
@@ -338,9 +404,15 @@ void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int
       drawTriangles();
       if (pixels.width > 0 && pixels.height > 0) {
         const Color& c = vertices[indices[t]].color;
-        SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+        const Uint8 alpha = channel(c.a);
+        SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), alpha);
+        // Blended at full opacity a fill sets the pixels as an unblended one does, which SDL
+        // fills at the speed of a memory fill instead of blending pixel by pixel.
+        const bool opaque = blend == Blend::Alpha && alpha == 255;
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         const SDL_Rect rect{pixels.x, pixels.y, pixels.width, pixels.height};
         SDL_RenderFillRect(renderer_, &rect);
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       }
       t += 6;
     } else {
@@ -352,6 +424,7 @@ void SdlRenderer::drawUntextured(const Vertex* vertices, const int* indices, int
 }
 
 void SdlRenderer::present() {
+  drawWaiting();
   if (ready() && drawing_) {
     if (software_ && area_ == ScreenArea{0, 0, outputWidth_, outputHeight_}) {
       // The frame fills the window: one copy, into the window's surface, which keeps it until

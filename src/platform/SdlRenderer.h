@@ -48,7 +48,7 @@ class SdlRenderer final : public Renderer {
   void drawTriangles(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount) override;
   void present() override;
-  void setDrawing(bool on) override { drawing_ = on; }
+  void setDrawing(bool on) override;
   bool drawing() const override { return drawing_; }
   std::optional<Image> readScreen() override;
   bool saveScreenshot(const std::string& path) override;
@@ -61,15 +61,26 @@ class SdlRenderer final : public Renderer {
     std::string pending;  // the image decoded when the texture is first drawn (loaded with drawing off)
     std::optional<Color> plain;  // every pixel's colour, when they are all one
   };
-  // The image at path decoded into the entry's texture; false (logged) when it cannot be read.
-  bool decodeInto(const std::string& path, Entry& entry);
+  // The image at path (host: where it lies on the machine) decoded into the entry's texture;
+  // false (logged) when it cannot be read.
+  bool decodeInto(const std::string& path, const std::string& host, Entry& entry);
   // Decodes an entry's pending image; false when there is none or it cannot be read.
   bool decodePending(Entry& entry);
   // A texture from RGBA rows `pitch` bytes apart; null (logged) when it cannot be made.
   SDL_Texture* textureFrom(int width, int height, const std::uint8_t* rgba, int pitch);
-  // Triangles without a texture, in the blend mode set: on the software renderer the upright
-  // quads of one colour as filled rectangles.
-  void drawUntextured(const Vertex* vertices, const int* indices, int indexCount);
+  // Whether the triangles are one upright quad over the whole frame that leaves nothing of what
+  // lies under it: of one colour (no texture, or a texture of one colour), drawn unblended or
+  // blended opaque.
+  bool coversFrame(TextureId texture, Blend blend, const Vertex* vertices, const int* indices,
+                   int indexCount) const;
+  // Draws the frame's waiting calls in their order, and forgets them.
+  void drawWaiting();
+  void clearNow(Color color);
+  void drawNow(TextureId texture, Blend blend, const Vertex* vertices, int vertexCount, const int* indices,
+               int indexCount);
+  // Triangles without a texture, in the blend mode set (blend's): on the software renderer the
+  // upright quads of one colour as filled rectangles.
+  void drawUntextured(Blend blend, const Vertex* vertices, const int* indices, int indexCount);
   bool makeFrameTextures();
   void releaseFrameTextures();
   void logOnce(int& counter, const char* what);
@@ -84,6 +95,19 @@ class SdlRenderer final : public Renderer {
   // The software renderer's frame filled the window at the last present: the window's surface
   // holds the picture shown, not shown_.
   bool shownInWindow_ = false;
+  // The frame's clears and triangles wait until it is presented, or until what they draw with
+  // changes (a texture destroyed or clamped, drawing switched, the output resized): what a clear
+  // or an opaque quad over the whole frame covers later in the frame is never drawn. The boot's
+  // frames under the white fade draw only the white.
+  struct Waiting {
+    TextureId texture = 0;
+    Blend blend = Blend::None;
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    std::optional<Color> clear;  // a clear instead of triangles
+  };
+  std::vector<Waiting> waiting_;
+  std::vector<Vertex> waitingVertices_;
+  std::vector<int> waitingIndices_;
   std::map<TextureId, Entry> textures_;
   TextureId nextId_ = 1;
   std::vector<Vertex> split_;       // triangles cut at texture tiles

@@ -1,6 +1,8 @@
 #include <elf.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -309,6 +311,90 @@ TEST_F(HeadlessTest, ATextureOfOneColourDrawsItsColourTinted) {
     EXPECT_EQ(shot->rgba[(static_cast<std::size_t>(600 * shot->width + 99)) * 4 + 2], 255) << "left of the quad";
   }
   r.destroyTexture(id);
+}
+
+// What a frame draws waits until it is shown; a clear or an opaque quad over the whole frame
+// drops what came before it. The picture is the one drawn call by call: what the cover hides
+// is gone, what it lets through (translucent, added, smaller than the screen)
+// shows, and draws made before their texture goes or drawing is switched off still land.
+TEST_F(HeadlessTest, AFrameShowsWhatItDrewWhateverLaterCoversIt) {
+  platform::Renderer& r = platform->renderer();
+  const float w = static_cast<float>(platform->screenWidth()), h = static_cast<float>(platform->screenHeight());
+  const int two[] = {0, 1, 2, 0, 2, 3};
+  std::uint8_t white[4 * 4 * 4];
+  std::fill(std::begin(white), std::end(white), std::uint8_t{255});
+  const platform::TextureId plainWhite = r.createTexture(4, 4, white);
+  ASSERT_NE(plainWhite, 0u);
+  const auto rect = [](float x0, float y0, float x1, float y1, Color c, Vertex* out) {
+    out[0] = {x0, y0, c};
+    out[1] = {x1, y0, c};
+    out[2] = {x1, y1, c};
+    out[3] = {x0, y1, c};
+  };
+  struct Case {
+    const char* what;
+    platform::TextureId texture;
+    Blend blend;
+    Color colour;
+    float inset;  // pixels the cover leaves free at each edge
+    std::uint8_t centre[3], corner[3];  // expected at the middle and at (0, 0)
+  } cases[] = {
+      {"opaque white over everything", 0, Blend::Alpha, {1, 1, 1, 1}, -20, {255, 255, 255}, {255, 255, 255}},
+      {"a texture of one colour", plainWhite, Blend::Alpha, {0, 1, 0, 1}, 0, {0, 255, 0}, {0, 255, 0}},
+      {"unblended, translucent", 0, Blend::None, {0, 0, 1, 0.5f}, 0, {0, 0, 255}, {0, 0, 255}},
+      {"almost opaque", 0, Blend::Alpha, {1, 1, 1, 0.99f}, 0, {255, 252, 252}, {255, 252, 252}},
+      {"added", 0, Blend::Add, {0, 0, 1, 1}, 0, {255, 0, 255}, {255, 0, 255}},
+      {"a pixel short of the edges", 0, Blend::Alpha, {1, 1, 1, 1}, 1, {255, 255, 255}, {255, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.clear({0, 0, 0, 1});
+    Vertex red[4];
+    rect(0, 0, w, h, {1, 0, 0, 1}, red);
+    r.drawTriangles(0, Blend::None, red, 4, two, 6);
+    Vertex cover[4];
+    rect(c.inset, c.inset, w - c.inset, h - c.inset, c.colour, cover);
+    r.drawTriangles(c.texture, c.blend, cover, 4, two, 6);
+    r.present();
+    const std::optional<platform::Image> shot = r.readScreen();
+    ASSERT_TRUE(shot.has_value());
+    const std::size_t middle = (static_cast<std::size_t>(shot->height / 2) * static_cast<std::size_t>(shot->width) +
+                                static_cast<std::size_t>(shot->width / 2)) * 4;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(shot->rgba[middle + k], c.centre[k], 1) << "channel " << k;
+      EXPECT_NEAR(shot->rgba[k], c.corner[k], 1) << "channel " << k;
+    }
+  }
+
+  // A draw made before its texture goes, or before drawing is switched off, lands in the frame.
+  std::uint8_t blue[4 * 4 * 4];
+  for (std::size_t i = 0; i < sizeof blue; i += 4) {
+    blue[i] = 0;
+    blue[i + 1] = 0;
+    blue[i + 2] = 255;
+    blue[i + 3] = i == 0 ? 254 : 255;  // not of one colour: drawn as a texture
+  }
+  r.clear({0, 0, 0, 1});
+  const platform::TextureId gone = r.createTexture(4, 4, blue);
+  Vertex quad[4];
+  rect(0, 0, w, h / 2, {1, 1, 1, 1}, quad);
+  for (Vertex& v : quad) v.u = v.x / w, v.v = v.y / (h / 2);
+  r.drawTriangles(gone, Blend::None, quad, 4, two, 6);
+  r.destroyTexture(gone);
+  Vertex green[4];
+  rect(0, h / 2, w, h, {0, 1, 0, 1}, green);
+  r.drawTriangles(0, Blend::None, green, 4, two, 6);
+  r.setDrawing(false);
+  r.present();
+  r.setDrawing(true);
+  r.present();
+  const std::optional<platform::Image> shot = r.readScreen();
+  ASSERT_TRUE(shot.has_value());
+  const std::size_t upper = (static_cast<std::size_t>(h / 4) * static_cast<std::size_t>(shot->width) + 10) * 4;
+  const std::size_t lower = (static_cast<std::size_t>(h * 3 / 4) * static_cast<std::size_t>(shot->width) + 10) * 4;
+  EXPECT_EQ(shot->rgba[upper + 2], 255) << "drawn before its texture was destroyed";
+  EXPECT_EQ(shot->rgba[lower + 1], 255) << "drawn before drawing was switched off";
+  r.destroyTexture(plainWhite);
 }
 
 TEST_F(HeadlessTest, ScreenAreaFollowsTheWindowShape) {
