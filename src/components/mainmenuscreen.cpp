@@ -104,6 +104,11 @@ void MainMenuScreen::load() {
   right_ = texture("button_right_01");
   longButton_ = texture("long_button");
   camera_ = texture("cam_button");
+  // The button row's top for the camera above it: the buttons stand where the scene and the
+  // screen's shape put them, so it is taken here rather than found again every frame.
+  buttonRowTop_.reset();
+  for (const CGUIButton* button : getButtons())
+    buttonRowTop_ = std::min(buttonRowTop_.value_or(button->rect().y), button->rect().y);
 }
 
 engine::GuiRect MainMenuScreen::playButtonRect(bool squareScreen, float screenBottom, double t) {
@@ -164,9 +169,7 @@ void MainMenuScreen::drawReplayCamera() {
   Engine& engine = Engine::instance();
   if (!services::deviceRecords(engine.platform().deviceKind())) return;
   engine::Gui& gui = engine.gui();
-  std::optional<float> rowTop;
-  for (const CGUIButton* button : getButtons()) rowTop = std::min(rowTop.value_or(button->rect().y), button->rect().y);
-  const engine::GuiRect at = replayCameraRect(rowTop);
+  const engine::GuiRect at = replayCameraRect(buttonRowTop_);
   gui.pushColor(1.0f, 1.0f, 1.0f, 1.0f);
   gui.rectRotated(at.x + at.width / 2.0f, at.y + at.height / 2.0f, at.width, at.height,
                   static_cast<float>(0.01 * std::sin(10.0 * engine.worldTime())), camera_);

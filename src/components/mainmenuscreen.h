@@ -40,6 +40,8 @@ class MainMenuScreen : public GameScreen {
   // The layout in force: until the first load -60 and 250, then by the screen's shape.
   float heroRowY() const { return layout_.heroRowY; }
   float arrowSize() const { return layout_.arrowSize; }
+  // The top of the scene's button row as the last load found it (none without buttons).
+  std::optional<float> buttonRowTop() const { return buttonRowTop_; }
   // The hero row's height in the world, seen through camera where it stands now; none without
   // a camera.
   std::optional<float> heroRowWorldY(engine::SceneObject* camera) const;
@@ -91,6 +93,7 @@ class MainMenuScreen : public GameScreen {
 
   MenuLayout layout_{-60.0f, 250.0f};
   bool square_ = false;
+  std::optional<float> buttonRowTop_;  // of the scene's buttons, taken at load
   engine::ShaderPtr title_, start_, left_, right_, longButton_, camera_;
   bool changeStarting_ = false;
   std::vector<std::unique_ptr<CAction>> heroSlides_;  // one per figure

@@ -106,13 +106,15 @@ void CMenuController::beginRun(const std::weak_ptr<engine::SceneObject>& self, c
   // A game controller plugged in since the menu came up brings its key hints for the buttons.
   loadShaders();
   const std::string id = entities::supportedVehicle(craft);
-  const std::string text = replay ? replay->vehicleText
-                                  : engine.platform().files().readFile(entities::vehicleFilePath(id)).value_or("");
+  const std::string path = entities::vehicleFilePath(id);
+  // The craft's file is read once: for the recording and for the craft.
+  const std::optional<std::string> read = replay ? std::nullopt : engine.platform().files().readFile(path);
+  const std::string text = replay ? replay->vehicleText : read.value_or("");
   services::replays().runBegins({craft, id, text, currentGameHero});
-  if (replay)
-    editorVehicleDoLoadText(entities::vehicleFilePath(id), text);
+  if (replay || read)
+    editorVehicleDoLoadText(path, text);
   else
-    editorVehicleDoLoad(id);
+    editorVehicleDoLoad(id);  // which tells of the missing file
 
   cameraTarget.reset();
   if (tobbin && tobbin->so) {

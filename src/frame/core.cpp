@@ -24,6 +24,13 @@ namespace {
 // The module's state: lives for the whole run.
 struct CoreState {
   std::map<std::string, Description> prefabCache;
+  // Animation files as read: whether they loop, and their frames' textures and durations. The
+  // coins, the hero and the flames load the same few files at every run.
+  struct AnimationFile {
+    bool loop = true;
+    std::vector<std::pair<std::string, float>> frames;
+  };
+  std::map<std::string, AnimationFile> animationCache;
   std::string shaderListPath = "shaders/system.mtl";
   // The shader list as read once from its file (none when it is missing or unreadable), and
   // the record each name finds in it: the last one of that name.
@@ -173,6 +180,43 @@ platform::Blend blendFromName(const std::string& name) {
 }
 
 engine::TexturePtr requestTexture(const std::string& path) { return Engine::instance().textures().get(path); }
+
+// An animation file's loop flag and frames, every field checked; nothing (logged) when the
+// file is missing or damaged.
+std::optional<CoreState::AnimationFile> readAnimationFile(const std::string& path) {
+  std::optional<std::string> text = Engine::instance().platform().files().readFile(path);
+  if (!text) {
+    platform::log(path, "not found");
+    return std::nullopt;
+  }
+  std::string why;
+  const std::optional<json> doc = parseBoundedJson(*text, why);
+  auto corrupted = [&](const std::string& detail) {
+    platform::logLine("ERROR: Animation file '" + path + "' corrupted!");
+    platform::log(path, detail);
+    return std::nullopt;
+  };
+  if (!doc) return corrupted(why);
+  const json* frames = doc->is_object() && doc->contains("frames") ? &(*doc)["frames"] : nullptr;
+  if (!frames || !frames->is_array()) return corrupted("has no list of frames");
+  CoreState::AnimationFile file;
+  if (auto loop = doc->find("loop"); loop != doc->end()) {
+    if (!loop->is_boolean()) return corrupted("\"loop\" is not true or false");
+    file.loop = loop->get<bool>();
+  }
+  for (const json& frame : *frames) {
+    if (!frame.is_object() || !frame.contains("texture") || !frame["texture"].is_string())
+      return corrupted("a frame has no texture");
+    float duration = 0.1f;
+    if (auto d = frame.find("duration"); d != frame.end()) {
+      const std::optional<float> seconds = finiteFloat(*d);
+      if (!seconds || *seconds < 0.0f) return corrupted("a frame's duration is not a number of seconds");
+      duration = *seconds;
+    }
+    file.frames.emplace_back(frame["texture"].get<std::string>(), duration);
+  }
+  return file;
+}
 
 // The shader list, read and checked at its first use after its path was set: the look-ups of
 // names it lacks (every texture drawn by its own path) do not read the file again.
@@ -442,40 +486,16 @@ engine::AnimationPtr loadAnim(const std::string& path, ShaderMaker maker) {
   CoreState& s = state();
   s.mas = maker ? std::move(maker) : ShaderMaker([](const std::string& texture) { return makeShader(texture); });
   platform::logLine("Load animation: " + path);
-  std::optional<std::string> text = Engine::instance().platform().files().readFile(path);
-  if (!text) {
-    platform::log(path, "not found");
-    return nullptr;
+  auto cached = s.animationCache.find(path);
+  if (cached == s.animationCache.end()) {
+    std::optional<CoreState::AnimationFile> read = readAnimationFile(path);
+    if (!read) return nullptr;
+    cached = s.animationCache.emplace(path, std::move(*read)).first;
   }
-  std::string why;
-  const std::optional<json> doc = parseBoundedJson(*text, why);
-  // Every field is checked before any frame's shader is made, so a damaged file makes none.
-  auto corrupted = [&](const std::string& detail) {
-    platform::logLine("ERROR: Animation file '" + path + "' corrupted!");
-    platform::log(path, detail);
-    return nullptr;
-  };
-  if (!doc) return corrupted(why);
-  const json* frames = doc->is_object() && doc->contains("frames") ? &(*doc)["frames"] : nullptr;
-  if (!frames || !frames->is_array()) return corrupted("has no list of frames");
+  // Every field was checked before any frame's shader is made, so a damaged file makes none.
   auto animation = std::make_shared<engine::Animation>();
-  if (auto loop = doc->find("loop"); loop != doc->end()) {
-    if (!loop->is_boolean()) return corrupted("\"loop\" is not true or false");
-    animation->loop = loop->get<bool>();
-  }
-  std::vector<std::pair<std::string, float>> read;
-  for (const json& frame : *frames) {
-    if (!frame.is_object() || !frame.contains("texture") || !frame["texture"].is_string())
-      return corrupted("a frame has no texture");
-    float duration = 0.1f;
-    if (auto d = frame.find("duration"); d != frame.end()) {
-      const std::optional<float> seconds = finiteFloat(*d);
-      if (!seconds || *seconds < 0.0f) return corrupted("a frame's duration is not a number of seconds");
-      duration = *seconds;
-    }
-    read.emplace_back(frame["texture"].get<std::string>(), duration);
-  }
-  for (const auto& [texture, duration] : read) {
+  animation->loop = cached->second.loop;
+  for (const auto& [texture, duration] : cached->second.frames) {
     engine::AnimationFrame f;
     f.shader = s.mas(texture);
     f.duration = duration;

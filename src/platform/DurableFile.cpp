@@ -25,15 +25,13 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
-}  // namespace
-
-std::string replaceFileDurably(const fs::path& directory, const std::string& name, const std::string& tempName,
-                               const std::string& text) {
+std::string replaceFile(const fs::path& directory, const std::string& name, const std::string& tempName,
+                        const std::string& text, bool sync) {
   const fs::path target = directory / name;
   const fs::path temp = directory / tempName;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return std::strerror(errno);
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  const bool written = writeAll(fd, text) && (!sync || ::fsync(fd) == 0);
   const int writeErrno = errno;
   ::close(fd);
   if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
@@ -42,6 +40,18 @@ std::string replaceFileDurably(const fs::path& directory, const std::string& nam
     return reason;
   }
   return {};
+}
+
+}  // namespace
+
+std::string replaceFileDurably(const fs::path& directory, const std::string& name, const std::string& tempName,
+                               const std::string& text) {
+  return replaceFile(directory, name, tempName, text, true);
+}
+
+std::string replaceFileUnsynced(const fs::path& directory, const std::string& name, const std::string& tempName,
+                                const std::string& text) {
+  return replaceFile(directory, name, tempName, text, false);
 }
 
 std::string syncDirectory(const fs::path& directory) {

@@ -13,6 +13,10 @@ namespace platform {
 // temporary file is removed and the answer is the reason (strerror); empty on success.
 std::string replaceFileDurably(const std::filesystem::path& directory, const std::string& name,
                                const std::string& tempName, const std::string& text);
+// The same replacement without waiting for the disk: readers see the old text or the new one,
+// but a crash of the machine (not of the process) may lose the new file or leave it empty.
+std::string replaceFileUnsynced(const std::filesystem::path& directory, const std::string& name,
+                                const std::string& tempName, const std::string& text);
 // Syncs a directory, making the renames inside it durable. The reason on failure; empty on success.
 std::string syncDirectory(const std::filesystem::path& directory);
 

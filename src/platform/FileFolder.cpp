@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/DurableFile.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -26,13 +27,20 @@ std::vector<std::string> FileFolder::names() const {
 
 std::optional<std::string> FileFolder::read(const std::string& name) const { return files_.get(name); }
 
-bool FileFolder::write(const std::string& name, const std::string& text) {
+bool FileFolder::write(const std::string& name, const std::string& text, WriteSafety safety) {
   if (!FileKeyValueStore::validKey(name)) {
     log("Refused file name", name);
     return false;
   }
-  files_.set(name, text);
-  return files_.commit();
+  if (safety == WriteSafety::durable) {
+    files_.set(name, text);
+    return files_.commit();
+  }
+  // The store's unfinished writes end in "~tmp" too, so names() hides this one and the store
+  // removes it at the next start if the process dies before the rename.
+  const std::string failure = replaceFileUnsynced(directory_, name, name + "~tmp", text);
+  if (!failure.empty()) log("Write failed", (directory_ / name).string(), failure);
+  return failure.empty();
 }
 
 bool FileFolder::remove(const std::string& name) {

@@ -192,14 +192,21 @@ class KeyValueStore {
 
 // A folder of files the game writes, lists and removes itself, inside the save directory. Names
 // are made of A-Z, a-z, 0-9, '_', '.' and '-'; others are refused.
+// How a folder's write waits for the disk.
+enum class WriteSafety {
+  durable,  // on the disk when the write returns: after any crash, the old file or the new one
+  losable,  // not waited for: a crash of the machine may lose the new file or leave it empty
+};
+
 class Folder {
  public:
   virtual ~Folder() = default;
   // The files there, sorted by name.
   virtual std::vector<std::string> names() const = 0;
   virtual std::optional<std::string> read(const std::string& name) const = 0;
-  // Crash safe: the old file or the new one, never a piece. False (and logged) on failure.
-  virtual bool write(const std::string& name, const std::string& text) = 0;
+  // Readers see the old file or the new one, never a piece; how it outlives a crash is safety's.
+  // False (and logged) on failure.
+  virtual bool write(const std::string& name, const std::string& text, WriteSafety safety) = 0;
   virtual bool remove(const std::string& name) = 0;
   // Where the file lies on the machine, for the player to find; empty when refused.
   virtual std::string hostPath(const std::string& name) const = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -171,10 +172,15 @@ void ReplayService::stop(int score) {
     if (!f.paused) r.flightSeconds += f.seconds;
   platform::Folder& folder = engine.platform().replayFolder();
   const std::string name = newName();
-  if (!folder.write(name, writeRecording(r))) {
+  // A recording lost to a crash of the machine costs the player nothing they cannot fly again:
+  // the disk is not waited for.
+  const std::string text = writeRecording(r);
+  if (!folder.write(name, text, platform::WriteSafety::losable)) {
     platform::log("Run not recorded", name);
     return;
   }
+  if (std::optional<RecordingSummary> summary = summarise(text); summary && &folder == summariesOf_)
+    summaries_[folder.hostPath(name)] = *summary;
   last_ = name;
   platform::log("Run recorded", folder.hostPath(name), "score", score, "hash", hex(r.hash));
   trim();
@@ -200,16 +206,28 @@ std::string ReplayService::newName() const {
 std::vector<GalleryEntry> ReplayService::gallery() const {
   platform::Folder& folder = Engine::instance().platform().replayFolder();
   std::vector<GalleryEntry> out;
+  std::map<std::string, RecordingSummary> known;
+  if (&folder != summariesOf_) summaries_.clear();
+  summariesOf_ = &folder;
   for (const std::string& name : folder.names()) {
     if (!name.ends_with(kSuffix)) continue;
-    const std::optional<std::string> text = folder.read(name);
-    std::optional<RecordingSummary> summary = text ? summarise(*text) : std::nullopt;
+    const std::string path = folder.hostPath(name);
+    std::optional<RecordingSummary> summary;
+    if (auto it = summaries_.find(path); it != summaries_.end()) {
+      summary = it->second;
+    } else {
+      const std::optional<std::string> text = folder.read(name);
+      summary = text ? summarise(*text) : std::nullopt;
+    }
     if (!summary) {
       platform::log("Recording does not read", name);
       continue;
     }
+    known.emplace(path, *summary);
     out.push_back({name, *summary});
   }
+  // Files gone from the folder are forgotten.
+  summaries_ = std::move(known);
   // Names carry the time: the newest last by name, first in the list.
   std::reverse(out.begin(), out.end());
   return out;
@@ -217,7 +235,9 @@ std::vector<GalleryEntry> ReplayService::gallery() const {
 
 bool ReplayService::remove(const std::string& name) {
   if (last_ == name) last_.reset();
-  return Engine::instance().platform().replayFolder().remove(name);
+  platform::Folder& folder = Engine::instance().platform().replayFolder();
+  summaries_.erase(folder.hostPath(name));
+  return folder.remove(name);
 }
 
 void ReplayService::trim() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,9 @@ class ReplayService : public engine::FrameTap {
 
   // The name of the recording written last in this launch, if any.
   const std::optional<std::string>& lastRecording() const { return last_; }
-  // The recordings of the folder that read, newest first.
+  // The recordings of the folder that read, newest first. A file's summary is read once and
+  // kept by its host path while the file stays in the folder (the service writes new names
+  // only; a file put there under a name already summarised is not read again).
   std::vector<GalleryEntry> gallery() const;
   bool remove(const std::string& name);
 
@@ -95,6 +98,8 @@ class ReplayService : public engine::FrameTap {
   int checkEvery_ = 60;
   std::optional<std::string> last_;
   std::function<void(int)> playbackStop_;
+  mutable std::map<std::string, RecordingSummary> summaries_;  // by host path, see gallery()
+  mutable const platform::Folder* summariesOf_ = nullptr;     // the folder they were read from
 };
 
 // The one recording service of the game.

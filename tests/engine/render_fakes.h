@@ -113,7 +113,7 @@ class Folder : public platform::Folder {
  public:
   std::vector<std::string> names() const override { return {}; }
   std::optional<std::string> read(const std::string&) const override { return std::nullopt; }
-  bool write(const std::string&, const std::string&) override { return false; }
+  bool write(const std::string&, const std::string&, platform::WriteSafety) override { return false; }
   bool remove(const std::string&) override { return false; }
   std::string hostPath(const std::string&) const override { return {}; }
 };

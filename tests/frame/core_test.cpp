@@ -311,6 +311,32 @@ TEST_F(Descriptions, DamagedAnimationsGiveNothing) {
   }
 }
 
+// An animation file is read once; each load makes its frames' shaders anew with its own maker.
+TEST_F(Descriptions, AnAnimationLoadedAgainMakesItsShadersWithTheNewMaker) {
+  fs::create_directories(dir_ / "anims");
+  write("anims/two.anim", R"({"loop": false, "frames": [{"texture": "textures/white.png", "duration": 0.2},
+                                                      {"texture": "textures/other.png"}]})");
+  std::vector<std::string> asked;
+  const auto maker = [&asked](int order) {
+    return [&asked, order](const std::string& texture) {
+      asked.push_back(texture);
+      return frame::core::makeShader(texture, platform::Blend::Alpha, order);
+    };
+  };
+  const engine::AnimationPtr first = frame::core::loadAnim("anims/two.anim", maker(1));
+  ASSERT_TRUE(first);
+  fs::remove(dir_ / "anims" / "two.anim");
+  const engine::AnimationPtr second = frame::core::loadAnim("anims/two.anim", maker(2));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(asked, (std::vector<std::string>{"textures/white.png", "textures/other.png", "textures/white.png",
+                                             "textures/other.png"}));
+  ASSERT_EQ(second->frames.size(), 2u);
+  EXPECT_FALSE(second->loop);
+  EXPECT_FLOAT_EQ(second->frames[0].duration, 0.2f);
+  EXPECT_FLOAT_EQ(second->frames[1].duration, 0.1f);
+  EXPECT_EQ(second->frames[0].shader, first->frames[0].shader) << "the registry's shader of that name";
+}
+
 TEST_F(Descriptions, DeepAndHugeDescriptionsDoNotRead) {
   write("prefabs/deep.prefab", std::string(1000000, '[') + std::string(1000000, ']'));
   write("prefabs/huge.prefab", "[" + std::string(9u << 20, ' ') + "]");

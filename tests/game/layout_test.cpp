@@ -154,6 +154,13 @@ TEST(OptionsPortrait, ShrinksIntoTheRoomAboveTheTitleRule) {
 // A screen that turns square after scene entry, as a window resize does it: the platform's
 // viewport and the screen record change, then the controller hears of it. The headless platform
 // keeps its start size, so the record is set here to the size a window would report.
+// The top of the menu scene's button row, from the buttons as they stand now.
+std::optional<float> buttonsTop() {
+  std::optional<float> top;
+  for (const frame::CGUIButton* button : frame::getButtons()) top = std::min(top.value_or(button->rect().y), button->rect().y);
+  return top;
+}
+
 void reshapeTo(engine::Engine& engine, CMenuController& c, float width, float height) {
   engine::Gui& gui = engine.gui();
   gui.setUiDimensions(0.0f, 0.0f, 1024.0f, 1024.0f * height / width);
@@ -175,9 +182,11 @@ TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
   EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
   EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
 
+  EXPECT_EQ(c.mainMenu().buttonRowTop(), buttonsTop());
   reshapeTo(*engine_, c, 576.0f, 576.0f);
 
   EXPECT_TRUE(Screen.square());
+  EXPECT_EQ(c.mainMenu().buttonRowTop(), buttonsTop()) << "the replay camera stands above the row";
   EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), -80.0f);
   EXPECT_FLOAT_EQ(c.mainMenu().arrowSize(), 200.0f);
   EXPECT_FLOAT_EQ(c.camera->position().z, 1000.0f);
@@ -195,6 +204,7 @@ TEST_F(LayoutGame, ResizeToSquareAndBackRedoesTheMenuLayout) {
   EXPECT_FLOAT_EQ(c.mainMenu().heroRowY(), 80.0f);
   EXPECT_FLOAT_EQ(c.camera->position().z, 1600.0f);
   EXPECT_NE(c.mainMenu().title(), nullptr);
+  EXPECT_EQ(c.mainMenu().buttonRowTop(), buttonsTop());
   for (const engine::ObjectPtr& figure : c.heroFigures.selectableHeros)
     EXPECT_NEAR(figure->position().y, tallFigureY, 0.5f);
 }
@@ -228,8 +238,8 @@ TEST_F(LayoutGame, RoundButtonsStandClearOfEachOtherAndOfThePlayButton) {
       round.emplace_back("button " + std::to_string(i),
                          engine::GuiRect{r.x - r.width * 0.05f, r.y - r.height * 0.05f, r.width * 1.1f, r.height * 1.1f});
     }
-    std::optional<float> rowTop;
-    for (const frame::CGUIButton* button : buttons) rowTop = std::min(rowTop.value_or(button->rect().y), button->rect().y);
+    const std::optional<float> rowTop = buttonsTop();
+    EXPECT_EQ(controller()->mainMenu().buttonRowTop(), rowTop) << "where the camera is drawn";
     const engine::GuiRect camera = frame::MainMenuScreen::replayCameraRect(rowTop);
     round.emplace_back("replay camera", camera);
     for (std::size_t i = 0; i < round.size(); ++i) {

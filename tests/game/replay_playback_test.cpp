@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -211,7 +212,7 @@ TEST_F(ReplayGame, ForeignAndDamagedRecordingsAreRefusedWithAMessage) {
       text.resize(text.size() / 2);
     }
     const std::string name = "run-20230101-000000-" + std::to_string(100 + n++) + ".replay";
-    ASSERT_TRUE(platform_->replayFolder().write(name, text));
+    ASSERT_TRUE(platform_->replayFolder().write(name, text, platform::WriteSafety::durable));
     controller()->playRecording(name, state::GameState::gameOver);
     ASSERT_NO_FATAL_FAILURE(playToTheEnd());
     const frame::ReplayPlayer::Result& result = frame::replayPlayer().result();
@@ -259,7 +260,7 @@ TEST_F(ReplayGame, TheFolderKeepsTheLastTwentyAndTheFiveBest) {
     r.score = 29 - i;
     char name[64];
     std::snprintf(name, sizeof name, "run-20230101-0000%02d-000.replay", i);
-    ASSERT_TRUE(platform_->replayFolder().write(name, services::writeRecording(r)));
+    ASSERT_TRUE(platform_->replayFolder().write(name, services::writeRecording(r), platform::WriteSafety::durable));
   }
   ASSERT_NO_FATAL_FAILURE(flyIntoAWall());
   const std::vector<services::GalleryEntry> kept = services::replays().gallery();
@@ -270,6 +271,20 @@ TEST_F(ReplayGame, TheFolderKeepsTheLastTwentyAndTheFiveBest) {
   for (const services::GalleryEntry& e : kept) scores.insert(e.summary.score);
   for (int s = 25; s <= 29; ++s) EXPECT_EQ(scores.count(s), 1u) << s;
   EXPECT_EQ(kept.front().name, *services::replays().lastRecording());
+  // The summaries kept between runs follow the folder: a file removed or added beside the
+  // game is gone from the list or in it.
+  ASSERT_TRUE(platform_->replayFolder().remove(kept.back().name));
+  services::Recording added;
+  added.build = platform_->buildIdentity();
+  added.screenWidth = added.screenHeight = 100;
+  added.vehicleId = "6";
+  added.score = 77;
+  ASSERT_TRUE(platform_->replayFolder().write("run-20230101-000099-000.replay", services::writeRecording(added),
+                                              platform::WriteSafety::losable));
+  const std::vector<services::GalleryEntry> after = services::replays().gallery();
+  ASSERT_EQ(after.size(), 25u);
+  EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](const auto& e) { return e.name == kept.back().name; }));
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const auto& e) { return e.summary.score == 77; }));
 }
 
 TEST_F(ReplayGame, DevicesWithoutRecordingAndTheSwitchRecordNothing) {
