@@ -24,9 +24,10 @@ void CraftCondition::begin(const entities::VehicleOwner& craft) {
 
 bool CraftCondition::buttonJoined(const entities::VehicleOwner& craft, const ButtonEntry& entry) {
   if (!entry.gadget->so) return false;
+  static const std::string kWeld = "weld";
   const std::string& name = entry.gadget->so->name();
   for (const engine::ObjectPtr& joint : craft.vehicleJoints) {
-    const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, "weld");
+    const entities::CJointComponent* weld = entities::CJointComponent::find(*joint, kWeld);
     if (weld && !weld->broken() && (weld->firstObject() == name || weld->secondObject() == name)) return true;
   }
   return false;
@@ -52,7 +53,8 @@ bool CraftCondition::stranded(const entities::VehicleOwner& craft) {
     strandedSince_ = -1.0;
     return false;
   }
-  std::vector<ButtonPart> parts;
+  std::vector<ButtonPart>& parts = parts_;
+  parts.clear();
   for (const ButtonEntry& entry : craft.orderedGadgetList) {
     entities::GadgetDoUI* ui = entry.gadget->doUIOperation();
     if (!ui) continue;
@@ -60,7 +62,7 @@ bool CraftCondition::stranded(const entities::VehicleOwner& craft) {
     part.joined = buttonJoined(craft, entry);
     part.fuel = entities::usableFuel(*entry.gadget);
     part.pushing = entities::pushingNow(*entry.gadget);
-    part.liftsUpright = entry.gadget->getName() == "CGadgetPropeller";
+    part.liftsUpright = entry.gadget->thrusterClasses().propeller != nullptr;
     if (const auto line = entities::thrustLine(*entry.gadget)) part.pushUp = line->direction.y;
     const auto start = buttonStartAngles_.find(entry.gadget);
     if (start != buttonStartAngles_.end() && entry.gadget->so)

@@ -5,7 +5,9 @@
 // stranded. Main thread only.
 
 #include <map>
+#include <vector>
 
+#include "components/runrules.h"
 #include "entities/vehicleowner.h"
 
 namespace frame {
@@ -30,6 +32,8 @@ class CraftCondition {
   double strandedSince_ = -1.0;
   // The angle of each button part when the run's flight began.
   std::map<const entities::CGadget*, double> buttonStartAngles_;
+  // The button parts as the stranded check last saw them, kept for the list's room.
+  std::vector<ButtonPart> parts_;
 };
 
 }  // namespace frame

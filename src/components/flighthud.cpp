@@ -50,7 +50,8 @@ void FlightHud::drawPauseButton() {
   const bool escape = state::controlKeyPressed(state::Control::Pause);
   // The tour explains the buttons first; its button would stand among its bubbles. An absent
   // flag reads 0, which is no tour.
-  if (state::gamestate().get("tutor").boolean()) {
+  static const engine::FieldHandle tutor("tutor");
+  if (state::gamestate().get(tutor).boolean()) {
     if (escape) {
       keyBlop();
       game().pauseGame();
@@ -114,7 +115,8 @@ void FlightHud::draw() {
       drawString(gameFontNS, "Wrong Way!", left, kWrongWayY, width, 0.0f, "center", "top", warningRed(t));
       gui.popFontScale();
     }
-    if (state::gamestate().amount("oxygen") < kLowOxygen) {
+    static const engine::FieldHandle oxygen("oxygen");
+    if (state::gamestate().amount(oxygen) < kLowOxygen) {
       gui.pushFontScale(gameFontNS, kLowOxygenScale);
       drawString(gameFontNS, "Low Oxygen!", left, kLowOxygenY, width, 0.0f, "center", "top", warningRed(t));
       gui.popFontScale();

@@ -171,7 +171,8 @@ void CMenuController::startFlight() {
 }
 
 void CMenuController::onUpdateFixed() {
-  if (state::gamestate().get("tutor").boolean()) return;
+  static const engine::FieldHandle tutor("tutor");
+  if (state::gamestate().get(tutor).boolean()) return;
   if (!worldRuns(state::currentState())) return;
   const double dt = Engine::instance().fixedStep();
   for (entities::CGadget* gadget : fixedUpdateGadgetList)
@@ -193,9 +194,10 @@ void CMenuController::onUpdate() {
     double m = 0.0, h = 0.0, vy = 0.0;
     if (tobbin && tobbin->body) {
       const engine::Vec2 p = tobbin->body->position();
+      static const engine::FieldHandle maxDistance("maxDistance");
       CTrackedTable& game = state::gamestate();
-      m = std::max(game.amount("maxDistance"), double{p.x});
-      game.set("maxDistance", m);
+      m = std::max(game.amount(maxDistance), double{p.x});
+      game.set(maxDistance, m);
       h = p.y;
       vy = tobbin->body->velocity().y;
       if (p.y < fallLimit) tobbinTouchDown();
@@ -216,18 +218,19 @@ void CMenuController::onUpdate() {
 }
 
 void CMenuController::followHero() {
+  static const engine::FieldHandle tutor("tutor"), oxygen("oxygen");
   const engine::ObjectPtr hero = cameraTarget.lock();
   if (!hero || !hero->inScene()) return;
   const double y = hero->worldPosition().y;
   if (camera) {
     engine::Vec3 at = camera->position();
-    if (!state::gamestate().get("tutor").boolean()) at.y = static_cast<float>(-y * cameraFactor(y));
+    if (!state::gamestate().get(tutor).boolean()) at.y = static_cast<float>(-y * cameraFactor(y));
     camera->setPosition(at);
     if (backgroundObject) backgroundObject->setPosition({at.x, at.y, 0.0f});
     driftBackground(camera->worldPosition().x);
   }
   CTrackedTable& game = state::gamestate();
-  game.set("oxygen", oxygenAt(y, game.amount("oxygen")));
+  game.set(oxygen, oxygenAt(y, game.amount(oxygen)));
 }
 
 void CMenuController::driftBackground(double viewX) {

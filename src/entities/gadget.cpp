@@ -8,6 +8,12 @@
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
+#include "entities/burnthruster.h"
+#include "entities/chargedthruster.h"
+#include "entities/gadgetpropeller.h"
+#include "entities/gadgetsodacan.h"
+#include "entities/gadgetthrust.h"
+#include "entities/gadgetturbine.h"
 #include "frame/keycap.h"
 #include "frame/mthread.h"
 
@@ -28,6 +34,18 @@ std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0
 CGadget::~CGadget() { killTasks(); }
 
 std::string CGadget::getName() const { return "CGadget"; }
+
+void CGadget::findOperations() const {
+  // The part itself is not changed: the operations are asked of it as the caller holds it.
+  auto* self = const_cast<CGadget*>(this);
+  operations_.doUI = dynamic_cast<GadgetDoUI*>(self);
+  operations_.doUpdateFixed = dynamic_cast<GadgetDoUpdateFixed*>(self);
+  operations_.refuel = dynamic_cast<GadgetRefuel*>(self);
+  operations_.thrusters = {dynamic_cast<const CBurnThruster*>(this),  dynamic_cast<const CChargedThruster*>(this),
+                           dynamic_cast<const CGadgetThrust*>(this),  dynamic_cast<const CGadgetTurbine*>(this),
+                           dynamic_cast<const CGadgetSodacan*>(this), dynamic_cast<const CGadgetPropeller*>(this)};
+  operations_.asked = true;
+}
 
 engine::ObjectPtr CGadget::getSceneObject() const { return so; }
 

@@ -34,6 +34,12 @@ class CCollider2D;
 namespace entities {
 
 struct GadgetDef;
+class CBurnThruster;
+class CChargedThruster;
+class CGadgetThrust;
+class CGadgetTurbine;
+class CGadgetSodacan;
+class CGadgetPropeller;
 
 class CGadget {
  public:
@@ -110,8 +116,20 @@ class CGadget {
   // The optional operations, found by asking: null when the part's class lacks them. Asked once
   // (the run asks every frame): never from a constructor, where the class is not yet complete.
   GadgetDoUI* doUIOperation() { return operations().doUI; }
+  const GadgetDoUI* doUIOperation() const { return operations().doUI; }
   GadgetDoUpdateFixed* doUpdateFixedOperation() { return operations().doUpdateFixed; }
   GadgetRefuel* refuelOperation() { return operations().refuel; }
+  // The thruster classes the part is (null where it is not that class), found with the
+  // operations: the run's checks and the bot ask about them every frame (thrustline.h).
+  struct ThrusterClasses {
+    const CBurnThruster* burn = nullptr;
+    const CChargedThruster* charged = nullptr;
+    const CGadgetThrust* thrust = nullptr;
+    const CGadgetTurbine* turbine = nullptr;
+    const CGadgetSodacan* sodacan = nullptr;
+    const CGadgetPropeller* propeller = nullptr;
+  };
+  const ThrusterClasses& thrusterClasses() const { return operations().thrusters; }
 
   // The body the craft tests for overlaps when it looks for partners: the part's own body (null
   // for a part without one, which joins nothing). A class whose joint is made elsewhere than at
@@ -154,14 +172,14 @@ class CGadget {
     GadgetDoUI* doUI = nullptr;
     GadgetDoUpdateFixed* doUpdateFixed = nullptr;
     GadgetRefuel* refuel = nullptr;
+    ThrusterClasses thrusters;
   };
-  const Operations& operations() {
-    if (!operations_.asked)
-      operations_ = {true, dynamic_cast<GadgetDoUI*>(this), dynamic_cast<GadgetDoUpdateFixed*>(this),
-                     dynamic_cast<GadgetRefuel*>(this)};
+  const Operations& operations() const {
+    if (!operations_.asked) findOperations();
     return operations_;
   }
-  Operations operations_;
+  void findOperations() const;
+  mutable Operations operations_;  // found on the first ask, the class being complete by then
   // Values setProperty stored under names the class keeps no field for.
   nlohmann::json storedProperties_ = nlohmann::json::object();
   std::vector<std::weak_ptr<frame::CThread>> tasks_;

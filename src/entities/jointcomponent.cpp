@@ -1,6 +1,7 @@
 #include "entities/jointcomponent.h"
 
 #include <cassert>
+#include <typeinfo>
 
 #include "engine/scene/SceneObject.h"
 
@@ -16,8 +17,12 @@ CJointComponent::CJointComponent(std::string name, std::string firstObject, std:
 }
 
 CJointComponent* CJointComponent::find(const engine::SceneObject& object, const std::string& name) {
-  for (const auto& c : object.components())
-    if (auto* j = dynamic_cast<CJointComponent*>(c.get()); j && j->name() == name) return j;
+  // The class is final: its own type is the whole test, without a cast's walk of the hierarchy.
+  for (const auto& c : object.components()) {
+    if (!c || typeid(*c) != typeid(CJointComponent)) continue;
+    auto* j = static_cast<CJointComponent*>(c.get());
+    if (j->name() == name) return j;
+  }
   return nullptr;
 }
 

@@ -15,7 +15,7 @@ class SceneObject;
 
 namespace entities {
 
-class CJointComponent : public engine::Component {
+class CJointComponent final : public engine::Component {
  public:
   // firstObject, secondObject: the names of the two parts' scene objects, first the part whose
   // weldOn made the joint. joint: the engine's handle, owned from now on.

@@ -7,7 +7,10 @@ namespace entities {
 
 int RunLink::runHero() const { return tobbinHero; }
 
-double RunLink::runOxygen() const { return state::gamestate().amount("oxygen"); }
+double RunLink::runOxygen() const {
+  static const engine::FieldHandle oxygen("oxygen");
+  return state::gamestate().amount(oxygen);
+}
 
 bool RunLink::buttonsRespond() const { return state::currentState() == state::GameState::flight; }
 

@@ -22,33 +22,34 @@ std::optional<ThrustLine> alongBody(const engine::RigidBody* body, engine::Vec2 
 }  // namespace
 
 std::optional<ThrustLine> thrustLine(const CGadget& part) {
-  if (dynamic_cast<const CGadgetThrust*>(&part)) return alongBody(part.body, CGadgetThrust::thrustPoint, 1.0f);
-  if (dynamic_cast<const CGadgetTurbine*>(&part)) return alongBody(part.body, CGadgetTurbine::thrustPoint, 1.0f);
-  if (dynamic_cast<const CGadgetSodacan*>(&part)) return alongBody(part.body, CGadgetSodacan::thrustPoint, -1.0f);
-  if (dynamic_cast<const CGadgetPropeller*>(&part) && part.body && part.body->inWorld())
-    return ThrustLine{part.body->worldCenter(), {0.0f, 1.0f}};
+  const CGadget::ThrusterClasses& is = part.thrusterClasses();
+  if (is.thrust) return alongBody(part.body, CGadgetThrust::thrustPoint, 1.0f);
+  if (is.turbine) return alongBody(part.body, CGadgetTurbine::thrustPoint, 1.0f);
+  if (is.sodacan) return alongBody(part.body, CGadgetSodacan::thrustPoint, -1.0f);
+  if (is.propeller && part.body && part.body->inWorld()) return ThrustLine{part.body->worldCenter(), {0.0f, 1.0f}};
   return std::nullopt;
 }
 
 bool pushingNow(const CGadget& part) {
-  if (const auto* oneShot = dynamic_cast<const CBurnThruster*>(&part)) return oneShot->firing();
-  if (const auto* charged = dynamic_cast<const CChargedThruster*>(&part)) return charged->state == ChargedState::on;
+  const CGadget::ThrusterClasses& is = part.thrusterClasses();
+  if (is.burn) return is.burn->firing();
+  if (is.charged) return is.charged->state == ChargedState::on;
   return false;
 }
 
 double usableFuel(const CGadget& part) {
-  if (const auto* propeller = dynamic_cast<const CGadgetPropeller*>(&part))
+  if (const CGadgetPropeller* propeller = part.thrusterClasses().propeller)
     return propeller->state == ChargedState::nofuel ? 0.0 : propeller->fuel;
-  if (const auto* ui = dynamic_cast<const GadgetDoUI*>(&part)) return ui->currentFuel();
+  if (const GadgetDoUI* ui = part.doUIOperation()) return ui->currentFuel();
   return 0.0;
 }
 
 double pushStrength(const CGadget& part, double vy, double dt) {
   if (dt <= 0.0) return 0.0;
-  if (const auto* oneShot = dynamic_cast<const CBurnThruster*>(&part)) return oneShot->power / dt;
-  if (const auto* turbine = dynamic_cast<const CGadgetTurbine*>(&part)) return part.run().runOxygen() * turbine->power / dt;
-  if (const auto* propeller = dynamic_cast<const CGadgetPropeller*>(&part))
-    return CGadgetPropeller::liftForce(vy, part.run().runOxygen(), propeller->power, dt);
+  const CGadget::ThrusterClasses& is = part.thrusterClasses();
+  if (is.burn) return is.burn->power / dt;
+  if (is.turbine) return part.run().runOxygen() * is.turbine->power / dt;
+  if (is.propeller) return CGadgetPropeller::liftForce(vy, part.run().runOxygen(), is.propeller->power, dt);
   return 0.0;
 }
 

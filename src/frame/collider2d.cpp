@@ -17,30 +17,22 @@ void CCollider2D::onLeaveScene() {
   engine::Collider::onLeaveScene();
 }
 
+// The fields hold their handler through each call: a handler may replace itself.
 void CCollider2D::_onCollisionEnter(const engine::ContactInfo& contact) {
   assert(contact.other && "a contact always names the collider met");
-  if (!onCollisionEnter) return;
-  const ContactHandler handler = onCollisionEnter;
-  handler(*this, contact);
+  if (onCollisionEnter) onCollisionEnter(*this, contact);
 }
 
 void CCollider2D::_onCollisionLeave(const engine::ContactInfo& contact) {
-  if (!onCollisionLeave) return;
-  const ContactHandler handler = onCollisionLeave;
-  handler(*this, contact);
+  if (onCollisionLeave) onCollisionLeave(*this, contact);
 }
 
 bool CCollider2D::_preSolve(const engine::ContactInfo& contact) {
-  // A handler may replace itself while it runs: call a copy.
-  if (!preSolve) return true;
-  const PreSolveHandler handler = preSolve;
-  return handler(*this, contact);
+  return preSolve ? preSolve(*this, contact) : true;
 }
 
 void CCollider2D::_postSolve(const engine::ContactInfo& contact) {
-  if (!postSolve) return;
-  const ContactHandler handler = postSolve;
-  handler(*this, contact);
+  if (postSolve) postSolve(*this, contact);
 }
 
 void registerColliderClass(engine::ComponentRegistry& registry) {

@@ -4,7 +4,11 @@
 // handlers are read at every notification, so a handler may replace itself. Handlers run inside
 // the physics step: work that changes the scene belongs in a task started from them.
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactInfo.h"
@@ -16,10 +20,38 @@ class ComponentRegistry;
 
 namespace frame {
 
+// A handler field of a collider. A call holds the handler it makes for as long as it runs, so a
+// handler may replace or clear itself, or another collider's, while it runs; copies of the
+// field share the handler. Setting the field allocates once; a call allocates nothing.
+template <typename Signature>
+class HandlerField;
+template <typename R, typename... Args>
+class HandlerField<R(Args...)> {
+ public:
+  using Function = std::function<R(Args...)>;
+  HandlerField() = default;
+  // Not explicit: `field = nullptr` clears the field, `field = [](...) {...}` sets it.
+  HandlerField(std::nullptr_t) {}
+  template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, HandlerField> &&
+                                                    std::is_invocable_r_v<R, F&, Args...>>>
+  HandlerField(F f) {
+    Function function(std::move(f));
+    if (function) held_ = std::make_shared<const Function>(std::move(function));
+  }
+  explicit operator bool() const { return held_ != nullptr; }
+  R operator()(Args... args) const {
+    const std::shared_ptr<const Function> running = held_;
+    return (*running)(std::forward<Args>(args)...);
+  }
+
+ private:
+  std::shared_ptr<const Function> held_;
+};
+
 class CCollider2D : public engine::Collider, public ThreadOwner {
  public:
-  using ContactHandler = std::function<void(CCollider2D& self, const engine::ContactInfo& contact)>;
-  using PreSolveHandler = std::function<bool(CCollider2D& self, const engine::ContactInfo& contact)>;
+  using ContactHandler = HandlerField<void(CCollider2D& self, const engine::ContactInfo& contact)>;
+  using PreSolveHandler = HandlerField<bool(CCollider2D& self, const engine::ContactInfo& contact)>;
 
   CCollider2D() : ThreadOwner(static_cast<const engine::Component&>(*this)) {}
 

@@ -5,6 +5,7 @@
 #include "engine/core/Table.h"
 
 namespace frame {
+using engine::FieldHandle;
 using engine::Key;
 using engine::newTable;
 using engine::Table;

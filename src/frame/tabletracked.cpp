@@ -45,23 +45,27 @@ CTrackedTable::CTrackedTable(TablePtr data) : data_(std::move(data)) {
   assert(data_ && "a tracked table needs a table");
 }
 
-Value CTrackedTable::get(const Key& key) const {
-  Value v = data_->get(key);
-  return v.isNil() ? Value(0) : v;
-}
+Value CTrackedTable::get(const Key& key) const { return read(data_->get(key)); }
+
+Value CTrackedTable::get(const FieldHandle& field) const { return read(data_->get(field)); }
 
 bool CTrackedTable::isZero(const Key& key) const {
   const Value v = get(key);
   return v.isNumber() && v.number() == 0.0;
 }
 
-double CTrackedTable::amount(const Key& key, SourcePoint where) const {
-  const Value v = get(key);
+double CTrackedTable::amountOf(const Value& v, const Key& key, SourcePoint where) const {
   if (v.isNumber()) return v.number();
   if (reported_.emplace(key, where.file_name(), where.line()).second)
     platform::log("Field is not a number, read as 0:", keyName(key), kindName(v.kind()),
                   std::string(where.file_name()) + ":" + std::to_string(where.line()));
   return 0.0;
+}
+
+double CTrackedTable::amount(const Key& key, SourcePoint where) const { return amountOf(get(key), key, where); }
+
+double CTrackedTable::amount(const FieldHandle& field, SourcePoint where) const {
+  return amountOf(get(field), field.key(), where);
 }
 
 void CTrackedTable::add(const Key& key, double amount, SourcePoint where) {
@@ -72,6 +76,17 @@ void CTrackedTable::set(const Key& key, Value value) {
   if (isReserved(key)) return;
   const Value written = value;
   data_->set(key, std::move(value));
+  tell(key, written);
+}
+
+void CTrackedTable::set(const FieldHandle& field, Value value) {
+  if (isReserved(field.key())) return;
+  const Value written = value;
+  data_->set(field, std::move(value));
+  tell(field.key(), written);
+}
+
+void CTrackedTable::tell(const Key& key, const Value& written) {
   const auto it = callbacks_.find(key);
   if (it == callbacks_.end()) return;
   // Looked up again for each call: a callback may register another (growing the list) or

@@ -30,6 +30,10 @@ class CTrackedTable {
 
   // The value under key; the number 0 when absent.
   Value get(const Key& key) const;
+  // get, amount and set of a field bound once (a hot path's), without looking for it each time.
+  Value get(const FieldHandle& field) const;
+  double amount(const FieldHandle& field, SourcePoint where = SourcePoint::current()) const;
+  void set(const FieldHandle& field, Value value);
   // Whether the field is 0 as the game's tests of fields mean it: absent, or the number 0.
   // Anything else is not 0: true (a field that holds "0 or true"), a text, a table, any other
   // number.
@@ -57,6 +61,11 @@ class CTrackedTable {
   const TablePtr& getTable() const { return data_; }
 
  private:
+  // The value as the game reads it: an absent field is the number 0.
+  static Value read(Value stored) { return stored.isNil() ? Value(0) : stored; }
+  double amountOf(const Value& v, const Key& key, SourcePoint where) const;
+  void tell(const Key& key, const Value& written);
+
   TablePtr data_;
   std::map<Key, std::vector<Callback>> callbacks_;
   // The reads of a field of the wrong kind already logged: key, file and line of the reader.

@@ -119,7 +119,8 @@ const Controls& controls() {
   const frame::Table* record = savedgame().getTable().get();
   if (frame != c.frame || record != c.record) {
     // Without controls of its own the saved game has nothing to read again: the defaults stay.
-    const bool unset = unsetField(savedgame().get(kField));
+    static const engine::FieldHandle field(kField);
+    const bool unset = unsetField(savedgame().get(field));
     if (!unset || !c.unset) {
       Controls read = readControls(savedgame());
       if (read != c.controls) {

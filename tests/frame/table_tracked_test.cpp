@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,70 @@ TEST(Table, ReferencesAreEqualByIdentity) {
   EXPECT_FALSE(Value(false).truthy());
   EXPECT_FALSE(Value().truthy());
   EXPECT_TRUE(Value(TablePtr()).isNil());
+}
+
+TEST(Table, ABoundFieldFollowsItsFieldThroughEveryChangeOfTheTable) {
+  // Each step changes the table by its plain keys (or through the handle), then reads the field
+  // through the handle: the place the handle keeps must never outlive the layout it was found in.
+  struct Step {
+    const char* what;
+    std::function<void(frame::Table&, const frame::FieldHandle&)> change;
+    Value expected;
+  };
+  const std::vector<Step> steps = {
+      {"absent at first", [](frame::Table&, const frame::FieldHandle&) {}, Value()},
+      {"added by its name after an absent read", [](frame::Table& t, const frame::FieldHandle&) { t.set("oxygen", 1); },
+       Value(1)},
+      {"a field before it removed", [](frame::Table& t, const frame::FieldHandle&) { t.set("before", Value()); },
+       Value(1)},
+      {"written through the handle", [](frame::Table& t, const frame::FieldHandle& f) { t.set(f, 0.5); }, Value(0.5)},
+      {"written by its name", [](frame::Table& t, const frame::FieldHandle&) { t.set("oxygen", 0.25); }, Value(0.25)},
+      {"removed through the handle", [](frame::Table& t, const frame::FieldHandle& f) { t.set(f, Value()); }, Value()},
+      {"added through the handle", [](frame::Table& t, const frame::FieldHandle& f) { t.set(f, 2); }, Value(2)},
+      {"many fields added (the index is made)",
+       [](frame::Table& t, const frame::FieldHandle&) {
+         for (int i = 0; i < 20; ++i) t.set("field" + std::to_string(i), i);
+       },
+       Value(2)},
+      {"the table cleared", [](frame::Table& t, const frame::FieldHandle&) { t.clear(); }, Value()},
+      {"added again among others",
+       [](frame::Table& t, const frame::FieldHandle&) {
+         t.set("first", 1);
+         t.set("oxygen", 3);
+       },
+       Value(3)},
+  };
+  frame::Table t;
+  t.set("before", true);
+  t.set("after", true);
+  const frame::FieldHandle oxygen("oxygen");
+  for (const Step& step : steps) {
+    step.change(t, oxygen);
+    EXPECT_EQ(t.get(oxygen), step.expected) << step.what;
+    EXPECT_EQ(t.get(oxygen), t.get("oxygen")) << step.what;
+  }
+  // The same handle used with another table finds the field there, and back again here.
+  frame::Table other;
+  other.set("oxygen", 7);
+  EXPECT_EQ(other.get(oxygen), Value(7));
+  EXPECT_EQ(t.get(oxygen), Value(3));
+  EXPECT_EQ(keysOf(t), (std::vector<std::string>{"first", "oxygen"}));
+}
+
+TEST(TrackedTable, ABoundFieldReadsAndWritesAsItsName) {
+  CTrackedTable t;
+  const frame::FieldHandle oxygen("oxygen"), reserved("getTable");
+  std::vector<double> seen;
+  t.onUpdate("oxygen", [&](const Value& v) { seen.push_back(v.number()); });
+  EXPECT_EQ(t.get(oxygen), Value(0));  // absent reads 0
+  EXPECT_EQ(t.amount(oxygen), 0.0);
+  t.set(oxygen, 0.5);
+  t.set(oxygen, 0.5);
+  EXPECT_EQ(t.amount(oxygen), 0.5);
+  EXPECT_EQ(t.get("oxygen"), Value(0.5));
+  EXPECT_EQ(seen, (std::vector<double>{0.5, 0.5}));  // the callbacks ran on every write
+  t.set(reserved, 1);
+  EXPECT_FALSE(t.getTable()->has("getTable"));
 }
 
 TEST(TrackedTable, AbsentFieldsReadZeroAndRunNothing) {

@@ -74,6 +74,32 @@ Value Table::get(const Key& key) const {
   return at == kNotFound ? Value() : resolved(texts_[at].second);
 }
 
+std::uint64_t Table::newLayout() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+std::size_t Table::placeOf(const FieldHandle& field) const {
+  if (field.layout_ != layout_) {
+    field.position_ = textPosition(field.key_.text());
+    field.layout_ = layout_;
+  }
+  return field.position_;
+}
+
+Value Table::get(const FieldHandle& field) const {
+  const std::size_t at = placeOf(field);
+  return at == kNotFound ? Value() : resolved(texts_[at].second);
+}
+
+void Table::set(const FieldHandle& field, Value value) {
+  const std::size_t at = placeOf(field);
+  // Adding or removing a field changes the layout: that is the plain path's work.
+  if (at == kNotFound || value.isNil()) return set(field.key_, std::move(value));
+  if (TablePtr target = value.table(); target && reachesStrongly(target.get(), this)) value = Value::weak(target);
+  texts_[at].second = std::move(value);
+}
+
 void Table::set(const Key& key, Value value) {
   if (TablePtr target = value.table(); target && reachesStrongly(target.get(), this)) value = Value::weak(target);
   setUnsettled(key, std::move(value));
@@ -109,6 +135,7 @@ void Table::storeText(std::string_view key, std::string* owned, Value value) {
       texts_.emplace_back(std::move(*owned), std::move(value));
     else
       texts_.emplace_back(std::string(key), std::move(value));
+    layout_ = newLayout();
     if (texts_.size() > kUnindexedTexts) {
       if (textSlots_.size() < texts_.size() * 2)
         rebuildTextIndex();
@@ -122,6 +149,7 @@ void Table::storeText(std::string_view key, std::string* owned, Value value) {
     return;
   }
   texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(at));
+  layout_ = newLayout();
   rebuildTextIndex();
 }
 
@@ -174,6 +202,7 @@ void Table::clear() {
   numbers_.clear();
   texts_.clear();
   textSlots_.clear();
+  layout_ = newLayout();
 }
 
 template <typename F>

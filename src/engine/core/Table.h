@@ -23,9 +23,27 @@
 
 namespace engine {
 
+class Table;
+
+// A text key bound once to the field it names, as a hot path reads and writes it every frame:
+// the field's place in a table is looked for once and kept while that table's fields stay where
+// they are (none added or removed since), and a field found absent is not looked for again
+// until then. Works with any table; the place kept is that of the last table it was used with.
+class FieldHandle {
+ public:
+  explicit FieldHandle(std::string name) : key_(std::move(name)) {}
+  const Key& key() const { return key_; }
+
+ private:
+  friend class Table;
+  Key key_;
+  mutable std::uint64_t layout_ = 0;  // the table layout the place was found in; 0: none yet
+  mutable std::size_t position_ = 0;  // the field's place in that layout, or absent
+};
+
 class Table {
  public:
-  Table() = default;
+  Table() : layout_(newLayout()) {}
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
@@ -40,6 +58,9 @@ class Table {
   // The same, taking a text key's text over instead of copying it.
   void setUnsettled(Key&& key, Value value);
   bool has(const Key& key) const { return !get(key).isNil(); }
+  // get(field.key()) and set(field.key(), value), finding the field by the place the handle keeps.
+  Value get(const FieldHandle& field) const;
+  void set(const FieldHandle& field, Value value);
 
   // Length of the list part: the largest n such that keys 1..n are all present.
   std::size_t length() const;
@@ -88,6 +109,12 @@ class Table {
   // Open addressing over texts_ (position + 1 per slot, 0 empty; a power of two in size), made
   // once the table holds more text keys than are quicker to compare one by one.
   std::vector<std::uint32_t> textSlots_;
+  // Which arrangement of texts_ this is, unique among all tables and all their arrangements:
+  // taken anew whenever a text key is added or removed. FieldHandles keep places by it.
+  std::uint64_t layout_;
+  static std::uint64_t newLayout();
+  // The handle's field's place in texts_ (npos when absent), kept in the handle.
+  std::size_t placeOf(const FieldHandle& field) const;
 };
 
 template <typename OnNumber, typename OnText>

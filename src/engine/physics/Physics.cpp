@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include <box2d/box2d.h>
@@ -96,16 +97,24 @@ class Physics::Listener : public b2ContactListener, public b2DestructionListener
     }
     normal = toGameImpulse(normal);
     tangent = toGameImpulse(tangent);
-    auto withImpulse = [&](ContactInfo info) {
-      info.normalImpulse = normal;
-      info.tangentImpulse = tangent;
+    // The world is locked through these calls, so the contact's geometry stays as it is: it is
+    // worked out once, for the first one told, and turned round for b.
+    std::optional<ContactInfo> described;
+    auto told = [&](Collider* other, bool flip) {
+      if (!described) {
+        described = describe(contact, nullptr, false);
+        described->normalImpulse = normal;
+        described->tangentImpulse = tangent;
+      }
+      ContactInfo info = *described;
+      info.other = other;
+      if (flip && info.pointCount > 0) info.normal = {-info.normal.x, -info.normal.y};
       return info;
     };
-    if (owner(a)->hearsPostSolve()) owner(a)->_postSolve(withImpulse(describe(contact, owner(b), false)));
-    if (owner(a) && owner(b) && owner(b)->hearsPostSolve())
-      owner(b)->_postSolve(withImpulse(describe(contact, owner(a), true)));
+    if (owner(a)->hearsPostSolve()) owner(a)->_postSolve(told(owner(b), false));
+    if (owner(a) && owner(b) && owner(b)->hearsPostSolve()) owner(b)->_postSolve(told(owner(a), true));
     if (owner(a) && owner(b) && physics_.postSolveHook)
-      physics_.postSolveHook(*owner(a), *owner(b), withImpulse(describe(contact, owner(b), false)));
+      physics_.postSolveHook(*owner(a), *owner(b), told(owner(b), false));
   }
 
   // Box2D drops these with their body. A doomed one is off the books already; it only has to
@@ -187,16 +196,25 @@ void Physics::step(float seconds) {
 int Physics::breakOverloadedJoints(float seconds) {
   const float inverseStep = 1.0f / seconds;
   int broken = 0;
-  // A copy: destroying a joint takes it off the list.
-  const std::vector<Joint*> joints = joints_;
-  for (Joint* joint : joints) {
+  auto weigh = [&](Joint* joint) {
     const b2Vec2 force = joint->joint_->GetReactionForce(inverseStep);
     const float torque = joint->joint_->GetReactionTorque(inverseStep);
     joint->load_ = Joint::loadOf(force.Length(), torque);
-    if (joint->def_.breakThreshold > 0.0f && joint->load_ > joint->def_.breakThreshold) {
-      joint->destroy();
+    return joint->def_.breakThreshold > 0.0f && joint->load_ > joint->def_.breakThreshold;
+  };
+  // The list is read in place until a joint breaks; destroying one takes it off the list, so
+  // from there on the walk follows a copy of what was left to weigh.
+  for (std::size_t i = 0; i < joints_.size(); ++i) {
+    if (!weigh(joints_[i])) continue;
+    const std::vector<Joint*> rest(joints_.begin() + static_cast<std::ptrdiff_t>(i), joints_.end());
+    rest.front()->destroy();
+    ++broken;
+    for (std::size_t j = 1; j < rest.size(); ++j) {
+      if (!weigh(rest[j])) continue;
+      rest[j]->destroy();
       ++broken;
     }
+    break;
   }
   return broken;
 }
@@ -236,14 +254,23 @@ void Physics::runDeferred() {
 }
 
 void Physics::writeBack() {
-  // Parents first, so a child placed in world coordinates is not moved again by its parent.
-  std::vector<std::pair<int, RigidBody*>> moving;
-  moving.reserve(bodies_.size());
-  for (RigidBody* body : bodies_)
-    if (body->body_->GetType() != b2_staticBody) moving.emplace_back(depth(body->object()), body);
-  std::stable_sort(moving.begin(), moving.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [d, body] : moving) {
+  // Parents first, so a child placed in world coordinates is not moved again by its parent;
+  // bodies of the same depth in creation order. Sorted by counting the depths (they are few),
+  // into lists kept from step to step: no allocation in a steady step.
+  moving_.clear();
+  depthCounts_.clear();
+  for (RigidBody* body : bodies_) {
+    if (body->body_->GetType() == b2_staticBody) continue;
+    const int d = depth(body->object());
+    if (static_cast<std::size_t>(d) >= depthCounts_.size()) depthCounts_.resize(static_cast<std::size_t>(d) + 1, 0);
+    ++depthCounts_[static_cast<std::size_t>(d)];
+    moving_.emplace_back(d, body);
+  }
+  std::size_t start = 0;
+  for (std::size_t& count : depthCounts_) start += std::exchange(count, start);
+  sorted_.resize(moving_.size());
+  for (const auto& [d, body] : moving_) sorted_[depthCounts_[static_cast<std::size_t>(d)]++] = body;
+  for (RigidBody* body : sorted_) {
     const Vec2 p = toUnits(body->body_->GetPosition());
     body->object()->setWorldPlacement(p.x, p.y, body->body_->GetAngle());
   }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -111,6 +112,11 @@ class Physics {
   std::vector<RigidBody*> users_;   // every body component referring to this world
   std::vector<RigidBody*> bodies_;  // bodies in the world, in creation order
   std::vector<Joint*> joints_;      // joints in the world, in creation order
+  // writeBack's working lists, kept for their room: the moving bodies with their depths, how
+  // many there are of each depth, and the bodies in the order they are placed.
+  std::vector<std::pair<int, RigidBody*>> moving_;
+  std::vector<std::size_t> depthCounts_;
+  std::vector<RigidBody*> sorted_;
   // Asked for during a callback, carried out after the step.
   std::vector<RigidBody*> pendingBodies_;
   std::vector<Collider*> pendingColliders_;

@@ -22,7 +22,7 @@ class Collider;
 class ComponentRegistry;
 class Physics;
 
-class RigidBody : public Component {
+class RigidBody final : public Component {
  public:
   // Lives in the engine's physics world.
   RigidBody() = default;

@@ -26,6 +26,7 @@ void AnimatedSprite::setAnimationLoader(Loader l) { loader() = std::move(l); }
 
 void AnimatedSprite::setAnimation(const AnimationPtr& animation) {
   animation_ = animation;
+  total_ = animation_ ? totalOf(*animation_) : 0.0f;
   anim.clear();
   loaded_.clear();
 }
@@ -34,6 +35,7 @@ const AnimationPtr& AnimatedSprite::animation() {
   if (anim != loaded_) {
     loaded_ = anim;
     animation_ = !anim.empty() && loader() ? loader()(anim) : nullptr;
+    total_ = animation_ ? totalOf(*animation_) : 0.0f;
   }
   return animation_;
 }
@@ -45,13 +47,13 @@ void AnimatedSprite::restart() {
 
 float AnimatedSprite::duration() {
   const AnimationPtr& a = animation();
-  return a ? totalOf(*a) : 0.0f;
+  return a ? total_ : 0.0f;
 }
 
 ShaderPtr AnimatedSprite::currentShader() {
   const AnimationPtr& a = animation();
   if (!a || a->frames.empty()) return nullptr;
-  const float total = totalOf(*a);
+  const float total = total_;
   if (total <= 0.0f) return a->frames.front().shader;
   float t = time;
   if (a->loop) t = std::fmod(counted(t), total);
@@ -67,7 +69,7 @@ void AnimatedSprite::advance(float seconds) {
   const AnimationPtr& a = animation();
   if (!a) return;
   time += seconds;
-  const float total = totalOf(*a);
+  const float total = total_;
   if (!a->loop && time >= total) {
     time = total;
     playing = false;

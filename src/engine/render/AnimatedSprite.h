@@ -43,6 +43,7 @@ class AnimatedSprite : public Sprite {
  private:
   AnimationPtr animation_;
   std::string loaded_;  // the path animation_ came from
+  float total_ = 0.0f;  // animation_'s length, summed when it is taken (an animation does not change)
 };
 
 }  // namespace engine

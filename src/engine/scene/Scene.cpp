@@ -13,6 +13,9 @@ void Scene::destroy(const ObjectPtr& object, double delay, double now) {
 }
 
 void Scene::runDestructions(double now) {
+  // Most frames have nothing due: they neither sort the list nor take room for what is due.
+  if (std::none_of(pending_.begin(), pending_.end(), [now](const PendingDestruction& p) { return !(p.due > now); }))
+    return;
   // Walk in insertion order so the same run destroys in the same order.
   std::vector<PendingDestruction> due;
   auto keep = std::stable_partition(pending_.begin(), pending_.end(),

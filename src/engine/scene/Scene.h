@@ -2,7 +2,9 @@
 // The running scene: the main scene object under which everything of the scene hangs, the
 // pending destructions and the active camera.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/scene/SceneObject.h"
@@ -63,6 +65,7 @@ class Scene {
     // alive in the snapshot.
     SceneObject::ChildWalk walk;
     walk.outer = object.walks_;
+    walk.count = object.children_.size();
     object.walks_ = &walk;
     struct Unhook {
       SceneObject& object;
@@ -76,10 +79,21 @@ class Scene {
         visit(*walk.snapshot[i], hook, f);
         continue;
       }
-      if (i >= object.children_.size()) break;
-      if (hook != 0 && !(object.childHooksBelow_[i] & hook)) continue;
+      if (hook != 0) i = nextWith(object.childHooksBelow_.data(), i, walk.count, hook);
+      if (i >= walk.count) break;
       visit(*object.children_[i], hook, f);
     }
+  }
+  // The first place from i on, before end, whose bits have hook; end if none. Eight places a
+  // step where none has it: the root's dozens of children mostly have nothing for a pass.
+  static std::size_t nextWith(const std::uint8_t* bits, std::size_t i, std::size_t end, std::uint8_t hook) {
+    const std::uint64_t spread = 0x0101010101010101ull * hook;
+    for (std::uint64_t eight; i + 8 <= end; i += 8) {
+      std::memcpy(&eight, bits + i, sizeof eight);
+      if (eight & spread) break;
+    }
+    while (i < end && !(bits[i] & hook)) ++i;
+    return i;
   }
   struct PendingDestruction {
     ObjectPtr object;

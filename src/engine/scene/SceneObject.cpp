@@ -19,7 +19,7 @@ void SceneObject::addChild(const ObjectPtr& child) {
   if (child->parent_) child->parent_->removeChild(child.get());
   child->parent_ = this;
   child->placementChanged();
-  keepChildrenForWalks();
+  // Appended: walks in progress end before it without a copy of the list.
   children_.push_back(child);
   childHooksBelow_.push_back(child->hooksBelow_);
   addHooksBelow(child->hooksBelow_);
@@ -41,7 +41,8 @@ void SceneObject::addHooksBelow(std::uint8_t hooks) {
 void SceneObject::keepChildrenForWalks() {
   for (ChildWalk* walk = walks_; walk; walk = walk->outer)
     if (!walk->copied) {
-      walk->snapshot = children_;
+      // Only appends came before: the walk's children are still the first ones.
+      walk->snapshot.assign(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(walk->count));
       walk->copied = true;
     }
 }

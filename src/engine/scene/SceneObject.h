@@ -3,9 +3,11 @@
 // pointers, so an object destroyed by the scene stays valid (and out of the scene) for as long
 // as somebody still points at it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -91,10 +93,16 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // First component of that registered class name, or null.
   Component* component(const std::string& className) const;
+  // A final class is found by its type alone, without a cast's walk of each component's classes.
   template <typename T>
   T* get() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : components_) {
+      if constexpr (std::is_final_v<T>) {
+        if (c && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
+    }
     return nullptr;
   }
 
@@ -115,16 +123,19 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
  private:
   friend class Scene;
   // A walk over this object's children in progress (Scene::forEachObject). The walk reads the
-  // list in place; the first change to the list while it walks copies the list as it was into
-  // the walk's snapshot, which the walk then follows, so a walk sees the children it started
-  // with at no cost while nothing changes.
+  // first `count` entries of the list in place: a child appended while it walks lies beyond
+  // them. Any other change to the list while it walks first copies those entries as they were
+  // into the walk's snapshot, which the walk then follows, so a walk sees the children it
+  // started with at no cost while nothing but appends happen.
   struct ChildWalk {
     ChildWalk* outer = nullptr;  // an enclosing walk over the same object
+    std::size_t count = 0;       // the children when the walk began
     std::vector<ObjectPtr> snapshot;
     bool copied = false;
   };
   explicit SceneObject(std::string name) : name_(std::move(name)) {}
-  // Called before children_ changes: every walk in progress keeps the list as it was.
+  // Called before children_ changes other than by an append: every walk in progress keeps the
+  // list as it was.
   void keepChildrenForWalks();
   // Declared first, destroyed last: components may read the name as they go.
   std::string name_;
