@@ -19,7 +19,9 @@ CJointComponent::CJointComponent(std::string name, std::string firstObject, std:
 CJointComponent* CJointComponent::find(const engine::SceneObject& object, const std::string& name) {
   // The class is final: its own type is the whole test, without a cast's walk of the hierarchy.
   for (const auto& c : object.components()) {
-    if (!c || typeid(*c) != typeid(CJointComponent)) continue;
+    if (!c) continue;
+    const engine::Component& held = *c;
+    if (typeid(held) != typeid(CJointComponent)) continue;
     auto* j = static_cast<CJointComponent*>(c.get());
     if (j->name() == name) return j;
   }

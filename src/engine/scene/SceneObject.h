@@ -87,7 +87,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   // A component whose class is T itself is known to override only hooksOf<T>.
   template <typename T>
   T* add(std::unique_ptr<T> component) {
-    if (component && typeid(*component) == typeid(T)) static_cast<Component&>(*component).hooks_ = hooksOf<T>();
+    if (component) {
+      Component& added = *component;
+      if (typeid(added) == typeid(T)) added.hooks_ = hooksOf<T>();
+    }
     return static_cast<T*>(addComponent(std::move(component)));
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -98,7 +101,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
   T* get() const {
     for (const auto& c : components_) {
       if constexpr (std::is_final_v<T>) {
-        if (c && typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        if (!c) continue;
+        const Component& held = *c;
+        if (typeid(held) == typeid(T)) return static_cast<T*>(c.get());
       } else if (auto* t = dynamic_cast<T*>(c.get())) {
         return t;
       }
